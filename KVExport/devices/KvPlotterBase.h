@@ -1,0 +1,221 @@
+#ifndef KV_PLOTTER_BASE_H
+#define KV_PLOTTER_BASE_H
+
+#include "KvExportDefs.h"
+#include "KvExportSettings.h"
+#include "KvMediaInfo.h"
+#include "KvPlPlotConfigInfo.h"
+
+#include "DbPlotSettings.h"
+#include "DbPlotSettingsValidatorPE.h"
+#include "KvMutex.h"
+#include "KvProgressorUtils.h"
+#include "KvString.h"
+
+#include <map>
+#include <vector>
+
+class CKvPlCustomProperties;
+class CKvPlCustomPropertiesDialog;
+class CKvPlPlotConfig;
+class CKvPlPlotConfigImp;
+class CKvPlPlotInfo;
+class CKvPlPlotPageInfo;
+class CKvPlPlotProgress;
+class CKvPlViewport;
+class CKvVectorizeDevice;
+class CKvView;
+class CKvViewDrawContext;
+class CKvViewDrawInfo;
+class QPainter;
+
+// One output device ("plotter") and its plot protocol. The plot engine drives it step by
+// step; each step answers 0 on success and 4 when the device does not provide it or it
+// failed. The base answers 4 to every step, so a device that is plotted overrides the
+// steps it is driven through.
+//
+// The configuration manager creates and owns every plotter and deletes it when the list
+// holding it is cleared or rebuilt; a pointer to a plotter (or to its configuration,
+// identity, custom properties) is valid only until then.
+class KVEXPORT_API CKvPlotterBase : public KvProgressorUtils::Progressible
+{
+public:
+    // Settings that only a device file carries.
+    struct PCXData
+    {
+        CKvString filePath; // the device file the plotter was read from
+        bool truetype_as_text = true;
+        int raster_hint = 6;
+        int ole_hint = 6;
+        int resolution_colors_tradeoff = 50;
+        int dmOrientation = 1;
+        MediaInfo currentPaper;
+        std::map<CKvString, CKvString> custom;
+    };
+
+    // The outcome of reading a device file or importing a plotter configuration.
+    class KVEXPORT_API PCXImportStatus
+    {
+    public:
+        enum Source
+        {
+            kPlatformList = 0,
+            kDeviceFile = 1,
+            kPC3File = 2
+        };
+        enum Status
+        {
+            kNone = 0,
+            kInformation = 1,
+            kWarning = 2,
+            kError = 3
+        };
+        struct Error
+        {
+            enum Code
+            {
+                kPaperNotFound = 1,
+                kPMPFileMissing = 2,
+                kDriverMissing = 3
+            };
+            Error(Status status, Code code, const CKvString& text) : status(status), code(code), text(text) {}
+            Status status;
+            Code code;
+            CKvString text;
+        };
+
+        void reset();
+        void addInfo(Error::Code code, const CKvString& text);
+        void addWarning(Error::Code code, const CKvString& text);
+        void addError(Error::Code code, const CKvString& text);
+        bool noIssues() const { return worst == kNone; }
+        bool has(Error::Code code) const;
+        std::vector<Error> infos();
+        std::vector<Error> warnings();
+        std::vector<Error> errors();
+        // The text of the last entry of the worst status; empty without issues.
+        CKvString lastSeverestMessage();
+
+        Source source = kPlatformList;
+        Status worst = kNone;
+        std::map<Status, std::vector<Error>> entries;
+
+    private:
+        void add(Status status, Error::Code code, const CKvString& text);
+    };
+
+    // What a plot device is made for.
+    struct Options
+    {
+        explicit Options(CKvPlotterBase* plotter) : plotter(plotter) {}
+        int reserved = 0;
+        bool hairline = false; // hairline plotting on
+        CKvPlotterBase* plotter;
+    };
+
+    // The None plotter: no device at all.
+    CKvPlotterBase();
+    // A device of that name (device name and full path) and type.
+    CKvPlotterBase(const CKvString& name, KvDeviceType type);
+
+    // --- plot protocol, in slot order ----------------------------------------------------
+    ~CKvPlotterBase() override;
+    // Fills the media list from the device's paper table.
+    virtual void PlotterCreate();
+    virtual void PlotterDestroy();
+    virtual CKvExportSettings* GetExportSettings() const;
+    // No ownership taken.
+    virtual void SetExportSettings(CKvExportSettings* settings);
+    virtual void Prepare(const CKvString& fileName, bool plotToFile);
+    // The base copies the paper and answers the custom properties' resolution on both axes.
+    virtual void AdjustPaper(const CKvExportSettings::Paper& paper, OdDbPlotSettings::PlotRotation rotation,
+                             const CKvString& canonicalMediaName, OdDbPlotSettings::ShadePlotResLevel level,
+                             const DPI& dpi, CKvExportSettings::Paper& adjustedPaper, DPI& adjustedDpi);
+    virtual void AdjustColor(bool color);
+    virtual void AdjustPaperSource(int source);
+    virtual void AdjustDuplexMode(int duplex);
+    virtual void AdjustCollate(bool collate);
+    virtual int BeginPlot(CKvPlPlotProgress* progress);
+    virtual int EndPlot();
+    virtual int BeginDocument(CKvExportSettings& settings, const CKvString& documentName, int copies,
+                              bool plotToFile, const CKvString& fileName);
+    virtual int EndDocument();
+    virtual int BeginPage(CKvPlPlotPageInfo& pageInfo, CKvPlPlotInfo& plotInfo, bool lastPage);
+    virtual int EndPage();
+    virtual int BeginGenerateGraphics();
+    virtual int BeginGenerateGraphics(CKvPlViewport*& viewport);
+    virtual int EndGenerateGraphics();
+    virtual CKvPlCustomProperties* GetCustomProperties() const;
+    virtual CKvPlCustomPropertiesDialog* GetCustomPropertiesDialog() const;
+    virtual bool IsVectorPlotter();
+    // A new drawing device, or null (the base makes none: hairline plotting is the
+    // kernel's and not available here).
+    virtual CKvVectorizeDevice* CreatePlotDevice(const Options& options);
+    // Merges the custom papers kept in the host profile into the media list.
+    virtual bool LoadPlotter();
+    // Writes the papers to the host profile ("plotters/" + device name + "/papers").
+    virtual bool SavePlotter();
+    virtual void PrintPrintStamp(QPainter* painter);
+    virtual void AdjustBeforeUpdate(CKvVectorizeDevice& device, CKvViewDrawContext& context,
+                                    CKvViewDrawInfo& info, CKvView& view);
+    virtual void Reset();
+    virtual bool isPDF() const;
+    virtual bool isSystemPrinter() const;
+    // The device file's current paper when the configuration lists it, else the first paper.
+    virtual CKvString initialPaper();
+    // Replaces the media list with the base paper table.
+    virtual void CreateMediaMap(CKvPlPlotConfigImp* config);
+    // --- end of the plot protocol --------------------------------------------------------
+
+    CKvPlPlotConfigInfo* GetInfo() { return &m_info; }
+    const CKvPlPlotConfigInfo* GetInfo() const { return &m_info; }
+    CKvPlPlotConfig* GetPlotConfig() const { return m_config; }
+    CKvPlPlotConfigImp* GetPlotConfigImp() const;
+    // Null while unset.
+    const OdDbPlotSettingsValidator2PE::StdConfigs* GetConfigType() const;
+    // A negative value unsets it.
+    void SetConfigType(OdDbPlotSettingsValidator2PE::StdConfigs type);
+    PCXData& pcxData() { return m_pcxData; }
+    PCXImportStatus& pcxImportStatus() { return m_importStatus; }
+    const PCXImportStatus& pcxImportStatus() const { return m_importStatus; }
+    CKvString getComment() const;
+    void setComment(const CKvString& comment);
+    CKvString lastError() const { return m_lastError; }
+    // A device-file device: its unique name differs from its device name (exact).
+    bool isPCX() const;
+    // The unique name ignoring case, or one of the alias names exactly.
+    bool matches(const CKvString& name) const;
+    const std::vector<CKvString>& aliasNames() const { return m_aliasNames; }
+    // Guards the media list of devices that fill it from the platform.
+    CKvMutex::Locker lockScoped() const { return m_mediaMutex.lockScoped(); }
+    static bool IsSpoolerServiceStarted() { return true; }
+
+    // The base paper table (46 rows, translation context "CKvPlotterBase").
+    static const MediaInfoBase* baseMediaTable(int& count);
+
+protected:
+    void addAliasName(const CKvString& name) { m_aliasNames.push_back(name); }
+    // Replaces the custom-properties dialog object.
+    void setCustomPropertiesDialog(CKvPlCustomPropertiesDialog* dialog);
+
+private:
+    CKvPlotterBase(const CKvPlotterBase&) = delete;
+    CKvPlotterBase& operator=(const CKvPlotterBase&) = delete;
+
+    CKvString profileGroupKey() const;
+
+    CKvPlPlotConfigInfo m_info;
+    CKvPlPlotConfig* m_config = nullptr;
+    CKvExportSettings* m_exportSettings = nullptr;
+    bool m_configTypeSet = false;
+    OdDbPlotSettingsValidator2PE::StdConfigs m_configType = OdDbPlotSettingsValidator2PE::kNoneDevice;
+    CKvPlCustomProperties* m_customProperties = nullptr;
+    CKvPlCustomPropertiesDialog* m_customPropertiesDialog = nullptr;
+    PCXData m_pcxData;
+    PCXImportStatus m_importStatus;
+    CKvString m_lastError;
+    std::vector<CKvString> m_aliasNames;
+    mutable CKvMutex m_mediaMutex;
+};
+
+#endif

@@ -1,0 +1,307 @@
+#ifndef KV_EXPORT_SETTINGS_H
+#define KV_EXPORT_SETTINGS_H
+
+#include "KvExportDefs.h"
+
+#include "DbPlotSettings.h"
+#include "DbPlotSettingsValidatorPE.h"
+#include "Ge/GePoint2d.h"
+#include "Gs/GsDCRectDouble.h"
+#include "Gs/GsPageParams.h"
+#include "KvHairlineModule.h"
+#include "KvString.h"
+#include "OdArray.h"
+
+#include <QMarginsF>
+#include <QMetaType>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+#include <QSizeF>
+
+#include <memory>
+
+class CKvPlPlotConfig;
+class CKvSelectionSet;
+class OdDbDatabase;
+namespace TD_PDF_2D_EXPORT
+{
+struct PDFExportParams;
+}
+
+// A resolution in dots per inch.
+struct DPI
+{
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// One output job: the layouts and page setups plotted, the output file, the resolution and
+// paper, scale, rotation, plot styles, shading, clipping and PDF options, and the flag by
+// which a user asks to abort. Made by the plot engine, the previews, the print dialog and
+// the host; read by the devices and the export roads.
+//
+// Paper rectangles are in the paper's units with y growing downward. Paper units are those
+// of OdDbPlotSettings::PlotPaperUnits (0 inches, 1 millimetres, 2 pixels); -1 means none.
+class KVEXPORT_API CKvExportSettings
+{
+public:
+    class IntermediatePaper;
+
+    // A paper: the whole sheet and the printable page inside it, both in one unit. The
+    // gaps between the two are the margins.
+    class KVEXPORT_API Paper
+    {
+    public:
+        // Both rectangles zero, no units.
+        Paper() = default;
+        Paper(const QRectF& sheet, const QRectF& page, int units) : m_sheet(sheet), m_page(page), m_units(units) {}
+        // Sheet (0, 0, width, height) and the page inside the paper's margins.
+        explicit Paper(const IntermediatePaper& paper);
+        // The paper of a page setup, turned by its rotation, in its paper units.
+        explicit Paper(const OdDbPlotSettings& settings);
+
+        bool hasUnits() const { return m_units != -1; }
+        int units() const { return m_units; }
+
+        // Width, height, size and rectangle of the sheet (never of the page).
+        double width() const { return m_sheet.width(); }
+        double height() const { return m_sheet.height(); }
+        QSizeF size() const { return m_sheet.size(); }
+        operator QRectF() const { return m_sheet; }
+
+        const QRectF& sheet() const { return m_sheet; }
+        QRectF paper() const { return m_sheet; }
+        QRectF page() const { return m_page; }
+        void setPaper(const QRectF& sheet) { m_sheet = sheet; }
+        void setPage(const QRectF& page) { m_page = page; }
+
+        double leftMargin() const;
+        double topMargin() const;
+        double rightMargin() const;
+        double bottomMargin() const;
+        // In the order left, bottom, right, top.
+        void margins(double& left, double& bottom, double& right, double& top) const;
+        // Places the page inside the sheet; takes left, bottom, right, top.
+        void setMargins(double left, double bottom, double right, double top);
+        void setMargins(const QMarginsF& margins);
+
+        // The sheet as whole numbers: corners (qRound(x), qRound(y)) and
+        // (qRound(x + width) - 1, qRound(y + height) - 1).
+        QRect toRect() const;
+        // A copy in other units: x and widths with dpi.x, y and heights with dpi.y.
+        Paper toUnits(OdDbPlotSettings::PlotPaperUnits units, const DPI& dpi) const;
+        // The paper as another type; OdGsPageParams is provided.
+        template <typename T> T as() const;
+
+        bool operator==(const Paper& other) const
+        {
+            return m_sheet == other.m_sheet && m_page == other.m_page && m_units == other.m_units;
+        }
+        bool operator!=(const Paper& other) const { return !(*this == other); }
+
+    private:
+        QRectF m_sheet;
+        QRectF m_page;
+        int m_units = -1;
+    };
+
+    // A device's paper between a plot configuration and a Paper: name, size, margins (in
+    // the order of OdDbPlotSettingsValidator2PE::Margins: left, bottom, right, top), units
+    // and the rotation it was asked for.
+    class KVEXPORT_API IntermediatePaper
+    {
+    public:
+        IntermediatePaper() = default;
+        IntermediatePaper(const CKvString& canonicalName, const OdGePoint2d& size,
+                          OdDbPlotSettings::PlotRotation rotation, OdDbPlotSettingsValidator2PE::Margins margins,
+                          OdDbPlotSettings::PlotPaperUnits units);
+        // The paper as the configuration gives it for that name and rotation; a name it
+        // does not know leaves size and margins zero and no units.
+        IntermediatePaper(const CKvString& canonicalName, OdDbPlotSettings::PlotRotation rotation,
+                          CKvPlPlotConfig* config);
+
+        CKvString canonicalName() const { return m_canonicalName; }
+        double width() const { return m_width; }
+        double height() const { return m_height; }
+        int units() const { return m_units; }
+        OdDbPlotSettings::PlotRotation rotation() const { return m_rotation; }
+        double leftMargin() const { return m_margins.left; }
+        double bottomMargin() const { return m_margins.bottom; }
+        double rightMargin() const { return m_margins.right; }
+        double topMargin() const { return m_margins.top; }
+        // (0, 0, width, height)
+        QRectF paper() const;
+        // (left, top, width - left - right, height - bottom - top)
+        QRectF page() const;
+
+    private:
+        CKvString m_canonicalName;
+        double m_width = 0.0;
+        double m_height = 0.0;
+        OdDbPlotSettingsValidator2PE::Margins m_margins = {0.0, 0.0, 0.0, 0.0};
+        int m_units = -1;
+        OdDbPlotSettings::PlotRotation m_rotation = OdDbPlotSettings::k0degrees;
+    };
+
+    // --- construction ---------------------------------------------------------------------
+    // A job for the layout and page setup (either may be null): the two start the job's
+    // layout and page-setup lists, and paper, origin, rotation, scale and the rest come from
+    // the page setup. A layout id of an object that is not a layout throws
+    // OdError_NotThatKindOfClass.
+    CKvExportSettings(OdDbObjectId layoutId, const OdDbPlotSettings* plotSettings, const CKvString& fileName,
+                      bool isPlot, volatile bool* abortFlag);
+    // Default fields, then assignment: the copy keeps its own pixel-device scale factor
+    // (1.0) and hairline data (default).
+    CKvExportSettings(const CKvExportSettings& other);
+    // Copies the source; its page setups are copied into new objects that belong to no
+    // drawing (null entries dropped). The pixel-device scale factor and the hairline data
+    // are not copied.
+    CKvExportSettings& operator=(const CKvExportSettings& other);
+    ~CKvExportSettings();
+
+    // --- file and resolution ----------------------------------------------------------------
+    const CKvString& GetFileName() const { return m_fileName; }
+    DPI GetDPI() const { return m_dpi; }
+    void GetDPI(double& x, double& y) const;
+    // Each value cut toward zero.
+    void GetDPI(unsigned int& x, unsigned int& y) const;
+    void SetDPI(double x, double y);
+    void SetDPI(const DPI& dpi) { m_dpi = dpi; }
+
+    // --- paper --------------------------------------------------------------------------------
+    const Paper& GetPaper() const { return m_paper; }
+    // Converted with the job's resolution.
+    Paper GetPaper(OdDbPlotSettings::PlotPaperUnits units) const;
+    // Takes both rectangles, and the units unless the paper has none.
+    void SetPaper(const Paper& paper);
+    // The sheet in pixels as a device rectangle, flipped in y: min (x, y + height),
+    // max (x + width, y).
+    OdGsDCRectDouble GetDCPaperRect() const;
+    // The paper of the job's first page setup, which must exist.
+    Paper GetPaperFromDbSettings() const;
+    Paper GetPaperFromDbSettings(OdDbPlotSettings::PlotPaperUnits units) const;
+    static Paper GetPaperFromDbSettings(const OdDbPlotSettings& settings);
+
+    // --- unit conversion ----------------------------------------------------------------------
+    // Lengths in the first unit to the second: x with the horizontal resolution, y with the
+    // vertical one. Equal units, or a unit outside 0 to 2, leave the values as they are.
+    static void ConvertUnits(double& x, double& y, const OdDbPlotSettings::PlotPaperUnits& from,
+                             const OdDbPlotSettings::PlotPaperUnits& to, DPI dpi);
+    void ConvertUnits(double& x, double& y, const OdDbPlotSettings::PlotPaperUnits& from,
+                      const OdDbPlotSettings::PlotPaperUnits& to) const;
+    static double ConvertUnits(double value, const OdDbPlotSettings::PlotPaperUnits& from,
+                               const OdDbPlotSettings::PlotPaperUnits& to, double dpi);
+    QRectF ConvertUnits(const QRectF& rect, const OdDbPlotSettings::PlotPaperUnits& from,
+                        const OdDbPlotSettings::PlotPaperUnits& to) const;
+    static QRectF ConvertUnits(const QRectF& rect, const OdDbPlotSettings::PlotPaperUnits& from,
+                               const OdDbPlotSettings::PlotPaperUnits& to, DPI dpi);
+    static QRectF ConvertUnits(const QRectF& rect, const OdDbPlotSettings::PlotPaperUnits& from,
+                               const OdDbPlotSettings::PlotPaperUnits& to, double dpiX, double dpiY);
+    // Millimetres to device pixels at the job's resolution and back, in place.
+    void MMToDeviceUnits(QRectF& rect) const;
+    void DeviceUnitsToMM(QRectF& rect) const;
+    void MMToDeviceUnits(QPointF& point) const;
+    void MMToDeviceUnits(OdGePoint2d& point) const;
+    void DeviceUnitsToMM(QPointF& point) const;
+    void DeviceUnitsToMM(OdGePoint2d& point) const;
+    // A millimetre rectangle one device pixel wider and higher (Inflate) or narrower and
+    // lower (Deflate) at that resolution; its position stays.
+    static void Inflate(const QRectF& rect, const DPI& dpi, QRectF& result);
+    static void Deflate(const QRectF& rect, const DPI& dpi, QRectF& result);
+
+    // --- plot settings of the job -------------------------------------------------------------
+    bool IsPlotPlotstyle() const { return m_plotPlotStyles; }
+    CKvString GetCurrentStyleSheet() const { return m_styleSheet; }
+    const OdGePoint2d& GetOffset_mm() const { return m_offsetMm; }
+    void SetOffset_mm(const OdGePoint2d& offset) { m_offsetMm = offset; }
+    bool IsPrintLineweights() const { return m_printLineweights; }
+    bool IsShowPlotStyles() const { return m_showPlotStyles; }
+    OdDbPlotSettings::PlotRotation GetPlotRotation() const { return m_rotation; }
+    double GetScaleFactor() const { return m_scale; }
+    double GetPixelDeviceScaleFactor() const { return m_pixelDeviceScale; }
+    void SetPixelDeviceScaleFactor(double factor) { m_pixelDeviceScale = factor; }
+    OdDbPlotSettings::PlotType GetPlotType() const { return m_plotType; }
+    bool IsScaledToFit() const { return m_scaledToFit; }
+    void SetScaledToFit(bool fit) { m_scaledToFit = fit; }
+    bool IsCentered() const { return m_centered; }
+    OdDbPlotSettings::ShadePlotType GetShadePlotType() const { return m_shadePlot; }
+    bool IsClippingEnabled() const { return m_clipping; }
+    void EnableClipping(bool on) { m_clipping = on; }
+    bool IsPlot() const { return m_isPlot; }
+    bool IsMonochrome() const { return m_monochrome; }
+    void SetMonochrome(bool on) { m_monochrome = on; }
+
+    // --- layouts, page setups and selection ---------------------------------------------------
+    // The first layout id, or the null id when the list is empty.
+    OdDbObjectId GetLayoutId() const;
+    void SetLayoutIdArray(const OdArray<OdDbObjectId>& layoutIds);
+    void GetLayoutIdArray(OdArray<OdDbObjectId>& layoutIds) const;
+    // The database of the first layout id; null for the null id.
+    OdDbDatabase* GetDatabase() const;
+    CKvSelectionSet* GetSelectionSet() const { return m_selectionSet; }
+    void SetSelectionSet(CKvSelectionSet* selectionSet) { m_selectionSet = selectionSet; }
+    // The first page setup (no reference taken), or null when the list is empty.
+    OdDbPlotSettings* GetPlotSettings() const;
+    // Shares the given page setups, in order (null entries kept).
+    void SetPlotSettingsArray(const OdArray<OdSmartPtr<OdDbPlotSettings>>& plotSettings);
+    void GetPlotSettingsArray(OdArray<OdSmartPtr<OdDbPlotSettings>>& plotSettings) const;
+
+    // --- PDF options, abort and hairline -------------------------------------------------------
+    // Holds a copy of the block, which must not be null.
+    void SetPDFParameters(const TD_PDF_2D_EXPORT::PDFExportParams* params);
+    // The held copy, or null.
+    const TD_PDF_2D_EXPORT::PDFExportParams* GetPDFParameters() const { return m_pdfParams.get(); }
+    // The borrowed flag that another thread sets to abort the job; may be null.
+    void SetAbortFlag(volatile bool* abortFlag) { m_abortFlag = abortFlag; }
+    volatile bool* GetAbortFlag() const { return m_abortFlag; }
+    const CKvHairlineModule::HairlineData& IsHairline() const { return m_hairline; }
+    void SetHairline(CKvHairlineModule::HairlineData hairline) { m_hairline = hairline; }
+
+    // --- plot transparency ------------------------------------------------------------------------
+    // The rule below for the first page setup; false without one.
+    bool UsePlotTransparency() const;
+    // The host's override decides unless it is 1; with 1 the page setup's extended data of
+    // "PLOTTRANSPARENCY" must hold the 32-bit integer 1 after the application name.
+    static bool UsePlotTransparency(const OdDbPlotSettings* plotSettings);
+
+private:
+    // A paper-units value that is no unit (the enumeration holds 0 to 3): what papers
+    // without units (-1) are converted from and what a configuration leaves unfilled.
+    static constexpr OdDbPlotSettings::PlotPaperUnits kNoPaperUnits = static_cast<OdDbPlotSettings::PlotPaperUnits>(3);
+
+    void takePlotSettings(const OdDbPlotSettings& settings);
+    void releasePlotSettings();
+
+    CKvString m_fileName;
+    DPI m_dpi;
+    Paper m_paper{QRectF(), QRectF(), OdDbPlotSettings::kPixels};
+    bool m_plotPlotStyles = false;
+    CKvString m_styleSheet;
+    OdGePoint2d m_offsetMm;
+    bool m_printLineweights = true;
+    bool m_showPlotStyles = false;
+    OdDbPlotSettings::PlotRotation m_rotation = OdDbPlotSettings::k0degrees;
+    double m_scale = 1.0;
+    double m_pixelDeviceScale = 1.0;
+    OdDbPlotSettings::PlotType m_plotType = OdDbPlotSettings::kDisplay;
+    OdArray<OdDbObjectId> m_layoutIds;
+    CKvSelectionSet* m_selectionSet = nullptr; // borrowed
+    bool m_scaledToFit = true;
+    bool m_centered = true;
+    OdDbPlotSettings::ShadePlotType m_shadePlot = OdDbPlotSettings::kAsDisplayed;
+    OdArray<OdSmartPtr<OdDbPlotSettings>> m_plotSettings;
+    bool m_clipping = true;
+    bool m_isPlot = false;
+    std::unique_ptr<TD_PDF_2D_EXPORT::PDFExportParams> m_pdfParams;
+    bool m_monochrome = false;
+    volatile bool* m_abortFlag = nullptr; // borrowed
+    CKvHairlineModule::HairlineData m_hairline;
+};
+
+template <> KVEXPORT_API OdGsPageParams CKvExportSettings::Paper::as<OdGsPageParams>() const;
+
+Q_DECLARE_METATYPE(CKvExportSettings::IntermediatePaper)
+Q_DECLARE_METATYPE(CKvExportSettings::Paper)
+
+#endif

@@ -1,0 +1,34 @@
+#include "KvPlCustomPropertiesDialog.h"
+
+#include "KvSystemServices.h"
+
+#include <atomic>
+
+namespace
+{
+std::atomic<CKvPlCustomPropertiesDialogImpl::ShowFunction> s_showFunction{nullptr};
+}
+
+CKvPlCustomPropertiesDialog::~CKvPlCustomPropertiesDialog() = default;
+
+CKvPlCustomPropertiesDialogImpl::CKvPlCustomPropertiesDialogImpl(CKvPlotterBase* device) : m_device(device)
+{
+}
+
+int CKvPlCustomPropertiesDialogImpl::Show(QWidget*)
+{
+    ShowFunction function = s_showFunction.load();
+    if (!function)
+        return 0;
+    return function(m_device, GetKvSystemServices()->mainWindow());
+}
+
+void CKvPlCustomPropertiesDialogImpl::setShowFunction(ShowFunction function)
+{
+    s_showFunction.store(function);
+}
+
+CKvPlCustomPropertiesDialogImpl::ShowFunction CKvPlCustomPropertiesDialogImpl::showFunction()
+{
+    return s_showFunction.load();
+}

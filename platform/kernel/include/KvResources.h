@@ -1,0 +1,13 @@
+#pragma once
+
+// The host's resources object: what this build of the host offers.
+class CKvResources
+{
+public:
+    virtual ~CKvResources();
+    // True when the host offers export to EPS and TIFF files.
+    virtual bool isEpsTiffExportEnabled() const;
+};
+
+// The host's resources; never null.
+CKvResources* GetKvResources();

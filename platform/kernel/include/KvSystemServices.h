@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QVariant>
+
+#include "KvMessageBox.h"
+#include "KvString.h"
+#include "OdaCommon.h"
+
+class OdDbPlotSettingsValidator;
+class QWidget;
+
+// The host application as the library sees it.
+class CKvHostApp
+{
+public:
+    virtual ~CKvHostApp();
+    virtual OdDbPlotSettingsValidator*
+    plotSettingsValidator() const;            // the host's page-setup validator or null
+    virtual OdInt16 plotOffsetSwitch() const; // 16-bit plot-offset switch, 0 = off
+    virtual OdInt16 plotSetting() const;      // 16-bit background-plot setting
+    virtual CKvString appName() const;
+};
+
+// Told when the host opens or closes a document.
+class CKvDocumentManagerReactor
+{
+public:
+    virtual ~CKvDocumentManagerReactor();
+    virtual void DocumentCreated(void* /*doc*/) {}
+    virtual void DocumentToBeDestroyed(void* /*doc*/) {}
+};
+
+class CKvDocumentManager
+{
+public:
+    virtual ~CKvDocumentManager();
+    // Adding a reactor twice keeps one entry; no ownership is taken.
+    virtual void addReactor(CKvDocumentManagerReactor* reactor);
+    virtual void removeReactor(CKvDocumentManagerReactor* reactor);
+};
+
+// The host's services: its windows, folders, profile and documents.
+class CKvSystemServices
+{
+public:
+    virtual ~CKvSystemServices();
+    virtual CKvHostApp* hostApp() const;
+    virtual QWidget* mainWindow() const;
+    virtual int messageBox(const CKvString& text, const CKvString& title,
+                           int flags) const;                            // answers the button
+    virtual CKvString printConfigFolder() const;                        // ends with a path separator
+    virtual CKvString deviceFolder() const;                             // ends with a path separator
+    virtual CKvString plotStyleFolder() const;                          // ends with a path separator
+    virtual CKvString findSupportFile(const CKvString& fileName) const; // full path or empty
+    virtual CKvString outputFolder() const;                             // ends with a path separator
+    virtual bool aliasNamesOption() const;
+    virtual QVariant profileValue(const CKvString& key,
+                                  const QVariant& defaultValue = QVariant()) const; // host profile
+    virtual void setProfileValue(const CKvString& key, const QVariant& value);
+    virtual void removeProfileValue(const CKvString& key);
+    virtual bool hasProfileValue(const CKvString& key) const;
+    virtual CKvDocumentManager* documentManager() const;
+};
+
+// The host's services; never null.
+CKvSystemServices* GetKvSystemServices();

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+
+#include "KvProgressorUtils.h"
+#include "KvString.h"
+
+// One job of the host's task runner, with its title and the progressor that shows it.
+class CKvWorkerTask
+{
+public:
+    explicit CKvWorkerTask(const CKvString& title, KvProgressorUtils::Progressor* progressor = nullptr);
+    virtual ~CKvWorkerTask();
+    CKvWorkerTask(const CKvWorkerTask&) = delete;
+    CKvWorkerTask& operator=(const CKvWorkerTask&) = delete;
+
+    KvProgressorUtils::Progressor* progressor();
+    const CKvString& title() const;
+    // Whether the task's progressor reports that the user cancelled.
+    bool isCancelled() const;
+
+private:
+    CKvString m_title;
+    KvProgressorUtils::Progressor* m_progressor;
+};
+
+namespace KvThreadUtils
+{
+// Runs fn once, on the caller's thread, with a task titled title whose progressor is never
+// null, and returns when fn has returned.
+void RunInlineTask(const CKvString& title, const std::function<void(CKvWorkerTask&)>& fn);
+} // namespace KvThreadUtils

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "KvString.h"
+
+class CKvUtils
+{
+public:
+    // Appends one line to the host's log (also to stderr when the environment variable
+    // KV_LOG is set).
+    static void KvLogger(const CKvString& function, const CKvString& phase, const CKvString& text);
+
+    // Marks the time during which a plot runs for the host; not nested.
+    static void setPlotContext();
+    static void unsetPlotContext();
+    static bool isPlotContext();
+};

@@ -1,0 +1,132 @@
+// The host answers of the resources object, the gate object and the application settings,
+// as a stand-in host gives them: from values that tests set.
+
+#include <atomic>
+
+#include "KvDODIVADGate.h"
+#include "KvExportHostTestSupport.h"
+#include "KvHostAppSettings.h"
+#include "KvResources.h"
+
+// The interfaces' own answers are those of a host that offers nothing.
+
+CKvResources::~CKvResources() = default;
+bool CKvResources::isEpsTiffExportEnabled() const
+{
+    return false;
+}
+
+CKvDODIVADGate::~CKvDODIVADGate() = default;
+bool CKvDODIVADGate::isPdfExportEnabled() const
+{
+    return false;
+}
+
+CKvHostAppSettings::~CKvHostAppSettings() = default;
+OdInt16 CKvHostAppSettings::plotTransparencyOverride() const
+{
+    return 0;
+}
+
+namespace
+{
+struct ExportHostState
+{
+    std::atomic<bool> pdfExport{true};
+    std::atomic<bool> epsTiffExport{true};
+    std::atomic<int> plotTransparencyOverride{1};
+    std::atomic<int> pdfQueries{0};
+    std::atomic<int> epsTiffQueries{0};
+};
+
+ExportHostState& state()
+{
+    // Never destroyed: libraries may still ask while the process ends.
+    static ExportHostState* s = new ExportHostState;
+    return *s;
+}
+
+class StandInResources : public CKvResources
+{
+public:
+    bool isEpsTiffExportEnabled() const override
+    {
+        ++state().epsTiffQueries;
+        return state().epsTiffExport;
+    }
+};
+
+class StandInGate : public CKvDODIVADGate
+{
+public:
+    bool isPdfExportEnabled() const override
+    {
+        ++state().pdfQueries;
+        return state().pdfExport;
+    }
+};
+
+class StandInAppSettings : public CKvHostAppSettings
+{
+public:
+    OdInt16 plotTransparencyOverride() const override
+    {
+        return static_cast<OdInt16>(state().plotTransparencyOverride.load());
+    }
+};
+} // namespace
+
+CKvResources* GetKvResources()
+{
+    static CKvResources* resources = new StandInResources;
+    return resources;
+}
+
+CKvDODIVADGate* GetKvDODIVADGate()
+{
+    static CKvDODIVADGate* gate = new StandInGate;
+    return gate;
+}
+
+CKvHostAppSettings* GetKvHostAppSettings()
+{
+    static CKvHostAppSettings* settings = new StandInAppSettings;
+    return settings;
+}
+
+namespace KvKernelTest
+{
+void setPdfExportEnabled(bool on)
+{
+    state().pdfExport = on;
+}
+
+void setEpsTiffExportEnabled(bool on)
+{
+    state().epsTiffExport = on;
+}
+
+void setPlotTransparencyOverride(OdInt16 value)
+{
+    state().plotTransparencyOverride = value;
+}
+
+int pdfExportQueries()
+{
+    return state().pdfQueries;
+}
+
+int epsTiffExportQueries()
+{
+    return state().epsTiffQueries;
+}
+
+void resetExportHost()
+{
+    state().pdfExport = true;
+    state().epsTiffExport = true;
+    state().plotTransparencyOverride = 1;
+    state().pdfQueries = 0;
+    state().epsTiffQueries = 0;
+}
+} // namespace KvKernelTest

@@ -1,0 +1,159 @@
+#include "KvKernelTestSupport.h"
+
+#include "KvStandInHost.h"
+
+namespace KvKernelTest
+{
+namespace
+{
+using Lock = std::lock_guard<std::mutex>;
+
+// Runs f on the host state under its mutex.
+template <typename F> auto withHost(F&& f)
+{
+    KvStandIn::HostState& host = KvStandIn::hostState();
+    Lock lock(host.mutex);
+    return f(host);
+}
+
+void fire(void (CKvDocumentManagerReactor::*event)(void*), void* doc)
+{
+    // Reactors may add or remove reactors while they are told, so they are told from a copy.
+    for (CKvDocumentManagerReactor* reactor : documentReactors())
+        (reactor->*event)(doc);
+}
+} // namespace
+
+void setPlotSettingsValidator(OdDbPlotSettingsValidator* validator)
+{
+    withHost([&](KvStandIn::HostState& h) { h.validator = validator; });
+}
+
+void setPlotOffsetSwitch(OdInt16 value)
+{
+    withHost([&](KvStandIn::HostState& h) { h.plotOffsetSwitch = value; });
+}
+
+void setPlotSetting(OdInt16 value)
+{
+    withHost([&](KvStandIn::HostState& h) { h.plotSetting = value; });
+}
+
+void setAppName(const CKvString& name)
+{
+    withHost([&](KvStandIn::HostState& h) { h.appName = name; });
+}
+
+void setMainWindow(QWidget* window)
+{
+    withHost([&](KvStandIn::HostState& h) { h.mainWindow = window; });
+}
+
+void setFolder(Folder which, const CKvString& path)
+{
+    CKvString folder = path;
+    if (!folder.endsWith("/") && !folder.endsWith("\\"))
+        folder += L'/';
+    withHost([&](KvStandIn::HostState& h) { h.folders[which] = folder; });
+}
+
+CKvString defaultFolder(Folder which)
+{
+    return KvStandIn::defaultFolder(which);
+}
+
+void setSupportFiles(std::map<CKvString, CKvString> files)
+{
+    withHost([&](KvStandIn::HostState& h) { h.supportFiles = std::move(files); });
+}
+
+void setAliasNamesOption(bool on)
+{
+    withHost([&](KvStandIn::HostState& h) { h.aliasNamesOption = on; });
+}
+
+std::vector<MessageRecord> messages()
+{
+    return withHost([](KvStandIn::HostState& h) { return h.messages; });
+}
+
+void clearMessages()
+{
+    withHost([](KvStandIn::HostState& h) { h.messages.clear(); });
+}
+
+void setNextMessageAnswer(int answer)
+{
+    withHost([&](KvStandIn::HostState& h) { h.messageAnswers.push_back(answer); });
+}
+
+std::vector<CKvDocumentManagerReactor*> documentReactors()
+{
+    return withHost([](KvStandIn::HostState& h) { return h.reactors; });
+}
+
+void fireDocumentCreated(void* doc)
+{
+    fire(&CKvDocumentManagerReactor::DocumentCreated, doc);
+}
+
+void fireDocumentToBeDestroyed(void* doc)
+{
+    fire(&CKvDocumentManagerReactor::DocumentToBeDestroyed, doc);
+}
+
+void clearProfile()
+{
+    withHost([](KvStandIn::HostState& h) { h.profile.clear(); });
+}
+
+std::vector<LogLine> logLines()
+{
+    return withHost([](KvStandIn::HostState& h) { return h.log; });
+}
+
+void clearLog()
+{
+    withHost([](KvStandIn::HostState& h) { h.log.clear(); });
+}
+
+std::vector<CKvString> inlineTaskTitles()
+{
+    std::vector<CKvString> titles;
+    for (const InlineTaskRecord& task : inlineTasks())
+        titles.push_back(task.title);
+    return titles;
+}
+
+std::vector<InlineTaskRecord> inlineTasks()
+{
+    return withHost(
+        [](KvStandIn::HostState& h)
+        {
+            std::vector<InlineTaskRecord> tasks;
+            for (const auto& task : h.inlineTasks)
+                tasks.push_back(*task);
+            return tasks;
+        });
+}
+
+void clearInlineTasks()
+{
+    withHost([](KvStandIn::HostState& h) { h.inlineTasks.clear(); });
+}
+
+void setInlineTaskCancelled(bool cancelled)
+{
+    withHost([&](KvStandIn::HostState& h) { h.inlineTaskCancelled = cancelled; });
+}
+
+void setInlineTaskCancelAfter(int valueCount)
+{
+    withHost([&](KvStandIn::HostState& h) { h.inlineTaskCancelAfter = valueCount; });
+}
+
+void resetHost()
+{
+    withHost([](KvStandIn::HostState& h) { h.reset(); });
+}
+} // namespace KvKernelTest

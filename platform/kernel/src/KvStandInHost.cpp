@@ -1,0 +1,118 @@
+#include "KvStandInHost.h"
+
+#include <memory>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "KvMessageBox.h"
+
+namespace KvStandIn
+{
+namespace
+{
+const char* const kDefaultAppName = "KVExportTest";
+
+const char* subfolderName(KvKernelTest::Folder which)
+{
+    switch (which)
+    {
+    case KvKernelTest::Folder::PrintConfig:
+        return "PrintConfig/";
+    case KvKernelTest::Folder::Devices:
+        return "Devices/";
+    case KvKernelTest::Folder::PlotStyles:
+        return "PlotStyles/";
+    case KvKernelTest::Folder::Output:
+        return "Output/";
+    }
+    return "";
+}
+
+// The host's own folders live under one temporary folder, made on first use and removed
+// when the process ends.
+QString rootFolder()
+{
+    static std::once_flag once;
+    static std::unique_ptr<QTemporaryDir> root;
+    std::call_once(once,
+                   [] { root = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/KvKernelHost-XXXXXX"); });
+    return root->isValid() ? root->path() : QDir::tempPath() + "/KvKernelHost";
+}
+
+int firstButton(int flags)
+{
+    for (int button : {CKvMessageBox::Ok, CKvMessageBox::Yes, CKvMessageBox::No, CKvMessageBox::Cancel})
+    {
+        if (flags & button)
+            return button;
+    }
+    return CKvMessageBox::Ok;
+}
+} // namespace
+
+void HostState::reset()
+{
+    validator = nullptr;
+    plotOffsetSwitch = 0;
+    plotSetting = 0;
+    appName = kDefaultAppName;
+    mainWindow = nullptr;
+    folders.clear();
+    supportFiles.clear();
+    aliasNamesOption = false;
+    profile.clear();
+    reactors.clear();
+    messages.clear();
+    messageAnswers.clear();
+    log.clear();
+    plotContext = false;
+    inlineTasks.clear();
+    inlineTaskCancelled = false;
+    inlineTaskCancelAfter = -1;
+}
+
+HostState& hostState()
+{
+    // Never destroyed: libraries and threads may still reach the host while the process ends.
+    static HostState* state = []
+    {
+        auto* s = new HostState;
+        s->reset();
+        return s;
+    }();
+    return *state;
+}
+
+CKvString folder(KvKernelTest::Folder which)
+{
+    {
+        HostState& host = hostState();
+        std::lock_guard<std::mutex> lock(host.mutex);
+        const auto it = host.folders.find(which);
+        if (it != host.folders.end())
+            return it->second;
+    }
+    return KvStandIn::defaultFolder(which);
+}
+
+CKvString defaultFolder(KvKernelTest::Folder which)
+{
+    const QString path = rootFolder() + '/' + subfolderName(which);
+    QDir().mkpath(path);
+    return CKvString(path);
+}
+
+int recordMessage(const CKvString& kind, const CKvString& title, const CKvString& text, int flags,
+                  int defaultButton)
+{
+    HostState& host = hostState();
+    std::lock_guard<std::mutex> lock(host.mutex);
+    host.messages.push_back({kind, title, text, flags, defaultButton});
+    if (host.messageAnswers.empty())
+        return firstButton(flags);
+    const int answer = host.messageAnswers.front();
+    host.messageAnswers.pop_front();
+    return answer;
+}
+} // namespace KvStandIn

@@ -1,0 +1,58 @@
+#pragma once
+
+// The state of the stand-in host, shared by the host's services, the message boxes, the
+// logger, the task runner and the test-support functions. Every field is guarded by mutex.
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <QVariantMap>
+
+#include "KvKernelTestSupport.h"
+
+namespace KvStandIn
+{
+struct HostState
+{
+    std::mutex mutex;
+
+    OdDbPlotSettingsValidator* validator = nullptr;
+    OdInt16 plotOffsetSwitch = 0;
+    OdInt16 plotSetting = 0;
+    CKvString appName;
+    QWidget* mainWindow = nullptr;
+    std::map<KvKernelTest::Folder, CKvString> folders; // only those a test set
+    std::map<CKvString, CKvString> supportFiles;
+    bool aliasNamesOption = false;
+    QVariantMap profile;
+    std::vector<CKvDocumentManagerReactor*> reactors;
+
+    std::vector<KvKernelTest::MessageRecord> messages;
+    std::deque<int> messageAnswers;
+
+    std::vector<KvKernelTest::LogLine> log;
+    bool plotContext = false;
+
+    // Shared with the progressors of tasks still running, which update them.
+    std::vector<std::shared_ptr<KvKernelTest::InlineTaskRecord>> inlineTasks;
+    bool inlineTaskCancelled = false;
+    int inlineTaskCancelAfter = -1;
+
+    // Back to a fresh host (keeps the mutex).
+    void reset();
+};
+
+HostState& hostState();
+
+// The stand-in's own folder of that kind, made when missing; ends with a separator.
+CKvString defaultFolder(KvKernelTest::Folder which);
+// The folder a service answers: the one a test set, else the default.
+CKvString folder(KvKernelTest::Folder which);
+
+// Records a message box and answers its button.
+int recordMessage(const CKvString& kind, const CKvString& title, const CKvString& text, int flags,
+                  int defaultButton);
+} // namespace KvStandIn

@@ -1,0 +1,228 @@
+#include "KvSystemServices.h"
+
+#include <algorithm>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "KvStandInHost.h"
+
+// The interfaces' own answers are those of a host that offers nothing; the stand-in host
+// below overrides them.
+
+CKvHostApp::~CKvHostApp() = default;
+OdDbPlotSettingsValidator* CKvHostApp::plotSettingsValidator() const
+{
+    return nullptr;
+}
+OdInt16 CKvHostApp::plotOffsetSwitch() const
+{
+    return 0;
+}
+OdInt16 CKvHostApp::plotSetting() const
+{
+    return 0;
+}
+CKvString CKvHostApp::appName() const
+{
+    return CKvString();
+}
+
+CKvDocumentManagerReactor::~CKvDocumentManagerReactor() = default;
+
+CKvDocumentManager::~CKvDocumentManager() = default;
+void CKvDocumentManager::addReactor(CKvDocumentManagerReactor*) {}
+void CKvDocumentManager::removeReactor(CKvDocumentManagerReactor*) {}
+
+CKvSystemServices::~CKvSystemServices() = default;
+CKvHostApp* CKvSystemServices::hostApp() const
+{
+    return nullptr;
+}
+QWidget* CKvSystemServices::mainWindow() const
+{
+    return nullptr;
+}
+int CKvSystemServices::messageBox(const CKvString&, const CKvString&, int) const
+{
+    return CKvMessageBox::Ok;
+}
+CKvString CKvSystemServices::printConfigFolder() const
+{
+    return CKvString();
+}
+CKvString CKvSystemServices::deviceFolder() const
+{
+    return CKvString();
+}
+CKvString CKvSystemServices::plotStyleFolder() const
+{
+    return CKvString();
+}
+CKvString CKvSystemServices::findSupportFile(const CKvString&) const
+{
+    return CKvString();
+}
+CKvString CKvSystemServices::outputFolder() const
+{
+    return CKvString();
+}
+bool CKvSystemServices::aliasNamesOption() const
+{
+    return false;
+}
+QVariant CKvSystemServices::profileValue(const CKvString&, const QVariant& defaultValue) const
+{
+    return defaultValue;
+}
+void CKvSystemServices::setProfileValue(const CKvString&, const QVariant&) {}
+void CKvSystemServices::removeProfileValue(const CKvString&) {}
+bool CKvSystemServices::hasProfileValue(const CKvString&) const
+{
+    return false;
+}
+CKvDocumentManager* CKvSystemServices::documentManager() const
+{
+    return nullptr;
+}
+
+namespace
+{
+using KvKernelTest::Folder;
+using KvStandIn::hostState;
+using Lock = std::lock_guard<std::mutex>;
+
+class StandInHostApp : public CKvHostApp
+{
+public:
+    OdDbPlotSettingsValidator* plotSettingsValidator() const override
+    {
+        Lock lock(hostState().mutex);
+        return hostState().validator;
+    }
+    OdInt16 plotOffsetSwitch() const override
+    {
+        Lock lock(hostState().mutex);
+        return hostState().plotOffsetSwitch;
+    }
+    OdInt16 plotSetting() const override
+    {
+        Lock lock(hostState().mutex);
+        return hostState().plotSetting;
+    }
+    CKvString appName() const override
+    {
+        Lock lock(hostState().mutex);
+        return hostState().appName;
+    }
+};
+
+class StandInDocumentManager : public CKvDocumentManager
+{
+public:
+    void addReactor(CKvDocumentManagerReactor* reactor) override
+    {
+        Lock lock(hostState().mutex);
+        auto& reactors = hostState().reactors;
+        if (reactor && std::find(reactors.begin(), reactors.end(), reactor) == reactors.end())
+            reactors.push_back(reactor);
+    }
+    void removeReactor(CKvDocumentManagerReactor* reactor) override
+    {
+        Lock lock(hostState().mutex);
+        auto& reactors = hostState().reactors;
+        reactors.erase(std::remove(reactors.begin(), reactors.end(), reactor), reactors.end());
+    }
+};
+
+CKvString existingFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() ? CKvString(info.absoluteFilePath()) : CKvString();
+}
+
+class StandInSystemServices : public CKvSystemServices
+{
+public:
+    CKvHostApp* hostApp() const override { return &m_app; }
+    QWidget* mainWindow() const override
+    {
+        Lock lock(hostState().mutex);
+        return hostState().mainWindow;
+    }
+    int messageBox(const CKvString& text, const CKvString& title, int flags) const override
+    {
+        return KvStandIn::recordMessage("messageBox", title, text, flags, 0);
+    }
+    CKvString printConfigFolder() const override { return KvStandIn::folder(Folder::PrintConfig); }
+    CKvString deviceFolder() const override { return KvStandIn::folder(Folder::Devices); }
+    CKvString plotStyleFolder() const override { return KvStandIn::folder(Folder::PlotStyles); }
+    CKvString outputFolder() const override { return KvStandIn::folder(Folder::Output); }
+
+    CKvString findSupportFile(const CKvString& fileName) const override
+    {
+        if (fileName.isEmpty())
+            return CKvString();
+        {
+            Lock lock(hostState().mutex);
+            const auto& files = hostState().supportFiles;
+            const auto exact = files.find(fileName);
+            if (exact != files.end())
+                return exact->second;
+            for (const auto& entry : files)
+            {
+                if (entry.first.equalNoCase(fileName))
+                    return entry.second;
+            }
+        }
+        const QString name = fileName.toQString();
+        if (QDir::isAbsolutePath(name))
+            return existingFile(name);
+        for (Folder which : {Folder::PrintConfig, Folder::Devices, Folder::PlotStyles})
+        {
+            const CKvString found = existingFile(KvStandIn::folder(which).toQString() + name);
+            if (!found.isEmpty())
+                return found;
+        }
+        return CKvString();
+    }
+
+    bool aliasNamesOption() const override
+    {
+        Lock lock(hostState().mutex);
+        return hostState().aliasNamesOption;
+    }
+    QVariant profileValue(const CKvString& key, const QVariant& defaultValue) const override
+    {
+        Lock lock(hostState().mutex);
+        return hostState().profile.value(key.toQString(), defaultValue);
+    }
+    void setProfileValue(const CKvString& key, const QVariant& value) override
+    {
+        Lock lock(hostState().mutex);
+        hostState().profile.insert(key.toQString(), value);
+    }
+    void removeProfileValue(const CKvString& key) override
+    {
+        Lock lock(hostState().mutex);
+        hostState().profile.remove(key.toQString());
+    }
+    bool hasProfileValue(const CKvString& key) const override
+    {
+        Lock lock(hostState().mutex);
+        return hostState().profile.contains(key.toQString());
+    }
+    CKvDocumentManager* documentManager() const override { return &m_documents; }
+
+private:
+    mutable StandInHostApp m_app;
+    mutable StandInDocumentManager m_documents;
+};
+} // namespace
+
+CKvSystemServices* GetKvSystemServices()
+{
+    // Never destroyed, like the host state it reads.
+    static CKvSystemServices* services = new StandInSystemServices;
+    return services;
+}

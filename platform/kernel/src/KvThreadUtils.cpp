@@ -1,0 +1,83 @@
+#include "KvThreadUtils.h"
+
+#include "KvStandInHost.h"
+
+CKvWorkerTask::CKvWorkerTask(const CKvString& title, KvProgressorUtils::Progressor* progressor)
+    : m_title(title), m_progressor(progressor)
+{
+}
+
+CKvWorkerTask::~CKvWorkerTask() = default;
+
+KvProgressorUtils::Progressor* CKvWorkerTask::progressor()
+{
+    return m_progressor;
+}
+
+const CKvString& CKvWorkerTask::title() const
+{
+    return m_title;
+}
+
+bool CKvWorkerTask::isCancelled() const
+{
+    return m_progressor && m_progressor->isCancelled();
+}
+
+namespace
+{
+using Lock = std::lock_guard<std::mutex>;
+
+// The stand-in runner's progressor: shows nothing, writes what it is told into the task's
+// record and reports cancel as the test asked.
+class RecordingProgressor : public KvProgressorUtils::Progressor
+{
+public:
+    explicit RecordingProgressor(std::shared_ptr<KvKernelTest::InlineTaskRecord> record)
+        : m_record(std::move(record))
+    {
+    }
+
+    void setRange(int min, int max) override
+    {
+        Lock lock(KvStandIn::hostState().mutex);
+        m_record->rangeMin = min;
+        m_record->rangeMax = max;
+    }
+    void setValue(int value) override
+    {
+        Lock lock(KvStandIn::hostState().mutex);
+        m_record->values.push_back(value);
+    }
+    void setText(const CKvString& text) override
+    {
+        Lock lock(KvStandIn::hostState().mutex);
+        m_record->texts.push_back(text);
+    }
+    bool isCancelled() const override
+    {
+        const KvStandIn::HostState& host = KvStandIn::hostState();
+        Lock lock(KvStandIn::hostState().mutex);
+        return host.inlineTaskCancelled ||
+               (host.inlineTaskCancelAfter >= 0 &&
+                m_record->values.size() >= static_cast<size_t>(host.inlineTaskCancelAfter));
+    }
+
+private:
+    std::shared_ptr<KvKernelTest::InlineTaskRecord> m_record;
+};
+} // namespace
+
+void KvThreadUtils::RunInlineTask(const CKvString& title, const std::function<void(CKvWorkerTask&)>& fn)
+{
+    auto record = std::make_shared<KvKernelTest::InlineTaskRecord>();
+    record->title = title;
+    {
+        Lock lock(KvStandIn::hostState().mutex);
+        KvStandIn::hostState().inlineTasks.push_back(record);
+    }
+    RecordingProgressor progressor(record);
+    CKvWorkerTask task(title, &progressor);
+    if (fn)
+        fn(task);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+// Control over the stand-in host for tests: what the host's services answer, and records
+// of what the library asked of the host (message boxes, log lines, tasks run).
+
+#include <map>
+#include <vector>
+
+#include "KvString.h"
+#include "KvSystemServices.h"
+
+class OdDbPlotSettingsValidator;
+class QWidget;
+
+namespace KvKernelTest
+{
+// Host answers. The defaults: no validator, both switches 0, the application name
+// "KVExportTest", no main window, the alias-names option off, no support files, and
+// folders under one temporary folder made on first use and kept for the process.
+void setPlotSettingsValidator(OdDbPlotSettingsValidator* validator); // no reference taken
+void setPlotOffsetSwitch(OdInt16 value);
+void setPlotSetting(OdInt16 value);
+void setAppName(const CKvString& name);
+void setMainWindow(QWidget* window);
+
+enum class Folder
+{
+    PrintConfig,
+    Devices,
+    PlotStyles,
+    Output
+};
+// A path without a trailing separator gets one; the folder is not created.
+void setFolder(Folder which, const CKvString& path);
+// The default folder of that kind (existing, ends with a separator), whatever setFolder did.
+CKvString defaultFolder(Folder which);
+
+// findSupportFile answers the value for a key equal to the file name (exact first, then
+// ignoring case); other names are looked for in the print-configuration, device and
+// plot-style folders, and an existing absolute path is answered as it is.
+void setSupportFiles(std::map<CKvString, CKvString> files);
+void setAliasNamesOption(bool on);
+
+// Message boxes, of CKvMessageBox ("critical", "warning", "information", "question") and
+// of CKvSystemServices::messageBox ("messageBox").
+struct MessageRecord
+{
+    CKvString kind, title, text;
+    int flags;
+    int defaultButton = 0;
+};
+std::vector<MessageRecord> messages();
+void clearMessages();
+// Queues the answer of the next message box; without a queued answer a box answers the
+// first button it shows (in the order Ok, Yes, No, Cancel), or Ok when it shows none of them.
+void setNextMessageAnswer(int answer);
+
+std::vector<CKvDocumentManagerReactor*> documentReactors();
+// Tells every registered reactor, in the order of registration.
+void fireDocumentCreated(void* doc);
+void fireDocumentToBeDestroyed(void* doc);
+
+void clearProfile();
+
+// Logger lines, oldest first.
+struct LogLine
+{
+    CKvString function, phase, text;
+};
+std::vector<LogLine> logLines();
+void clearLog();
+
+// Inline tasks, oldest first, with what their progressors were told.
+struct InlineTaskRecord
+{
+    CKvString title;
+    int rangeMin = 0, rangeMax = 0;
+    std::vector<int> values;
+    std::vector<CKvString> texts;
+};
+std::vector<CKvString> inlineTaskTitles();
+std::vector<InlineTaskRecord> inlineTasks();
+void clearInlineTasks();
+// The progressors of inline tasks report cancel: always when on ...
+void setInlineTaskCancelled(bool cancelled);
+// ... or once they were given that many values (a negative count: never).
+void setInlineTaskCancelAfter(int valueCount);
+
+// Everything above back to its default: host answers, folders, support files, queued
+// answers and records of messages, reactors, profile, log, inline tasks and the plot
+// context. The page-setup manager registered by the library is left alone.
+void resetHost();
+} // namespace KvKernelTest

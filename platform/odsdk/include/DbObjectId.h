@@ -1,0 +1,78 @@
+// Object ids and handles of database-resident objects.
+#ifndef DB_OBJECT_ID_H
+#define DB_OBJECT_ID_H
+
+#include "OdArray.h"
+#include "RxObject.h"
+
+#include <memory>
+
+namespace OdDb {
+enum OpenMode { kNotOpen = -1, kForRead = 0, kForWrite = 1, kForNotify = 2 };
+}
+
+class OdDbObject;
+class OdDbDatabase;
+struct OdDbStub;
+typedef OdSmartPtr<OdDbObject> OdDbObjectPtr;
+
+// A 64-bit handle, unique within a database; 0 is the null handle.
+class OdDbHandle {
+public:
+  OdDbHandle(OdUInt64 value = 0) : m_value(value) {}
+  explicit OdDbHandle(const OdString& hexText);  // as made by ascii(); bad text gives 0
+
+  bool isNull() const { return m_value == 0; }
+  OdString ascii() const;  // upper-case hexadecimal, no leading zeros ("0" for null)
+  OdUInt64 value() const { return m_value; }
+  operator OdUInt64() const { return m_value; }
+
+  bool operator==(const OdDbHandle& h) const { return m_value == h.m_value; }
+  bool operator!=(const OdDbHandle& h) const { return m_value != h.m_value; }
+  bool operator<(const OdDbHandle& h) const { return m_value < h.m_value; }
+  bool operator==(OdUInt64 v) const { return m_value == v; }
+  bool operator!=(OdUInt64 v) const { return m_value != v; }
+
+private:
+  OdUInt64 m_value;
+};
+
+// Refers to an object of a database. Ids are shared records, so an id stays safe to use
+// after its database is gone (it is then no longer valid and opens nothing).
+class OdDbObjectId {
+public:
+  OdDbObjectId() = default;
+
+  bool isNull() const { return !m_pStub; }
+  // Not null, and its object exists (erased or not) in a living database.
+  bool isValid() const;
+  bool isErased() const;
+  OdDbDatabase* database() const;
+  OdDbHandle getHandle() const;
+
+  // Null for a null id, an erased object (unless openErasedOne), or an id without object.
+  OdDbObjectPtr openObject(OdDb::OpenMode openMode = OdDb::kForRead, bool openErasedOne = false) const;
+  // As openObject, but throws OdError: eNullObjectId, eWasErased or eKeyNotFound.
+  OdDbObjectPtr safeOpenObject(OdDb::OpenMode openMode = OdDb::kForRead, bool openErasedOne = false) const;
+  OdResult openObject(OdDbObjectPtr& pObj, OdDb::OpenMode openMode = OdDb::kForRead,
+                      bool openErasedOne = false) const;
+
+  bool operator==(const OdDbObjectId& id) const { return m_pStub == id.m_pStub; }
+  bool operator!=(const OdDbObjectId& id) const { return m_pStub != id.m_pStub; }
+  bool operator<(const OdDbObjectId& id) const;
+  bool operator!() const { return isNull(); }
+  void setNull() { m_pStub.reset(); }
+
+  static const OdDbObjectId kNull;
+
+  // Internal: the shared record behind the id.
+  explicit OdDbObjectId(std::shared_ptr<OdDbStub> pStub) : m_pStub(std::move(pStub)) {}
+  const std::shared_ptr<OdDbStub>& stub() const { return m_pStub; }
+
+private:
+  std::shared_ptr<OdDbStub> m_pStub;
+};
+
+typedef OdArray<OdDbObjectId, OdMemoryAllocator<OdDbObjectId> > OdDbObjectIdArray;
+
+#endif

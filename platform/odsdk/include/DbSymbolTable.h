@@ -1,0 +1,179 @@
+// Symbol tables and their records: RegApp, View, Viewport and Block tables. Record names
+// are compared ignoring case; tables keep their records in insertion order.
+#ifndef DB_SYMBOL_TABLE_H
+#define DB_SYMBOL_TABLE_H
+
+#include "DbObject.h"
+#include "Ge/GePoint2d.h"
+
+class OdDbSymbolTableRecord : public OdDbObject {
+public:
+  ODRX_DECLARE_MEMBERS(OdDbSymbolTableRecord);
+
+  OdString getName() const;
+  void setName(const OdString& name);
+
+  void copyFrom(const OdRxObject* pSource) override;
+
+protected:
+  OdDbSymbolTableRecord() = default;
+
+private:
+  friend class OdDbSymbolTable;
+  OdString m_name;
+};
+typedef OdSmartPtr<OdDbSymbolTableRecord> OdDbSymbolTableRecordPtr;
+
+class OdDbSymbolTableIterator : public OdRxObject {
+public:
+  ODRX_DECLARE_MEMBERS(OdDbSymbolTableIterator);
+
+  void start(bool atBeginning = true, bool skipErased = true);
+  bool done() const;
+  void step(bool forward = true, bool skipErased = true);
+  OdDbObjectId getRecordId() const;
+  OdDbSymbolTableRecordPtr getRecord(OdDb::OpenMode openMode = OdDb::kForRead, bool openErasedRec = false) const;
+
+protected:
+  OdDbSymbolTableIterator() = default;
+
+private:
+  friend class OdDbSymbolTable;
+  void skip(bool forward, bool skipErased);
+  OdDbObjectIdArray m_ids;
+  int m_index = 0;
+};
+typedef OdSmartPtr<OdDbSymbolTableIterator> OdDbSymbolTableIteratorPtr;
+
+class OdDbSymbolTable : public OdDbObject {
+public:
+  ODRX_DECLARE_MEMBERS(OdDbSymbolTable);
+
+  // Erased records are passed over unless getErasedRecord; a live one is preferred.
+  OdDbObjectId getAt(const OdString& name, bool getErasedRecord = false) const;
+  OdDbSymbolTableRecordPtr getAt(const OdString& name, OdDb::OpenMode openMode, bool getErasedRecord = false) const;
+  bool has(const OdString& name) const;
+  bool has(const OdDbObjectId& id) const;
+  // Makes the record resident (owned by this table) and appends it. A record of the same
+  // name throws OdError(eDuplicateKey).
+  OdDbObjectId add(OdDbSymbolTableRecord* pRecord);
+  OdDbSymbolTableIteratorPtr newIterator(bool atBeginning = true, bool skipDeleted = true) const;
+
+  void copyFrom(const OdRxObject* pSource) override;
+
+protected:
+  OdDbSymbolTable() = default;
+
+private:
+  OdDbObjectIdArray m_records;
+};
+typedef OdSmartPtr<OdDbSymbolTable> OdDbSymbolTablePtr;
+
+// --- RegApp -----------------------------------------------------------------------------
+class OdDbRegAppTableRecord : public OdDbSymbolTableRecord {
+public:
+  ODRX_DECLARE_MEMBERS(OdDbRegAppTableRecord);
+
+protected:
+  OdDbRegAppTableRecord() = default;
+};
+typedef OdSmartPtr<OdDbRegAppTableRecord> OdDbRegAppTableRecordPtr;
+
+class OdDbRegAppTable : public OdDbSymbolTable {
+public:
+  ODRX_DECLARE_MEMBERS(OdDbRegAppTable);
+
+protected:
+  OdDbRegAppTable() = default;
+};
+typedef OdSmartPtr<OdDbRegAppTable> OdDbRegAppTablePtr;
+
+// --- View and viewport records share centre, height and width ---------------------------
+class OdDbAbstractViewTableRecord : public OdDbSymbolTableRecord {
+public:
+  ODRX_DECLARE_MEMBERS(OdDbAbstractViewTableRecord);
+
+  OdGePoint2d centerPoint() const;
+  void setCenterPoint(const OdGePoint2d& centerPoint);
+  double height() const;
+  void setHeight(double height);
+  double width() const;
+  void setWidth(double width);
+
+  void copyFrom(const OdRxObject* pSource) override;
+
+protected:
+  OdDbAbstractViewTableRecord() = default;
+
+private:
+  OdGePoint2d m_center;
+  double m_height = 0.0;
+  double m_width = 0.0;
+};
+typedef OdSmartPtr<OdDbAbstractViewTableRecord> OdDbAbstractViewTableRecordPtr;
+
+class OdDbViewTableRecord : public OdDbAbstractViewTableRecord {
+public:
+  ODRX_DECLARE_MEMBERS(OdDbViewTableRecord);
+
+protected:
+  OdDbViewTableRecord() = default;
+};
+typedef OdSmartPtr<OdDbViewTableRecord> OdDbViewTableRecordPtr;
+
+class OdDbViewTable : public OdDbSymbolTable {
+public:
+  ODRX_DECLARE_MEMBERS(OdDbViewTable);
+
+protected:
+  OdDbViewTable() = default;
+};
+typedef OdSmartPtr<OdDbViewTable> OdDbViewTablePtr;
+
+class OdDbViewportTableRecord : public OdDbAbstractViewTableRecord {
+public:
+  ODRX_DECLARE_MEMBERS(OdDbViewportTableRecord);
+
+protected:
+  OdDbViewportTableRecord() = default;
+};
+typedef OdSmartPtr<OdDbViewportTableRecord> OdDbViewportTableRecordPtr;
+
+class OdDbViewportTable : public OdDbSymbolTable {
+public:
+  ODRX_DECLARE_MEMBERS(OdDbViewportTable);
+
+protected:
+  OdDbViewportTable() = default;
+};
+typedef OdSmartPtr<OdDbViewportTable> OdDbViewportTablePtr;
+
+// --- Blocks -----------------------------------------------------------------------------
+class OdDbBlockTableRecord : public OdDbSymbolTableRecord {
+public:
+  ODRX_DECLARE_MEMBERS(OdDbBlockTableRecord);
+
+  OdDbObjectId getLayoutId() const;
+  void setLayoutId(const OdDbObjectId& layoutId);
+  bool isLayout() const;  // a layout is set
+
+  void copyFrom(const OdRxObject* pSource) override;
+
+protected:
+  OdDbBlockTableRecord() = default;
+
+private:
+  OdDbObjectId m_layoutId;
+};
+typedef OdSmartPtr<OdDbBlockTableRecord> OdDbBlockTableRecordPtr;
+
+class OdDbBlockTable : public OdDbSymbolTable {
+public:
+  ODRX_DECLARE_MEMBERS(OdDbBlockTable);
+
+protected:
+  OdDbBlockTable() = default;
+};
+typedef OdSmartPtr<OdDbBlockTable> OdDbBlockTablePtr;
+
+#endif

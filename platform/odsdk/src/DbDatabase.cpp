@@ -1,0 +1,274 @@
+#include "DbDatabase.h"
+
+#include "DbDictionary.h"
+#include "DbInternals.h"
+#include "DbLayout.h"
+#include "DbSymbolTable.h"
+
+#include <algorithm>
+#include <map>
+
+ODRX_CONS_DEFINE_MEMBERS(OdDbDatabase, OdRxObject, RXIMPL_CONSTR)
+
+namespace {
+
+const OdChar kLayoutDictionaryKey[] = OD_T("ACAD_LAYOUT");
+const OdChar kPlotSettingsDictionaryKey[] = OD_T("ACAD_PLOTSETTINGS");
+const OdChar kModelSpaceName[] = OD_T("*Model_Space");
+const OdChar kPaperSpaceName[] = OD_T("*Paper_Space");
+const OdChar kModelLayoutName[] = OD_T("Model");
+
+// The database's own opens are not counted by the test hooks. Null when the id does
+// not open as a T.
+template <class T> OdSmartPtr<T> openForWrite(const OdDbObjectId& id) {
+  return T::cast(OdDbObjectInternals::open(id, OdDb::kForWrite).get());
+}
+
+template <class T> OdSmartPtr<T> openForRead(const OdDbObjectId& id) {
+  return T::cast(OdDbObjectInternals::open(id, OdDb::kForRead).get());
+}
+
+// A block record of that name and a layout on it, entered in the layout dictionary.
+OdDbObjectId addLayoutWithBlock(OdDbDatabase* pDb, const OdString& layoutName, const OdString& blockName,
+                                int tabOrder, bool modelType, OdDbObjectId* pBlockId = 0) {
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+  pBlock->setName(blockName);
+  const OdDbObjectId blockId = openForWrite<OdDbSymbolTable>(pDb->getBlockTableId())->add(pBlock);
+
+  OdDbLayoutPtr pLayout = OdDbLayout::createObject();
+  pLayout->setLayoutName(layoutName);
+  pLayout->setModelType(modelType);
+  pLayout->setTabOrder(tabOrder);
+  pLayout->setBlockTableRecordId(blockId);
+  const OdDbObjectId layoutId = openForWrite<OdDbDictionary>(pDb->getLayoutDictionaryId(true))->setAt(layoutName, pLayout);
+  openForWrite<OdDbBlockTableRecord>(blockId)->setLayoutId(layoutId);
+  if (pBlockId)
+    *pBlockId = blockId;
+  return layoutId;
+}
+
+}  // namespace
+
+struct OdDbDatabase::Data {
+  std::map<OdUInt64, std::shared_ptr<OdDbStub> > objects;
+  OdUInt64 nextHandle = 1;
+  OdDbObjectId namedObjects;
+  OdDbObjectId blockTable;
+  OdDbObjectId regAppTable;
+  OdDbObjectId viewTable;
+  OdDbObjectId viewportTable;
+  OdDbObjectId currentLayout;
+};
+
+OdDbDatabase::OdDbDatabase() : m_pData(new Data) {
+  m_pData->namedObjects = addOdDbObject(OdDbDictionary::createObject());
+  m_pData->blockTable = addOdDbObject(OdDbBlockTable::createObject(), m_pData->namedObjects);
+  m_pData->regAppTable = addOdDbObject(OdDbRegAppTable::createObject(), m_pData->namedObjects);
+  m_pData->viewTable = addOdDbObject(OdDbViewTable::createObject(), m_pData->namedObjects);
+  m_pData->viewportTable = addOdDbObject(OdDbViewportTable::createObject(), m_pData->namedObjects);
+
+  OdDbRegAppTableRecordPtr pAcad = OdDbRegAppTableRecord::createObject();
+  pAcad->setName(OD_T("ACAD"));
+  openForWrite<OdDbSymbolTable>(m_pData->regAppTable)->add(pAcad);
+
+  getLayoutDictionaryId(true);
+  getPlotSettingsDictionaryId(true);
+
+  const OdDbObjectId modelId = addLayoutWithBlock(this, kModelLayoutName, kModelSpaceName, 0, true);
+  addLayoutWithBlock(this, OD_T("Layout1"), kPaperSpaceName, 1, false);
+  m_pData->currentLayout = modelId;
+}
+
+OdDbDatabase::~OdDbDatabase() {
+  // Every id stops being valid first, then the database lets go of its references.
+  std::vector<OdDbObject*> objects;
+  objects.reserve(m_pData->objects.size());
+  for (auto& entry : m_pData->objects) {
+    OdDbStub& stub = *entry.second;
+    if (stub.m_pObject) {
+      objects.push_back(stub.m_pObject);
+      OdDbObjectInternals::detachFromDatabase(stub.m_pObject);
+    }
+    stub.m_pDb = nullptr;
+    stub.m_pObject = nullptr;
+  }
+  for (OdDbObject* pObj : objects)
+    pObj->release();
+  delete m_pData;
+}
+
+OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* pObj, OdDbObjectId ownerId, OdDbHandle handle) {
+  if (!pObj)
+    throw OdError(eNullObjectPointer);
+  if (pObj->isDBRO())
+    throw OdError(eAlreadyInDb);
+  std::shared_ptr<OdDbStub> pStub;
+  if (!handle.isNull()) {
+    auto it = m_pData->objects.find(handle);
+    if (it == m_pData->objects.end()) {
+      pStub = std::make_shared<OdDbStub>();
+      pStub->m_handle = handle;
+      m_pData->objects[handle] = pStub;
+    } else if (!it->second->m_pObject) {
+      pStub = it->second;  // an id made beforehand by getOdDbObjectId(handle, true)
+    }
+  }
+  if (!pStub) {
+    while (m_pData->objects.count(m_pData->nextHandle))
+      ++m_pData->nextHandle;
+    pStub = std::make_shared<OdDbStub>();
+    pStub->m_handle = m_pData->nextHandle++;
+    m_pData->objects[pStub->m_handle] = pStub;
+  }
+  pStub->m_pDb = this;
+  pStub->m_pObject = pObj;
+  pObj->addRef();
+  auto& d = OdDbObjectInternals::data(pObj);
+  d.pStub = pStub;
+  d.pDb = this;
+  d.ownerId = ownerId;
+  d.openMode = OdDb::kNotOpen;
+  return OdDbObjectId(pStub);
+}
+
+OdDbObjectId OdDbDatabase::getOdDbObjectId(const OdDbHandle& handle, bool createIfNotFound) {
+  if (handle.isNull())
+    return OdDbObjectId();
+  auto it = m_pData->objects.find(handle);
+  if (it != m_pData->objects.end())
+    return OdDbObjectId(it->second);
+  if (!createIfNotFound)
+    return OdDbObjectId();
+  auto pStub = std::make_shared<OdDbStub>();
+  pStub->m_handle = handle;
+  pStub->m_pDb = this;
+  m_pData->objects[handle] = pStub;
+  return OdDbObjectId(pStub);
+}
+
+OdDbObjectId OdDbDatabase::getNamedObjectsDictionaryId() const { return m_pData->namedObjects; }
+
+namespace {
+
+OdDbObjectId namedDictionary(OdDbDatabase* pDb, const OdChar* key, bool createIfNotFound) {
+  const OdDbObjectId nod = pDb->getNamedObjectsDictionaryId();
+  OdDbObjectId id = openForRead<OdDbDictionary>(nod)->getAt(key);
+  if (id.isNull() && createIfNotFound)
+    id = openForWrite<OdDbDictionary>(nod)->setAt(key, OdDbDictionary::createObject());
+  return id;
+}
+
+}  // namespace
+
+OdDbObjectId OdDbDatabase::getLayoutDictionaryId(bool createIfNotFound) {
+  return namedDictionary(this, kLayoutDictionaryKey, createIfNotFound);
+}
+
+OdDbObjectId OdDbDatabase::getPlotSettingsDictionaryId(bool createIfNotFound) {
+  return namedDictionary(this, kPlotSettingsDictionaryKey, createIfNotFound);
+}
+
+OdDbObjectId OdDbDatabase::getRegAppTableId() const { return m_pData->regAppTable; }
+
+OdDbObjectId OdDbDatabase::getViewTableId() const { return m_pData->viewTable; }
+
+OdDbObjectId OdDbDatabase::getViewportTableId() const { return m_pData->viewportTable; }
+
+OdDbObjectId OdDbDatabase::getBlockTableId() const { return m_pData->blockTable; }
+
+OdDbObjectId OdDbDatabase::getModelSpaceId() const {
+  return openForRead<OdDbSymbolTable>(m_pData->blockTable)->getAt(kModelSpaceName);
+}
+
+OdDbObjectId OdDbDatabase::getPaperSpaceId() const {
+  return openForRead<OdDbSymbolTable>(m_pData->blockTable)->getAt(kPaperSpaceName);
+}
+
+OdDbObjectId OdDbDatabase::currentLayoutId() const { return m_pData->currentLayout; }
+
+void OdDbDatabase::setCurrentLayout(const OdString& layoutName) {
+  const OdDbObjectId id = findLayoutNamed(layoutName);
+  if (id.isNull())
+    throw OdError(eKeyNotFound, OdString(OD_T("No layout named ")) + layoutName);
+  m_pData->currentLayout = id;
+}
+
+void OdDbDatabase::setCurrentLayout(const OdDbObjectId& layoutId) {
+  if (layoutId.database() != this || OdDbLayout::cast(OdDbObjectInternals::peek(layoutId)).isNull())
+    throw OdError(eKeyNotFound);
+  m_pData->currentLayout = layoutId;
+}
+
+OdDbObjectId OdDbDatabase::findLayoutNamed(const OdString& layoutName) const {
+  const OdDbObjectId dictId = const_cast<OdDbDatabase*>(this)->getLayoutDictionaryId();
+  if (dictId.isNull())
+    return OdDbObjectId();
+  return openForRead<OdDbDictionary>(dictId)->getAt(layoutName);
+}
+
+OdDbObjectId OdDbDatabase::createLayout(const OdString& layoutName, OdDbObjectId* pBlockTableRecId) {
+  if (!findLayoutNamed(layoutName).isNull())
+    throw OdError(eDuplicateKey, OdString(OD_T("Layout already exists: ")) + layoutName);
+  const OdDbObjectId dictId = getLayoutDictionaryId(true);
+
+  int tabOrder = 0;
+  for (OdDbDictionaryIteratorPtr it = openForRead<OdDbDictionary>(dictId)->newIterator(); !it->done(); it->next()) {
+    OdDbLayoutPtr pLayout = openForRead<OdDbLayout>(it->objectId());
+    if (!pLayout.isNull())
+      tabOrder = std::max(tabOrder, pLayout->getTabOrder() + 1);
+  }
+
+  OdString blockName;
+  for (int n = 0;; ++n) {
+    blockName.format(OD_T("*Paper_Space%d"), n);
+    if (!openForRead<OdDbSymbolTable>(m_pData->blockTable)->has(blockName))
+      break;
+  }
+  const OdDbObjectId layoutId = addLayoutWithBlock(this, layoutName, blockName, tabOrder, false, pBlockTableRecId);
+  return layoutId;
+}
+
+void OdDbDatabase::renameLayout(const OdString& oldName, const OdString& newName) {
+  const OdDbObjectId id = findLayoutNamed(oldName);
+  if (id.isNull())
+    throw OdError(eKeyNotFound, OdString(OD_T("No layout named ")) + oldName);
+  const OdDbObjectId other = findLayoutNamed(newName);
+  if (!other.isNull() && other != id)
+    throw OdError(eDuplicateKey, OdString(OD_T("Layout already exists: ")) + newName);
+  openForWrite<OdDbDictionary>(getLayoutDictionaryId())->setName(oldName, newName);
+  openForWrite<OdDbLayout>(id)->setLayoutName(newName);
+}
+
+void OdDbDatabase::deleteLayout(const OdString& layoutName) {
+  const OdDbObjectId id = findLayoutNamed(layoutName);
+  if (id.isNull())
+    throw OdError(eKeyNotFound, OdString(OD_T("No layout named ")) + layoutName);
+  OdDbLayoutPtr pLayout = openForWrite<OdDbLayout>(id);
+  if (pLayout->modelType())
+    throw OdError(eCannotBeErasedByCaller, OD_T("The model layout cannot be deleted"));
+  const OdDbObjectId blockId = pLayout->getBlockTableRecordId();
+  openForWrite<OdDbDictionary>(getLayoutDictionaryId())->remove(id);
+  pLayout->erase();
+  pLayout.release();
+  OdDbObjectPtr pBlock = OdDbObjectInternals::open(blockId, OdDb::kForWrite);
+  if (!pBlock.isNull())
+    pBlock->erase();
+  if (m_pData->currentLayout == id) {
+    // The layout with the lowest tab order takes over.
+    m_pData->currentLayout = OdDbObjectId();
+    int best = 0;
+    for (OdDbDictionaryIteratorPtr it = openForRead<OdDbDictionary>(getLayoutDictionaryId())->newIterator();
+         !it->done(); it->next()) {
+      OdDbLayoutPtr pOther = openForRead<OdDbLayout>(it->objectId());
+      if (!pOther.isNull() && (m_pData->currentLayout.isNull() || pOther->getTabOrder() < best)) {
+        best = pOther->getTabOrder();
+        m_pData->currentLayout = it->objectId();
+      }
+    }
+  }
+}
+
+OdUInt32 OdDbDatabase::countLayouts() const {
+  const OdDbObjectId dictId = const_cast<OdDbDatabase*>(this)->getLayoutDictionaryId();
+  return dictId.isNull() ? 0 : openForRead<OdDbDictionary>(dictId)->numEntries();
+}

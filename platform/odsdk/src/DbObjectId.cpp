@@ -1,0 +1,100 @@
+#include "DbObjectId.h"
+
+#include "DbInternals.h"
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+
+const OdDbObjectId OdDbObjectId::kNull __attribute__((init_priority(200)));
+
+// --- OdDbHandle ---------------------------------------------------------------------------
+
+OdDbHandle::OdDbHandle(const OdString& hexText) : m_value(0) {
+  for (int i = 0; i < hexText.getLength(); ++i) {
+    const OdChar c = hexText.getAt(i);
+    unsigned int digit = 0;
+    if (c >= L'0' && c <= L'9')
+      digit = static_cast<unsigned int>(c - L'0');
+    else if (c >= L'a' && c <= L'f')
+      digit = static_cast<unsigned int>(c - L'a' + 10);
+    else if (c >= L'A' && c <= L'F')
+      digit = static_cast<unsigned int>(c - L'A' + 10);
+    else {
+      m_value = 0;
+      return;
+    }
+    m_value = (m_value << 4) | digit;
+  }
+}
+
+OdString OdDbHandle::ascii() const {
+  char buf[24];
+  std::snprintf(buf, sizeof(buf), "%llX", static_cast<unsigned long long>(m_value));
+  return OdString(buf);
+}
+
+// --- OdDbObjectId -------------------------------------------------------------------------
+
+namespace {
+std::atomic<unsigned int> g_countEpoch{1};
+}
+
+unsigned int OdDbObjectInternals::countEpoch() { return g_countEpoch; }
+
+void OdDbObjectInternals::newCountEpoch() { ++g_countEpoch; }
+
+bool OdDbObjectId::isValid() const { return m_pStub && m_pStub->m_pDb && m_pStub->m_pObject; }
+
+bool OdDbObjectId::isErased() const {
+  return isValid() && OdDbObjectInternals::data(m_pStub->m_pObject).erased;
+}
+
+OdDbDatabase* OdDbObjectId::database() const { return m_pStub ? m_pStub->m_pDb : nullptr; }
+
+OdDbHandle OdDbObjectId::getHandle() const { return m_pStub ? OdDbHandle(m_pStub->m_handle) : OdDbHandle(); }
+
+OdDbObjectPtr OdDbObjectId::openObject(OdDb::OpenMode openMode, bool openErasedOne) const {
+  OdDbObjectPtr pObj = OdDbObjectInternals::open(*this, openMode, openErasedOne);
+  if (!pObj.isNull()) {
+    OdDbStub& stub = *m_pStub;
+    const unsigned int epoch = OdDbObjectInternals::countEpoch();
+    if (stub.m_countEpoch != epoch) {
+      stub.m_countEpoch = epoch;
+      stub.m_reads = 0;
+      stub.m_writes = 0;
+    }
+    if (openMode == OdDb::kForWrite)
+      ++stub.m_writes;
+    else
+      ++stub.m_reads;
+  }
+  return pObj;
+}
+
+OdResult OdDbObjectId::openObject(OdDbObjectPtr& pObj, OdDb::OpenMode openMode, bool openErasedOne) const {
+  if (isNull()) {
+    pObj.release();
+    return eNullObjectId;
+  }
+  pObj = openObject(openMode, openErasedOne);
+  if (!pObj.isNull())
+    return eOk;
+  return isErased() ? eWasErased : eKeyNotFound;
+}
+
+OdDbObjectPtr OdDbObjectId::safeOpenObject(OdDb::OpenMode openMode, bool openErasedOne) const {
+  OdDbObjectPtr pObj;
+  const OdResult res = openObject(pObj, openMode, openErasedOne);
+  if (res != eOk)
+    throw OdError(res);
+  return pObj;
+}
+
+bool OdDbObjectId::operator<(const OdDbObjectId& id) const {
+  const OdUInt64 a = getHandle();
+  const OdUInt64 b = id.getHandle();
+  if (a != b)
+    return a < b;
+  return std::less<const OdDbStub*>()(m_pStub.get(), id.m_pStub.get());
+}

@@ -1,0 +1,4 @@
+#include "DbPlotSettingsValidatorPE.h"
+
+ODRX_NO_CONS_DEFINE_MEMBERS(OdDbPlotSettingsValidatorPE, OdRxObject)
+ODRX_NO_CONS_DEFINE_MEMBERS(OdDbPlotSettingsValidator2PE, OdDbPlotSettingsValidatorPE)

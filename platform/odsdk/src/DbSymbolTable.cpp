@@ -1,0 +1,191 @@
+#include "DbSymbolTable.h"
+
+#include "DbDatabase.h"
+#include "DbInternals.h"
+
+ODRX_CONS_DEFINE_MEMBERS(OdDbSymbolTableRecord, OdDbObject, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdDbSymbolTableIterator, OdRxObject, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdDbSymbolTable, OdDbObject, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdDbRegAppTableRecord, OdDbSymbolTableRecord, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdDbRegAppTable, OdDbSymbolTable, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdDbAbstractViewTableRecord, OdDbSymbolTableRecord, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdDbViewTableRecord, OdDbAbstractViewTableRecord, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdDbViewTable, OdDbSymbolTable, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdDbViewportTableRecord, OdDbAbstractViewTableRecord, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdDbViewportTable, OdDbSymbolTable, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdDbBlockTableRecord, OdDbSymbolTableRecord, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdDbBlockTable, OdDbSymbolTable, RXIMPL_CONSTR)
+
+// --- records ------------------------------------------------------------------------------
+
+OdString OdDbSymbolTableRecord::getName() const {
+  assertReadEnabled();
+  return m_name;
+}
+
+void OdDbSymbolTableRecord::setName(const OdString& name) {
+  assertWriteEnabled();
+  m_name = name;
+}
+
+void OdDbSymbolTableRecord::copyFrom(const OdRxObject* pSource) {
+  OdDbObject::copyFrom(pSource);
+  OdDbSymbolTableRecordPtr pSrc = OdDbSymbolTableRecord::cast(pSource);
+  if (!pSrc.isNull())
+    m_name = pSrc->m_name;
+}
+
+OdGePoint2d OdDbAbstractViewTableRecord::centerPoint() const {
+  assertReadEnabled();
+  return m_center;
+}
+
+void OdDbAbstractViewTableRecord::setCenterPoint(const OdGePoint2d& centerPoint) {
+  assertWriteEnabled();
+  m_center = centerPoint;
+}
+
+double OdDbAbstractViewTableRecord::height() const {
+  assertReadEnabled();
+  return m_height;
+}
+
+void OdDbAbstractViewTableRecord::setHeight(double height) {
+  assertWriteEnabled();
+  m_height = height;
+}
+
+double OdDbAbstractViewTableRecord::width() const {
+  assertReadEnabled();
+  return m_width;
+}
+
+void OdDbAbstractViewTableRecord::setWidth(double width) {
+  assertWriteEnabled();
+  m_width = width;
+}
+
+void OdDbAbstractViewTableRecord::copyFrom(const OdRxObject* pSource) {
+  OdDbSymbolTableRecord::copyFrom(pSource);
+  OdDbAbstractViewTableRecordPtr pSrc = OdDbAbstractViewTableRecord::cast(pSource);
+  if (!pSrc.isNull()) {
+    m_center = pSrc->m_center;
+    m_height = pSrc->m_height;
+    m_width = pSrc->m_width;
+  }
+}
+
+OdDbObjectId OdDbBlockTableRecord::getLayoutId() const {
+  assertReadEnabled();
+  return m_layoutId;
+}
+
+void OdDbBlockTableRecord::setLayoutId(const OdDbObjectId& layoutId) {
+  assertWriteEnabled();
+  m_layoutId = layoutId;
+}
+
+bool OdDbBlockTableRecord::isLayout() const { return !getLayoutId().isNull(); }
+
+void OdDbBlockTableRecord::copyFrom(const OdRxObject* pSource) {
+  OdDbSymbolTableRecord::copyFrom(pSource);
+  OdDbBlockTableRecordPtr pSrc = OdDbBlockTableRecord::cast(pSource);
+  if (!pSrc.isNull())
+    m_layoutId = pSrc->m_layoutId;
+}
+
+// --- tables -------------------------------------------------------------------------------
+
+OdDbObjectId OdDbSymbolTable::getAt(const OdString& name, bool getErasedRecord) const {
+  assertReadEnabled();
+  OdDbObjectId erasedMatch;
+  for (const OdDbObjectId& id : m_records) {
+    const OdDbSymbolTableRecord* pRec =
+        static_cast<const OdDbSymbolTableRecord*>(OdDbObjectInternals::peek(id, true));
+    if (!pRec || pRec->m_name.iCompare(name) != 0)
+      continue;
+    if (!pRec->isErased())
+      return id;
+    if (getErasedRecord && erasedMatch.isNull())
+      erasedMatch = id;
+  }
+  return erasedMatch;
+}
+
+OdDbSymbolTableRecordPtr OdDbSymbolTable::getAt(const OdString& name, OdDb::OpenMode openMode,
+                                                bool getErasedRecord) const {
+  return OdDbSymbolTableRecord::cast(getAt(name, getErasedRecord).openObject(openMode, getErasedRecord).get());
+}
+
+bool OdDbSymbolTable::has(const OdString& name) const { return !getAt(name).isNull(); }
+
+bool OdDbSymbolTable::has(const OdDbObjectId& id) const {
+  assertReadEnabled();
+  return !id.isNull() && m_records.contains(id) && !id.isErased();
+}
+
+OdDbObjectId OdDbSymbolTable::add(OdDbSymbolTableRecord* pRecord) {
+  assertWriteEnabled();
+  if (!pRecord)
+    throw OdError(eNullObjectPointer);
+  if (!isDBRO())
+    throw OdError(eNoDatabase, OD_T("The table is not in a database"));
+  if (has(pRecord->m_name))
+    throw OdError(eDuplicateKey, OdString(OD_T("Duplicate record name: ")) + pRecord->m_name);
+  OdDbObjectId id = pRecord->objectId();
+  if (pRecord->isDBRO()) {
+    if (pRecord->database() != database())
+      throw OdError(eWrongDatabase);
+    OdDbObjectInternals::data(pRecord).ownerId = objectId();
+  } else {
+    id = database()->addOdDbObject(pRecord, objectId());
+  }
+  if (!m_records.contains(id))
+    m_records.append(id);
+  return id;
+}
+
+OdDbSymbolTableIteratorPtr OdDbSymbolTable::newIterator(bool atBeginning, bool skipDeleted) const {
+  assertReadEnabled();
+  OdDbSymbolTableIteratorPtr pIter = OdRxObjectImpl<OdDbSymbolTableIterator>::createObject();
+  pIter->m_ids = m_records;
+  pIter->start(atBeginning, skipDeleted);
+  return pIter;
+}
+
+void OdDbSymbolTable::copyFrom(const OdRxObject* pSource) {
+  OdDbObject::copyFrom(pSource);
+  OdDbSymbolTablePtr pSrc = OdDbSymbolTable::cast(pSource);
+  if (!pSrc.isNull())
+    m_records = pSrc->m_records;
+}
+
+// --- iterator -----------------------------------------------------------------------------
+
+void OdDbSymbolTableIterator::start(bool atBeginning, bool skipErased) {
+  m_index = atBeginning ? 0 : static_cast<int>(m_ids.size()) - 1;
+  skip(atBeginning, skipErased);
+}
+
+bool OdDbSymbolTableIterator::done() const { return m_index < 0 || m_index >= static_cast<int>(m_ids.size()); }
+
+void OdDbSymbolTableIterator::step(bool forward, bool skipErased) {
+  if (done())
+    return;
+  m_index += forward ? 1 : -1;
+  skip(forward, skipErased);
+}
+
+void OdDbSymbolTableIterator::skip(bool forward, bool skipErased) {
+  while (!done() && (!m_ids[static_cast<unsigned int>(m_index)].isValid() ||
+                     (skipErased && m_ids[static_cast<unsigned int>(m_index)].isErased())))
+    m_index += forward ? 1 : -1;
+}
+
+OdDbObjectId OdDbSymbolTableIterator::getRecordId() const {
+  return done() ? OdDbObjectId() : m_ids[static_cast<unsigned int>(m_index)];
+}
+
+OdDbSymbolTableRecordPtr OdDbSymbolTableIterator::getRecord(OdDb::OpenMode openMode, bool openErasedRec) const {
+  return OdDbSymbolTableRecord::cast(getRecordId().openObject(openMode, openErasedRec).get());
+}

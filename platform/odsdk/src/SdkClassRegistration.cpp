@@ -1,0 +1,48 @@
+// Registers the SDK's own run-time classes when the library is loaded, parents first,
+// so that their desc() is never null for code using the library.
+#include "DbDatabase.h"
+#include "DbDictionary.h"
+#include "DbLayout.h"
+#include "DbPlotSettingsValidator.h"
+#include "DbPlotSettingsValidatorPE.h"
+#include "DbSymbolTable.h"
+#include "DbXrecord.h"
+#include "ResBuf.h"
+
+namespace {
+
+struct SdkClassRegistration {
+  SdkClassRegistration() {
+    OdRxObject::desc();
+    OdRxClass::desc();
+    OdResBuf::rxInit();
+    OdDbDatabase::rxInit();
+    OdDbObject::rxInit();
+    OdDbDictionaryIterator::rxInit();
+    OdDbDictionary::rxInit();
+    OdDbXrecord::rxInit();
+    OdDbSymbolTableRecord::rxInit();
+    OdDbSymbolTableIterator::rxInit();
+    OdDbSymbolTable::rxInit();
+    OdDbRegAppTableRecord::rxInit();
+    OdDbRegAppTable::rxInit();
+    OdDbAbstractViewTableRecord::rxInit();
+    OdDbViewTableRecord::rxInit();
+    OdDbViewTable::rxInit();
+    OdDbViewportTableRecord::rxInit();
+    OdDbViewportTable::rxInit();
+    OdDbBlockTableRecord::rxInit();
+    OdDbBlockTable::rxInit();
+    OdDbPlotSettings::rxInit();
+    OdDbLayout::rxInit();
+    OdDbPlotSettingsValidatorPE::rxInit();
+    OdDbPlotSettingsValidator2PE::rxInit();
+    OdDbPlotSettingsValidator::rxInit();
+    OdDbPlotSettingsValidator2::rxInit();
+  }
+};
+
+// The records stay until the process ends: objects may outlive any order of unloading.
+const SdkClassRegistration g_sdkClasses;
+
+}  // namespace

@@ -1,0 +1,31 @@
+// Starts the GUI toolkit without a display and registers the plot classes once for every test.
+#include "KvPlObject.h"
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+// The offscreen platform plugin does not free its screen at exit; that is no leak of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\n";
+}
+
+namespace
+{
+class PlotClassesEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { KvPlRegisterClasses(); }
+    void TearDown() override { KvPlUnregisterClasses(); }
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new PlotClassesEnvironment);
+    return RUN_ALL_TESTS();
+}
