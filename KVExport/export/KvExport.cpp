@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 
-
 CKvExport::ExportData* CKvExport::s_ExportData = nullptr;
 
 namespace
@@ -28,20 +27,20 @@ struct FormatRow
 };
 
 const FormatRow kRows[] = {
-    {CKvExport::kBMP, "bmp", "_BMP", QT_TRANSLATE_NOOP("CKvExport", "BMP"), QT_TRANSLATE_NOOP("CKvExport", "Bitmap"),
-     false},
+    {CKvExport::kBMP, "bmp", "_BMP", QT_TRANSLATE_NOOP("CKvExport", "BMP"),
+     QT_TRANSLATE_NOOP("CKvExport", "Bitmap"), false},
     {CKvExport::kDWF, "dwf", "_DWF", QT_TRANSLATE_NOOP("CKvExport", "DWF"),
      QT_TRANSLATE_NOOP("CKvExport", "DWF File"), false},
     {CKvExport::kDWFx, "dwfx", "_DWFX", QT_TRANSLATE_NOOP("CKvExport", "DWFX"),
      QT_TRANSLATE_NOOP("CKvExport", "DWFx File"), false},
-    {CKvExport::kJPEG, "jpg", "_JPG", QT_TRANSLATE_NOOP("CKvExport", "JPG"), QT_TRANSLATE_NOOP("CKvExport", "JPEG"),
-     false},
+    {CKvExport::kJPEG, "jpg", "_JPG", QT_TRANSLATE_NOOP("CKvExport", "JPG"),
+     QT_TRANSLATE_NOOP("CKvExport", "JPEG"), false},
     {CKvExport::kPDF, "pdf", "_PDF", QT_TRANSLATE_NOOP("CKvExport", "PDF"),
      QT_TRANSLATE_NOOP("CKvExport", "Portable Document Format"), false},
-    {CKvExport::kPNG, "png", "_PNG", QT_TRANSLATE_NOOP("CKvExport", "PNG"), QT_TRANSLATE_NOOP("CKvExport", "PNG"),
-     false},
-    {CKvExport::kSLD, "sld", "_SLD", QT_TRANSLATE_NOOP("CKvExport", "SLD"), QT_TRANSLATE_NOOP("CKvExport", "Slide"),
-     false},
+    {CKvExport::kPNG, "png", "_PNG", QT_TRANSLATE_NOOP("CKvExport", "PNG"),
+     QT_TRANSLATE_NOOP("CKvExport", "PNG"), false},
+    {CKvExport::kSLD, "sld", "_SLD", QT_TRANSLATE_NOOP("CKvExport", "SLD"),
+     QT_TRANSLATE_NOOP("CKvExport", "Slide"), false},
     {CKvExport::kSVG, "svg", "_SVG", QT_TRANSLATE_NOOP("CKvExport", "SVG"),
      QT_TRANSLATE_NOOP("CKvExport", "Scalable Vector Graphics Format"), false},
     {CKvExport::kEPS, "eps", "_EPS", QT_TRANSLATE_NOOP("CKvExport", "EPS"),
@@ -50,10 +49,10 @@ const FormatRow kRows[] = {
      QT_TRANSLATE_NOOP("CKvExport", "Tag Image File Format"), false},
     {CKvExport::kSTL, "stl", "_STL", QT_TRANSLATE_NOOP("CKvExport", "STL"),
      QT_TRANSLATE_NOOP("CKvExport", "Stereolithography"), true},
-    {CKvExport::kSTEP, "stp", "_STEP", QT_TRANSLATE_NOOP("CKvExport", "STEP"), QT_TRANSLATE_NOOP("CKvExport", "STEP"),
-     true},
-    {CKvExport::kIGES, "igs", "_IGES", QT_TRANSLATE_NOOP("CKvExport", "IGES"), QT_TRANSLATE_NOOP("CKvExport", "IGES"),
-     true},
+    {CKvExport::kSTEP, "stp", "_STEP", QT_TRANSLATE_NOOP("CKvExport", "STEP"),
+     QT_TRANSLATE_NOOP("CKvExport", "STEP"), true},
+    {CKvExport::kIGES, "igs", "_IGES", QT_TRANSLATE_NOOP("CKvExport", "IGES"),
+     QT_TRANSLATE_NOOP("CKvExport", "IGES"), true},
 };
 
 QString tr(const char* text)
@@ -90,7 +89,8 @@ const CKvExport::FormatData* findRow(CKvString CKvExport::FormatData::*field, co
     return nullptr;
 }
 
-bool findFormat(CKvExport::_ExportFormat& format, CKvString CKvExport::FormatData::*field, const CKvString& text)
+bool findFormat(CKvExport::_ExportFormat& format, CKvString CKvExport::FormatData::*field,
+                const CKvString& text)
 {
     const CKvExport::FormatData* row = findRow(field, text);
     if (!row)
@@ -212,8 +212,8 @@ bool CKvExport::Export(_ExportFormat format, const CKvExportSettings& settings)
     case kWMF:
     case kEMF:
         // Metafiles are written by their own export; here the user only learns so.
-        CKvMessageBox::warning(GetKvSystemServices()->mainWindow(), tr("Beta"), tr("This is currently not included."),
-                               CKvMessageBox::Ok, CKvMessageBox::Ok);
+        CKvMessageBox::warning(GetKvSystemServices()->mainWindow(), tr("Beta"),
+                               tr("This is currently not included."), CKvMessageBox::Ok, CKvMessageBox::Ok);
         return true;
     case kSTL:
         return ExportToSTL(settings);

@@ -97,8 +97,9 @@ void Paper::setMargins(const QMarginsF& margins)
 
 QRect Paper::toRect() const
 {
-    return QRect(QPoint(qRound(m_sheet.x()), qRound(m_sheet.y())),
-                 QPoint(qRound(m_sheet.x() + m_sheet.width()) - 1, qRound(m_sheet.y() + m_sheet.height()) - 1));
+    return QRect(
+        QPoint(qRound(m_sheet.x()), qRound(m_sheet.y())),
+        QPoint(qRound(m_sheet.x() + m_sheet.width()) - 1, qRound(m_sheet.y() + m_sheet.height()) - 1));
 }
 
 Paper Paper::toUnits(OdDbPlotSettings::PlotPaperUnits units, const DPI& dpi) const

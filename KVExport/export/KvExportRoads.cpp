@@ -13,8 +13,9 @@ const int kErrorStyle = 0x10;
 
 bool reportUnavailable(const char* formatName)
 {
-    const QString text = QCoreApplication::translate("CKvExport", "Export to %1 is not available in this build.")
-                             .arg(QLatin1String(formatName));
+    const QString text =
+        QCoreApplication::translate("CKvExport", "Export to %1 is not available in this build.")
+            .arg(QLatin1String(formatName));
     GetKvSystemServices()->messageBox(text, QCoreApplication::translate("CKvExport", "Export"), kErrorStyle);
     return false;
 }

@@ -99,7 +99,8 @@ CKvExportSettings& CKvExportSettings::operator=(const CKvExportSettings& other)
     m_clipping = other.m_clipping;
     m_isPlot = other.m_isPlot;
     m_monochrome = other.m_monochrome;
-    m_pdfParams.reset(other.m_pdfParams ? new TD_PDF_2D_EXPORT::PDFExportParams(*other.m_pdfParams) : nullptr);
+    m_pdfParams.reset(other.m_pdfParams ? new TD_PDF_2D_EXPORT::PDFExportParams(*other.m_pdfParams)
+                                        : nullptr);
 
     // The pixel-device scale factor and the hairline data stay the target's own.
     return *this;

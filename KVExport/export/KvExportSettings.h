@@ -55,7 +55,10 @@ public:
     public:
         // Both rectangles zero, no units.
         Paper() = default;
-        Paper(const QRectF& sheet, const QRectF& page, int units) : m_sheet(sheet), m_page(page), m_units(units) {}
+        Paper(const QRectF& sheet, const QRectF& page, int units)
+            : m_sheet(sheet), m_page(page), m_units(units)
+        {
+        }
         // Sheet (0, 0, width, height) and the page inside the paper's margins.
         explicit Paper(const IntermediatePaper& paper);
         // The paper of a page setup, turned by its rotation, in its paper units.
@@ -114,7 +117,8 @@ public:
     public:
         IntermediatePaper() = default;
         IntermediatePaper(const CKvString& canonicalName, const OdGePoint2d& size,
-                          OdDbPlotSettings::PlotRotation rotation, OdDbPlotSettingsValidator2PE::Margins margins,
+                          OdDbPlotSettings::PlotRotation rotation,
+                          OdDbPlotSettingsValidator2PE::Margins margins,
                           OdDbPlotSettings::PlotPaperUnits units);
         // The paper as the configuration gives it for that name and rotation; a name it
         // does not know leaves size and margins zero and no units.
@@ -268,7 +272,8 @@ public:
 private:
     // A paper-units value that is no unit (the enumeration holds 0 to 3): what papers
     // without units (-1) are converted from and what a configuration leaves unfilled.
-    static constexpr OdDbPlotSettings::PlotPaperUnits kNoPaperUnits = static_cast<OdDbPlotSettings::PlotPaperUnits>(3);
+    static constexpr OdDbPlotSettings::PlotPaperUnits kNoPaperUnits =
+        static_cast<OdDbPlotSettings::PlotPaperUnits>(3);
 
     void takePlotSettings(const OdDbPlotSettings& settings);
     void releasePlotSettings();

@@ -37,7 +37,8 @@ QRectF resizedByPixel(const QRectF& rectMm, const DPI& dpi, double pixels)
     const QRectF inPixels = CKvExportSettings::ConvertUnits(rectMm, OdDbPlotSettings::kMillimeters,
                                                             OdDbPlotSettings::kPixels, dpi);
     const QRectF grown(inPixels.x(), inPixels.y(), inPixels.width() + pixels, inPixels.height() + pixels);
-    return CKvExportSettings::ConvertUnits(grown, OdDbPlotSettings::kPixels, OdDbPlotSettings::kMillimeters, dpi);
+    return CKvExportSettings::ConvertUnits(grown, OdDbPlotSettings::kPixels, OdDbPlotSettings::kMillimeters,
+                                           dpi);
 }
 } // namespace
 
@@ -144,7 +145,8 @@ CKvExportSettings::Paper CKvExportSettings::GetPaperFromDbSettings() const
     return GetPaperFromDbSettings(*GetPlotSettings());
 }
 
-CKvExportSettings::Paper CKvExportSettings::GetPaperFromDbSettings(OdDbPlotSettings::PlotPaperUnits units) const
+CKvExportSettings::Paper
+CKvExportSettings::GetPaperFromDbSettings(OdDbPlotSettings::PlotPaperUnits units) const
 {
     return GetPaperFromDbSettings().toUnits(units, m_dpi);
 }

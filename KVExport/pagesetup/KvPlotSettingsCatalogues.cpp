@@ -3,7 +3,6 @@
 // drawing; nothing is kept.
 #include "KvPlotSettingsBase.h"
 
-#include "KvHostValidator.h"
 #include "KvPlPlotConfig.h"
 #include "KvPlPlotConfigMgrImp.h"
 
@@ -25,11 +24,6 @@ std::atomic<CKvPlotSettingsBase::PlotStyleModeQuery> s_plotStyleModeQuery{nullpt
 bool CKvStringSortPredicate(const CKvString& first, const CKvString& second)
 {
     return first.compare(second) < 0;
-}
-
-CKvString translatedNone()
-{
-    return CKvString(QCoreApplication::translate("CKvDlgPrint", "None"));
 }
 
 bool usesColorDependentStyles(const OdDbDatabase* database)
@@ -56,7 +50,7 @@ void CKvPlotSettingsBase::setPlotStyleModeQuery(PlotStyleModeQuery query)
 std::vector<CKvString> CKvPlotSettingsBase::allPrinterNames()
 {
     std::vector<CKvString> names;
-    OdDbPlotSettingsValidator* validator = KvHostPlotSettingsValidator();
+    OdDbPlotSettingsValidator* validator = CKvPlotSettingsBase::hostValidator();
     if (!validator)
         return names;
     OdArray<OdString> devices;
@@ -109,7 +103,7 @@ std::vector<CKvString> CKvPlotSettingsBase::allPaperNames(const CKvString& devic
         return papers;
     manager->refreshPlotter(deviceName);
     CKvPlPlotConfig* config = manager->getConfig(deviceName);
-    OdDbPlotSettingsValidator2Ptr validator = OdDbPlotSettingsValidator2::cast(KvHostPlotSettingsValidator());
+    OdDbPlotSettingsValidator2Ptr validator = OdDbPlotSettingsValidator2::cast(CKvPlotSettingsBase::hostValidator());
     if (!config || validator.isNull())
         return papers;
 
@@ -137,8 +131,8 @@ std::vector<CKvString> CKvPlotSettingsBase::allPaperNames(const CKvString& devic
 
 std::vector<CKvString> CKvPlotSettingsBase::allStyleNames() const
 {
-    std::vector<CKvString> names{translatedNone()};
-    OdDbPlotSettingsValidator* validator = KvHostPlotSettingsValidator();
+    std::vector<CKvString> names{CKvPlotSettingsBase::shownNoneDevice()};
+    OdDbPlotSettingsValidator* validator = CKvPlotSettingsBase::hostValidator();
     if (!validator)
         return names;
     OdArray<OdString> styles;

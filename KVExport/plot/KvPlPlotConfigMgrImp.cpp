@@ -1,7 +1,7 @@
 #include "KvPlPlotConfigMgrImp.h"
 
 #include "KvBuiltInPlotters.h"
-#include "KvHostValidator.h"
+#include "KvPlotSettingsBase.h"
 #include "KvPlCustomProperties.h"
 #include "KvPlCustomPropertiesDialog.h"
 #include "KvPlPlotConfig.h"
@@ -490,7 +490,7 @@ int CKvPlPlotConfigManagerImp::getSizeForNewSheet(CKvString* paperName)
 {
     CKvMutex::Locker lock = m_mutex.lockScoped();
     OdDbPlotSettingsPtr settings = OdDbPlotSettings::createObject();
-    if (OdDbPlotSettingsValidator* validator = KvHostPlotSettingsValidator())
+    if (OdDbPlotSettingsValidator* validator = CKvPlotSettingsBase::hostValidator())
         validator->setPlotCfgName(settings, m_nonePlotter->GetInfo()->deviceName().toOdString(), OdString::kEmpty);
     CKvPlCustomProperties* properties = m_nonePlotter->GetCustomProperties();
     properties->setPlotSettings(settings);
