@@ -1,6 +1,6 @@
 #include "KvExportSettings.h"
 
-#include "DbPlotSettingsImpl.h"
+#include "ExportPageSetups.h"
 #include "KvMediaInfo.h"
 #include "KvPlPlotConfig.h"
 #include "KvPlPlotConfigImp.h"
@@ -14,6 +14,7 @@ namespace
 using Paper = CKvExportSettings::Paper;
 using IntermediatePaper = CKvExportSettings::IntermediatePaper;
 using Units = OdDbPlotSettings::PlotPaperUnits;
+using KvExportTest::a4PageSetup;
 
 const double kEps = 1e-9;
 
@@ -23,22 +24,6 @@ void expectRect(const QRectF& actual, const QRectF& expected, double tolerance =
     EXPECT_NEAR(actual.y(), expected.y(), tolerance);
     EXPECT_NEAR(actual.width(), expected.width(), tolerance);
     EXPECT_NEAR(actual.height(), expected.height(), tolerance);
-}
-
-// An A4 page setup (210 by 297 mm; margins left 5, bottom 10, right 15, top 20).
-OdDbPlotSettingsPtr a4PageSetup(int rotation, Units units)
-{
-    OdDbPlotSettingsPtr settings = OdDbPlotSettings::createObject();
-    OdDbPlotSettingsImpl* impl = OdDbPlotSettingsImpl::getImpl(settings.get());
-    impl->m_paperWidth = 210.0;
-    impl->m_paperHeight = 297.0;
-    impl->m_marginLeft = 5.0;
-    impl->m_marginBottom = 10.0;
-    impl->m_marginRight = 15.0;
-    impl->m_marginTop = 20.0;
-    impl->m_rotation = static_cast<OdInt16>(rotation);
-    impl->m_paperUnits = static_cast<OdInt16>(units);
-    return settings;
 }
 
 CKvExportSettings jobWithDpi(double x, double y)
@@ -122,19 +107,20 @@ TEST(ExportPaperTest, ConvertUnitsFollowsTheFactorTable)
         double dpi, expected;
     };
     const Case cases[] = {
-        {1, 0, 1, 300, 25.4},    {25.4, 1, 0, 300, 1},     {2, 0, 2, 300, 600},  {25.4, 1, 2, 254, 254},
-        {600, 2, 0, 300, 2},     {254, 2, 1, 254, 25.4},   {5, 1, 1, 300, 5},    {5, 2, 2, 300, 5},
-        {5, 3, 1, 300, 5},       {5, 1, 3, 300, 5},        {7, 1, 2, 0, 0},
+        {1, 0, 1, 300, 25.4}, {25.4, 1, 0, 300, 1},   {2, 0, 2, 300, 600}, {25.4, 1, 2, 254, 254},
+        {600, 2, 0, 300, 2},  {254, 2, 1, 254, 25.4}, {5, 1, 1, 300, 5},   {5, 2, 2, 300, 5},
+        {5, 3, 1, 300, 5},    {5, 1, 3, 300, 5},      {7, 1, 2, 0, 0},
     };
     for (const Case& c : cases)
     {
-        EXPECT_NEAR(CKvExportSettings::ConvertUnits(c.value, static_cast<Units>(c.from), static_cast<Units>(c.to),
-                                                    c.dpi),
+        EXPECT_NEAR(CKvExportSettings::ConvertUnits(c.value, static_cast<Units>(c.from),
+                                                    static_cast<Units>(c.to), c.dpi),
                     c.expected, kEps)
             << c.value << " from " << c.from << " to " << c.to << " at " << c.dpi;
     }
-    EXPECT_DOUBLE_EQ(CKvExportSettings::ConvertUnits(1.0, OdDbPlotSettings::kMillimeters, OdDbPlotSettings::kInches, 0),
-                     0.03937007874015748);
+    EXPECT_DOUBLE_EQ(
+        CKvExportSettings::ConvertUnits(1.0, OdDbPlotSettings::kMillimeters, OdDbPlotSettings::kInches, 0),
+        0.03937007874015748);
 }
 
 TEST(ExportPaperTest, ConversionsUseTheHorizontalDpiForXAndTheVerticalForY)
@@ -146,13 +132,16 @@ TEST(ExportPaperTest, ConversionsUseTheHorizontalDpiForXAndTheVerticalForY)
     EXPECT_DOUBLE_EQ(y, 100);
 
     const QRectF mm(25.4, 25.4, 254, 254);
-    expectRect(CKvExportSettings::ConvertUnits(mm, OdDbPlotSettings::kMillimeters, OdDbPlotSettings::kPixels, dpi),
-               {254, 127, 2540, 1270});
-    expectRect(CKvExportSettings::ConvertUnits(mm, OdDbPlotSettings::kMillimeters, OdDbPlotSettings::kPixels, 254, 127),
+    expectRect(
+        CKvExportSettings::ConvertUnits(mm, OdDbPlotSettings::kMillimeters, OdDbPlotSettings::kPixels, dpi),
+        {254, 127, 2540, 1270});
+    expectRect(CKvExportSettings::ConvertUnits(mm, OdDbPlotSettings::kMillimeters, OdDbPlotSettings::kPixels,
+                                               254, 127),
                {254, 127, 2540, 1270});
 
     const CKvExportSettings job = jobWithDpi(254, 127);
-    expectRect(job.ConvertUnits(mm, OdDbPlotSettings::kMillimeters, OdDbPlotSettings::kPixels), {254, 127, 2540, 1270});
+    expectRect(job.ConvertUnits(mm, OdDbPlotSettings::kMillimeters, OdDbPlotSettings::kPixels),
+               {254, 127, 2540, 1270});
     QRectF rect = mm;
     job.MMToDeviceUnits(rect);
     expectRect(rect, {254, 127, 2540, 1270});
@@ -304,9 +293,9 @@ TEST(ExportPaperTest, PageParamsTakeAValidPageAndKeepDefaultsOtherwise)
     EXPECT_DOUBLE_EQ(valid.getBottomMargin(), 5);
 
     const Paper invalid[] = {
-        Paper(),                                                  // no size
-        Paper(QRectF(0, 0, 100, 50), QRectF(-1, 0, 50, 50), 1),   // negative gap
-        Paper(QRectF(0, 0, 100, 50), QRectF(50, 0, 0, 50), 1),    // left + right = width
+        Paper(),                                                // no size
+        Paper(QRectF(0, 0, 100, 50), QRectF(-1, 0, 50, 50), 1), // negative gap
+        Paper(QRectF(0, 0, 100, 50), QRectF(50, 0, 0, 50), 1),  // left + right = width
     };
     for (const Paper& paper : invalid)
     {

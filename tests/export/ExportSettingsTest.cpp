@@ -1,7 +1,7 @@
 #include "KvExportSettings.h"
 
 #include "DbLayout.h"
-#include "DbPlotSettingsImpl.h"
+#include "ExportPageSetups.h"
 #include "../common/DrawingFixture.h"
 #include "KvExportHostTestSupport.h"
 #include "OdError.h"
@@ -12,6 +12,7 @@
 namespace
 {
 using Paper = CKvExportSettings::Paper;
+using KvExportTest::impl;
 using PlotSettingsArray = OdArray<OdSmartPtr<OdDbPlotSettings>>;
 
 class ExportSettingsTest : public ::testing::Test
@@ -23,11 +24,6 @@ protected:
         KvKernelTest::resetExportHost();
     }
     void TearDown() override { KvKernelTest::resetExportHost(); }
-
-    static OdDbPlotSettingsImpl* impl(const OdDbPlotSettingsPtr& settings)
-    {
-        return OdDbPlotSettingsImpl::getImpl(settings.get());
-    }
 
     OdDbDatabasePtr db = OdDbDatabase::createObject();
     OdDbObjectId model = db->findLayoutNamed("Model");
@@ -80,16 +76,8 @@ TEST_F(ExportSettingsTest, AJobWithoutPageSetupHasTheDefaults)
 
 TEST_F(ExportSettingsTest, AJobTakesItsSettingsFromThePageSetup)
 {
-    OdDbPlotSettingsPtr settings = OdDbPlotSettings::createObject();
+    OdDbPlotSettingsPtr settings = KvExportTest::a4PageSetup(1, OdDbPlotSettings::kMillimeters);
     OdDbPlotSettingsImpl* s = impl(settings);
-    s->m_paperWidth = 210;
-    s->m_paperHeight = 297;
-    s->m_marginLeft = 5;
-    s->m_marginBottom = 10;
-    s->m_marginRight = 15;
-    s->m_marginTop = 20;
-    s->m_paperUnits = OdDbPlotSettings::kMillimeters;
-    s->m_rotation = OdDbPlotSettings::k90degrees;
     s->m_plotOriginX = 3;
     s->m_plotOriginY = 4;
     s->m_plotType = OdDbPlotSettings::kWindow;
@@ -200,9 +188,7 @@ TEST_F(ExportSettingsTest, SetPlotSettingsArraySharesTheEntriesAndKeepsNulls)
 
 TEST_F(ExportSettingsTest, AssignmentCopiesPageSetupsDropsNullsAndKeepsTheTargetsScaleAndHairline)
 {
-    OdDbPlotSettingsPtr settings = OdDbPlotSettings::createObject();
-    impl(settings)->m_paperWidth = 210;
-    impl(settings)->m_paperHeight = 297;
+    OdDbPlotSettingsPtr settings = KvExportTest::a4PageSetup(0, OdDbPlotSettings::kMillimeters);
     impl(settings)->m_canonicalMediaName = "ISO_A4";
     volatile bool abort = false;
     CKvExportSettings source(model, settings.get(), "source.pdf", true, &abort);
@@ -308,8 +294,8 @@ TEST_F(ExportSettingsTest, PlotTransparencyFollowsTheHostOverrideThenThePageSetu
         bool expected;
     };
     const Case cases[] = {
-        {0, kOne, false}, {2, kNone, true}, {-1, kNone, true},   {1, kOne, true},          {1, kZero, false},
-        {1, kNone, false}, {1, kAppOnly, false}, {1, kOneAs16Bit, false},
+        {0, kOne, false},  {2, kNone, true},  {-1, kNone, true},    {1, kOne, true},
+        {1, kZero, false}, {1, kNone, false}, {1, kAppOnly, false}, {1, kOneAs16Bit, false},
     };
     for (const Case& c : cases)
     {
@@ -326,7 +312,8 @@ TEST_F(ExportSettingsTest, PlotTransparencyFollowsTheHostOverrideThenThePageSetu
             settings->setXData(xdata.get());
         }
         EXPECT_EQ(CKvExportSettings::UsePlotTransparency(settings.get()), c.expected);
-        EXPECT_EQ(CKvExportSettings(model, settings.get(), "out", true, nullptr).UsePlotTransparency(), c.expected);
+        EXPECT_EQ(CKvExportSettings(model, settings.get(), "out", true, nullptr).UsePlotTransparency(),
+                  c.expected);
         EXPECT_FALSE(CKvExportSettings::UsePlotTransparency(nullptr));
     }
 }

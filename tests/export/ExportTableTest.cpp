@@ -19,20 +19,19 @@ namespace
 {
 using Format = CKvExport::_ExportFormat;
 
-const char* const kFullFilter =
-    "Bitmap (*.bmp)&*.bmp&"
-    "DWF File (*.dwf)&*.dwf&"
-    "DWFx File (*.dwfx)&*.dwfx&"
-    "JPEG (*.jpg)&*.jpg&"
-    "Portable Document Format (*.pdf)&*.pdf&"
-    "PNG (*.png)&*.png&"
-    "Slide (*.sld)&*.sld&"
-    "Scalable Vector Graphics Format (*.svg)&*.svg&"
-    "Encapsulated PostScript (*.eps)&*.eps&"
-    "Tag Image File Format (*.tif)&*.tif&"
-    "Stereolithography (*.stl)&*.stl&&"
-    "STEP (*.stp)&*.stp&&"
-    "IGES (*.igs)&*.igs&&";
+const char* const kFullFilter = "Bitmap (*.bmp)&*.bmp&"
+                                "DWF File (*.dwf)&*.dwf&"
+                                "DWFx File (*.dwfx)&*.dwfx&"
+                                "JPEG (*.jpg)&*.jpg&"
+                                "Portable Document Format (*.pdf)&*.pdf&"
+                                "PNG (*.png)&*.png&"
+                                "Slide (*.sld)&*.sld&"
+                                "Scalable Vector Graphics Format (*.svg)&*.svg&"
+                                "Encapsulated PostScript (*.eps)&*.eps&"
+                                "Tag Image File Format (*.tif)&*.tif&"
+                                "Stereolithography (*.stl)&*.stl&&"
+                                "STEP (*.stp)&*.stp&&"
+                                "IGES (*.igs)&*.igs&&";
 
 class ExportTableTest : public ::testing::Test
 {
@@ -70,9 +69,9 @@ TEST_F(ExportTableTest, WithBothSwitchesOnEveryFormatIsOfferedInTableOrder)
 
     CKvKeywordArray keywords(2);
     CKvExport::GetFormatsKeywords(keywords);
-    const CKvKeywordArray expected = {{"_BMP", "BMP"}, {"_DWF", "DWF"},   {"_DWFX", "DWFX"}, {"_JPG", "JPG"},
-                                      {"_PDF", "PDF"}, {"_PNG", "PNG"},   {"_SLD", "SLD"},   {"_SVG", "SVG"},
-                                      {"_EPS", "EPS"}, {"_TIF", "TIF"},   {"_STL", "STL"},   {"_STEP", "STEP"},
+    const CKvKeywordArray expected = {{"_BMP", "BMP"},  {"_DWF", "DWF"}, {"_DWFX", "DWFX"}, {"_JPG", "JPG"},
+                                      {"_PDF", "PDF"},  {"_PNG", "PNG"}, {"_SLD", "SLD"},   {"_SVG", "SVG"},
+                                      {"_EPS", "EPS"},  {"_TIF", "TIF"}, {"_STL", "STL"},   {"_STEP", "STEP"},
                                       {"_IGES", "IGES"}};
     EXPECT_EQ(keywords, expected);
 
@@ -131,7 +130,7 @@ TEST_F(ExportTableTest, LookupsByKeywordAndExtensionIgnoreCase)
         int expected; // 0: no match
     };
     const Case cases[] = {
-        {true, "_dwfx", 37}, {true, "_DWFX", 37}, {true, "_Bmp", 1}, {true, "_STEP", 34}, {true, "DWFX", 0},
+        {true, "_dwfx", 37}, {true, "_DWFX", 37}, {true, "_Bmp", 1},  {true, "_STEP", 34}, {true, "DWFX", 0},
         {true, "dwfx", 0},   {true, "", 0},       {false, "TIF", 32}, {false, "dwfx", 37}, {false, "igs", 36},
         {false, ".pdf", 0},  {false, "jpeg", 0},  {false, "tiff", 0},
     };
@@ -144,7 +143,8 @@ TEST_F(ExportTableTest, LookupsByKeywordAndExtensionIgnoreCase)
         EXPECT_EQ(static_cast<int>(format), c.expected ? c.expected : int(CKvExport::kSLD)) << c.text;
     }
 
-    const std::pair<int, const char*> extensions[] = {{4, ""}, {18, ""}, {34, "stp"}, {37, "dwfx"}, {32, "tif"}};
+    const std::pair<int, const char*> extensions[] = {
+        {4, ""}, {18, ""}, {34, "stp"}, {37, "dwfx"}, {32, "tif"}};
     for (const auto& e : extensions)
     {
         Format format = static_cast<Format>(e.first);
@@ -169,12 +169,15 @@ TEST_F(ExportTableTest, ExportSendsEachFormatToItsRoadAndUnbuiltRoadsReportFailu
         const char* named;       // what the message names
     };
     const Case cases[] = {
-        {1, false, "messageBox", "BMP"},   {8, false, "messageBox", "JPEG"},  {17, false, "messageBox", "PNG"},
-        {32, false, "messageBox", "TIFF"}, {2, false, "messageBox", "DWF"},   {37, false, "messageBox", "DWFx"},
-        {16, false, "messageBox", "PDF"},  {20, false, "messageBox", "SLD"},  {24, false, "messageBox", "SVG"},
-        {25, false, "messageBox", "EPS"},  {4, true, "warning", nullptr},     {18, true, "warning", nullptr},
-        {33, true, nullptr, nullptr},      {34, false, nullptr, nullptr},     {36, false, nullptr, nullptr},
-        {0, false, nullptr, nullptr},      {38, false, nullptr, nullptr},     {3, false, nullptr, nullptr},
+        {1, false, "messageBox", "BMP"},  {8, false, "messageBox", "JPEG"},
+        {17, false, "messageBox", "PNG"}, {32, false, "messageBox", "TIFF"},
+        {2, false, "messageBox", "DWF"},  {37, false, "messageBox", "DWFx"},
+        {16, false, "messageBox", "PDF"}, {20, false, "messageBox", "SLD"},
+        {24, false, "messageBox", "SVG"}, {25, false, "messageBox", "EPS"},
+        {4, true, "warning", nullptr},    {18, true, "warning", nullptr},
+        {33, true, nullptr, nullptr},     {34, false, nullptr, nullptr},
+        {36, false, nullptr, nullptr},    {0, false, nullptr, nullptr},
+        {38, false, nullptr, nullptr},    {3, false, nullptr, nullptr},
         {-1, false, nullptr, nullptr},
     };
     for (const Case& c : cases)
@@ -232,9 +235,9 @@ TEST(PlotstampSettingsTest, PrintStampIsPossibleOnPrintersTheImageAndPdfDevicesA
         bool expected;
     };
     const Case cases[] = {
-        {"Office", kKvSystemPrinter, true},  {"PNG", kKvFileDevice, true},
-        {"JPG", kKvFileDevice, true},        {"PDF", kKvFileDevice, true},
-        {"png", kKvFileDevice, false},       {"DWF6 ePlot", kKvFileDevice, false},
+        {"Office", kKvSystemPrinter, true},     {"PNG", kKvFileDevice, true},
+        {"JPG", kKvFileDevice, true},           {"PDF", kKvFileDevice, true},
+        {"png", kKvFileDevice, false},          {"DWF6 ePlot", kKvFileDevice, false},
         {"SVG", kKvOneOffConfiguration, false}, {"None", kKvDeviceUninitialised, true},
     };
     for (const Case& c : cases)
