@@ -1,7 +1,7 @@
 #include "KvExportSettings.h"
 
 #include "DbLayout.h"
-#include "KvHostAppSettings.h"
+#include "KvSystemServices.h"
 #include "PdfExportParams.h"
 
 namespace
@@ -188,7 +188,7 @@ bool CKvExportSettings::UsePlotTransparency(const OdDbPlotSettings* plotSettings
 {
     if (!plotSettings)
         return false;
-    const OdInt16 override = GetKvHostAppSettings()->plotTransparencyOverride();
+    const OdInt16 override = GetKvSystemServices()->hostApp()->plotTransparencyOverride();
     if (override != 1)
         return override != 0;
 

@@ -5,11 +5,13 @@
 #include "KvPlPlotConfigImp.h"
 #include "KvPlPlotConfigMgrImp.h"
 
+#include "DbDatabase.h"
 #include "DbPlotSettingsValidator.h"
 #include "KvIncrementalTimerHelper.h"
 #include "KvSystemServices.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -114,8 +116,13 @@ OdResult CKvDbPlotSettingsValidatorPEImpl::getMediaMargins(const OdString& devic
 
 std::vector<CKvString> CKvDbPlotSettingsValidatorPEImpl::styleFolders()
 {
-    // The host names no active document here, so only its plot-style folder is searched.
-    return {GetKvSystemServices()->plotStyleFolder()};
+    std::vector<CKvString> folders{GetKvSystemServices()->plotStyleFolder()};
+    // Style tables next to the drawing that the user works in.
+    CKvDocument* document = ACTIVE_DOCUMENT();
+    OdDbDatabase* database = document ? document->database() : nullptr;
+    if (database)
+        folders.push_back(CKvString(QFileInfo(CKvString(database->getFilename()).toQString()).absoluteDir().absolutePath() + "/"));
+    return folders;
 }
 
 OdResult CKvDbPlotSettingsValidatorPEImpl::getPlotStyleSheetList(OdArray<OdString>& list)

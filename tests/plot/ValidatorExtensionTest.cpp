@@ -169,6 +169,32 @@ TEST_F(ValidatorExtensionTest, StyleTablesComeFromThePlotStyleFolder)
     EXPECT_EQ(extension()->hasPlotStyle(L"far.ctb"), eOk);
 }
 
+TEST_F(ValidatorExtensionTest, StyleTablesNextToTheActiveDrawingFollowThePlotStyleFolder)
+{
+    addStyleFile("shared.ctb");
+    QTemporaryDir drawingFolder;
+    ASSERT_TRUE(drawingFolder.isValid());
+    QFile(QDir(drawingFolder.path()).filePath("local.stb")).open(QIODevice::WriteOnly);
+    QFile(QDir(drawingFolder.path()).filePath("shared.ctb")).open(QIODevice::WriteOnly);
+    OdDbDatabasePtr db = OdDbDatabase::createObject();
+    db->setFilename(CKvString(QDir(drawingFolder.path()).filePath("plan.dxf")).toOdString());
+
+    // A document without a drawing, and no document, add no folder.
+    KvKernelTest::setActiveDocument(nullptr);
+    OdArray<OdString> list;
+    extension()->getPlotStyleSheetList(list);
+    EXPECT_EQ(texts(list), (std::vector<CKvString>{L"shared.ctb"}));
+
+    KvKernelTest::setActiveDocument(db.get());
+    extension()->getPlotStyleSheetList(list);
+    // A table in both folders is listed twice, the plot-style folder first.
+    EXPECT_EQ(texts(list), (std::vector<CKvString>{L"shared.ctb", L"local.stb", L"shared.ctb"}));
+    EXPECT_EQ(extension()->hasPlotStyle(L"LOCAL.STB"), eOk);
+
+    KvKernelTest::closeActiveDocument();
+    EXPECT_NE(extension()->hasPlotStyle(L"local.stb"), eOk);
+}
+
 TEST_F(ValidatorExtensionTest, RefreshListsRebuildsThePrintersAndTheirPapers)
 {
     CKvPlotterBase* before = manager->GetPlotDevice(L"Printer A");

@@ -18,8 +18,24 @@ public:
     plotSettingsValidator() const;            // the host's page-setup validator or null
     virtual OdInt16 plotOffsetSwitch() const; // 16-bit plot-offset switch, 0 = off
     virtual OdInt16 plotSetting() const;      // 16-bit background-plot setting
+    // The plot-transparency override: 0 never plot transparency, 1 as each page setup
+    // says, any other value always.
+    virtual OdInt16 plotTransparencyOverride() const;
     virtual CKvString appName() const;
 };
+
+class OdDbDatabase;
+
+// An open drawing of the host.
+class CKvDocument
+{
+public:
+    virtual ~CKvDocument();
+    virtual OdDbDatabase* database() const; // null when the document has no drawing
+};
+
+// The document the user works in, or null when none is open.
+CKvDocument* ACTIVE_DOCUMENT();
 
 // Told when the host opens or closes a document.
 class CKvDocumentManagerReactor

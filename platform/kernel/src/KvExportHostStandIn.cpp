@@ -5,7 +5,6 @@
 
 #include "KvDODIVADGate.h"
 #include "KvExportHostTestSupport.h"
-#include "KvHostAppSettings.h"
 #include "KvResources.h"
 
 // The interfaces' own answers are those of a host that offers nothing.
@@ -22,19 +21,12 @@ bool CKvDODIVADGate::isPdfExportEnabled() const
     return false;
 }
 
-CKvHostAppSettings::~CKvHostAppSettings() = default;
-OdInt16 CKvHostAppSettings::plotTransparencyOverride() const
-{
-    return 0;
-}
-
 namespace
 {
 struct ExportHostState
 {
     std::atomic<bool> pdfExport{true};
     std::atomic<bool> epsTiffExport{true};
-    std::atomic<int> plotTransparencyOverride{1};
     std::atomic<int> pdfQueries{0};
     std::atomic<int> epsTiffQueries{0};
 };
@@ -66,14 +58,6 @@ public:
     }
 };
 
-class StandInAppSettings : public CKvHostAppSettings
-{
-public:
-    OdInt16 plotTransparencyOverride() const override
-    {
-        return static_cast<OdInt16>(state().plotTransparencyOverride.load());
-    }
-};
 } // namespace
 
 CKvResources* GetKvResources()
@@ -88,12 +72,6 @@ CKvDODIVADGate* GetKvDODIVADGate()
     return gate;
 }
 
-CKvHostAppSettings* GetKvHostAppSettings()
-{
-    static CKvHostAppSettings* settings = new StandInAppSettings;
-    return settings;
-}
-
 namespace KvKernelTest
 {
 void setPdfExportEnabled(bool on)
@@ -104,11 +82,6 @@ void setPdfExportEnabled(bool on)
 void setEpsTiffExportEnabled(bool on)
 {
     state().epsTiffExport = on;
-}
-
-void setPlotTransparencyOverride(OdInt16 value)
-{
-    state().plotTransparencyOverride = value;
 }
 
 int pdfExportQueries()
@@ -125,7 +98,6 @@ void resetExportHost()
 {
     state().pdfExport = true;
     state().epsTiffExport = true;
-    state().plotTransparencyOverride = 1;
     state().pdfQueries = 0;
     state().epsTiffQueries = 0;
 }

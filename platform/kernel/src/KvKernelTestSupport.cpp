@@ -1,4 +1,6 @@
 #include "KvKernelTestSupport.h"
+#include "KvExportHostTestSupport.h"
+#include "KvPrinterTestSupport.h"
 
 #include "KvStandInHost.h"
 
@@ -152,8 +154,31 @@ void setInlineTaskCancelAfter(int valueCount)
     withHost([&](KvStandIn::HostState& h) { h.inlineTaskCancelAfter = valueCount; });
 }
 
+void setPlotTransparencyOverride(OdInt16 value)
+{
+    withHost([&](KvStandIn::HostState& h) { h.plotTransparencyOverride = value; });
+}
+
+void setActiveDocument(OdDbDatabase* database)
+{
+    withHost([&](KvStandIn::HostState& h) {
+        h.hasActiveDocument = true;
+        h.activeDatabase = database;
+    });
+}
+
+void closeActiveDocument()
+{
+    withHost([](KvStandIn::HostState& h) {
+        h.hasActiveDocument = false;
+        h.activeDatabase = nullptr;
+    });
+}
+
 void resetHost()
 {
     withHost([](KvStandIn::HostState& h) { h.reset(); });
+    resetExportHost();
+    KvPrinterTest::resetPrinters();
 }
 } // namespace KvKernelTest

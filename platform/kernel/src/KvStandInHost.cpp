@@ -56,6 +56,9 @@ void HostState::reset()
     validator = nullptr;
     plotOffsetSwitch = 0;
     plotSetting = 0;
+    plotTransparencyOverride = 1;
+    hasActiveDocument = false;
+    activeDatabase = nullptr;
     appName = kDefaultAppName;
     mainWindow = nullptr;
     folders.clear();

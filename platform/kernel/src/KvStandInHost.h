@@ -22,6 +22,9 @@ struct HostState
     OdDbPlotSettingsValidator* validator = nullptr;
     OdInt16 plotOffsetSwitch = 0;
     OdInt16 plotSetting = 0;
+    OdInt16 plotTransparencyOverride = 1;
+    bool hasActiveDocument = false;
+    OdDbDatabase* activeDatabase = nullptr;
     CKvString appName;
     QWidget* mainWindow = nullptr;
     std::map<KvKernelTest::Folder, CKvString> folders; // only those a test set

@@ -23,6 +23,18 @@ OdInt16 CKvHostApp::plotSetting() const
 {
     return 0;
 }
+
+OdInt16 CKvHostApp::plotTransparencyOverride() const
+{
+    return 0;
+}
+
+CKvDocument::~CKvDocument() = default;
+
+OdDbDatabase* CKvDocument::database() const
+{
+    return nullptr;
+}
 CKvString CKvHostApp::appName() const
 {
     return CKvString();
@@ -110,10 +122,25 @@ public:
         Lock lock(hostState().mutex);
         return hostState().plotSetting;
     }
+    OdInt16 plotTransparencyOverride() const override
+    {
+        Lock lock(hostState().mutex);
+        return hostState().plotTransparencyOverride;
+    }
     CKvString appName() const override
     {
         Lock lock(hostState().mutex);
         return hostState().appName;
+    }
+};
+
+class StandInDocument : public CKvDocument
+{
+public:
+    OdDbDatabase* database() const override
+    {
+        Lock lock(hostState().mutex);
+        return hostState().activeDatabase;
     }
 };
 
@@ -225,4 +252,11 @@ CKvSystemServices* GetKvSystemServices()
     // Never destroyed, like the host state it reads.
     static CKvSystemServices* services = new StandInSystemServices;
     return services;
+}
+
+CKvDocument* ACTIVE_DOCUMENT()
+{
+    static StandInDocument document;
+    Lock lock(hostState().mutex);
+    return hostState().hasActiveDocument ? &document : nullptr;
 }

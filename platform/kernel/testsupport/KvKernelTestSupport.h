@@ -20,6 +20,11 @@ namespace KvKernelTest
 void setPlotSettingsValidator(OdDbPlotSettingsValidator* validator); // no reference taken
 void setPlotOffsetSwitch(OdInt16 value);
 void setPlotSetting(OdInt16 value);
+// Default 1: each page setup says whether it plots transparency.
+void setPlotTransparencyOverride(OdInt16 value);
+// Opens a document with that drawing (null: a document without a drawing) as the active one.
+void setActiveDocument(OdDbDatabase* database);
+void closeActiveDocument();
 void setAppName(const CKvString& name);
 void setMainWindow(QWidget* window);
 

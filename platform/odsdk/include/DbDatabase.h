@@ -48,6 +48,10 @@ public:
   void deleteLayout(const OdString& layoutName);
   OdUInt32 countLayouts() const;
 
+  // The file the drawing was read from or last saved to; empty for a new drawing.
+  const OdString& getFilename() const;
+  void setFilename(const OdString& fileName);
+
 protected:
   OdDbDatabase();
 

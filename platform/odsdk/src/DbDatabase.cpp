@@ -58,6 +58,7 @@ struct OdDbDatabase::Data {
   OdDbObjectId viewTable;
   OdDbObjectId viewportTable;
   OdDbObjectId currentLayout;
+  OdString fileName;
 };
 
 OdDbDatabase::OdDbDatabase() : m_pData(new Data) {
@@ -266,6 +267,14 @@ void OdDbDatabase::deleteLayout(const OdString& layoutName) {
       }
     }
   }
+}
+
+const OdString& OdDbDatabase::getFilename() const {
+  return m_pData->fileName;
+}
+
+void OdDbDatabase::setFilename(const OdString& fileName) {
+  m_pData->fileName = fileName;
 }
 
 OdUInt32 OdDbDatabase::countLayouts() const {
