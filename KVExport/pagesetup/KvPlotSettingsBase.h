@@ -221,7 +221,7 @@ public:
     // Shown and stored device names.
     static CKvString toSystemPrinterName(const CKvString& shownName);
 
-    // --- catalogues: what a page setup may choose from (KvPlotSettingsCatalogues.cpp) -------
+    // What a page setup may choose from (KvPlotSettingsCatalogues.cpp).
     // Device names of the host's validator without the built-in devices and the none device.
     static std::vector<CKvString> allPrinterNames();
     // The foreign device-file names the built-in devices accept, when the host's alias-names
@@ -236,11 +236,7 @@ public:
     std::vector<CKvString> allStyleNames() const;
     // The named views of the drawing that lie in this page setup's space.
     std::vector<CKvString> allViewNames() const;
-    // Whether a drawing uses colour-dependent style tables; the host installs the query
-    // (without one every drawing is taken to use them).
-    typedef bool (*PlotStyleModeQuery)(const OdDbDatabase* database);
-    static void setPlotStyleModeQuery(PlotStyleModeQuery query);
-    // --- end of the catalogues -----------------------------------------------------------------
+
     // The none device as shown: the translation of "None" in the context "CKvDlgPrint".
     static CKvString shownNoneDevice();
 

@@ -19,8 +19,6 @@
 
 namespace
 {
-std::atomic<CKvPlotSettingsBase::PlotStyleModeQuery> s_plotStyleModeQuery{nullptr};
-
 bool CKvStringSortPredicate(const CKvString& first, const CKvString& second)
 {
     return first.compare(second) < 0;
@@ -30,22 +28,10 @@ bool usesColorDependentStyles(const OdDbDatabase* database)
 {
     if (!database)
         return false;
-    CKvPlotSettingsBase::PlotStyleModeQuery query = s_plotStyleModeQuery.load();
-    return query ? query(database) : true;
+    return database->getPSTYLEMODE();
 }
 
-// The drawings SDK of this build keeps no paper-space mark on view records: every named
-// view is a model-space view.
-bool isPaperspaceView(const OdDbViewTableRecord*)
-{
-    return false;
-}
 } // namespace
-
-void CKvPlotSettingsBase::setPlotStyleModeQuery(PlotStyleModeQuery query)
-{
-    s_plotStyleModeQuery.store(query);
-}
 
 std::vector<CKvString> CKvPlotSettingsBase::allPrinterNames()
 {
@@ -160,7 +146,7 @@ std::vector<CKvString> CKvPlotSettingsBase::allViewNames() const
         OdDbViewTableRecordPtr view = it->getRecord(OdDb::kForRead);
         if (view.isNull() || view->isErased())
             continue;
-        if (isPaperspaceView(view) != model)
+        if (view->isPaperspaceView() != model)
             names.push_back(CKvString(view->getName()));
     }
     return names;

@@ -250,10 +250,6 @@ TEST_F(ValidatorExtensionTest, PaperCatalogueSortsAndPutsCustomPapersLast)
     EXPECT_TRUE(CKvPlotSettingsBase::allPaperNames(L"Unknown").empty());
 }
 
-bool separateStyles(const OdDbDatabase*)
-{
-    return false;
-}
 
 TEST_F(ValidatorExtensionTest, StyleCatalogueFollowsTheDrawingsPlotStyleMode)
 {
@@ -267,9 +263,8 @@ TEST_F(ValidatorExtensionTest, StyleCatalogueFollowsTheDrawingsPlotStyleMode)
     OdDbDatabasePtr db = OdDbDatabase::createObject();
     page.setDatabase(db);
     EXPECT_EQ(page.allStyleNames(), (std::vector<CKvString>{none, L"a.ctb", L"B.CTB"}));
-    CKvPlotSettingsBase::setPlotStyleModeQuery(&separateStyles);
+    db->setPSTYLEMODE(false); // named style tables
     EXPECT_EQ(page.allStyleNames(), (std::vector<CKvString>{none, L"c.stb"}));
-    CKvPlotSettingsBase::setPlotStyleModeQuery(nullptr);
     page.setDatabase(nullptr);
 }
 
@@ -278,10 +273,11 @@ TEST_F(ValidatorExtensionTest, ViewCatalogueListsTheDrawingsNamedViews)
     OdDbDatabasePtr db = OdDbDatabase::createObject();
     {
         OdDbViewTablePtr table = db->getViewTableId().safeOpenObject(OdDb::kForWrite);
-        for (const wchar_t* name : {L"Front", L"Top"})
+        for (const wchar_t* name : {L"Front", L"Sheet detail", L"Top"})
         {
             OdDbViewTableRecordPtr view = OdDbViewTableRecord::createObject();
             view->setName(name);
+            view->setIsPaperspaceView(OdString(name) == OdString(L"Sheet detail"));
             table->add(view);
         }
     }
@@ -292,7 +288,7 @@ TEST_F(ValidatorExtensionTest, ViewCatalogueListsTheDrawingsNamedViews)
     page.setModel(true);
     EXPECT_EQ(page.allViewNames(), (std::vector<CKvString>{L"Front", L"Top"}));
     page.setModel(false);
-    EXPECT_TRUE(page.allViewNames().empty());
+    EXPECT_EQ(page.allViewNames(), (std::vector<CKvString>{L"Sheet detail"}));
     page.setDatabase(nullptr);
 }
 } // namespace

@@ -48,6 +48,11 @@ public:
   void deleteLayout(const OdString& layoutName);
   OdUInt32 countLayouts() const;
 
+  // The plot-style mode: true when the drawing uses colour-dependent style tables (".ctb"),
+  // false for named ones (".stb"). A new drawing is colour-dependent.
+  bool getPSTYLEMODE() const;
+  void setPSTYLEMODE(bool colorDependent);
+
   // The file the drawing was read from or last saved to; empty for a new drawing.
   const OdString& getFilename() const;
   void setFilename(const OdString& fileName);

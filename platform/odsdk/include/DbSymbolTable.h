@@ -116,8 +116,16 @@ class OdDbViewTableRecord : public OdDbAbstractViewTableRecord {
 public:
   ODRX_DECLARE_MEMBERS(OdDbViewTableRecord);
 
+  // Whether the view was made in a paper-space layout (false: a model-space view).
+  bool isPaperspaceView() const;
+  void setIsPaperspaceView(bool paperspace);
+  void copyFrom(const OdRxObject* pSource) override;
+
 protected:
   OdDbViewTableRecord() = default;
+
+private:
+  bool m_paperspace = false;
 };
 typedef OdSmartPtr<OdDbViewTableRecord> OdDbViewTableRecordPtr;
 

@@ -59,6 +59,7 @@ struct OdDbDatabase::Data {
   OdDbObjectId viewportTable;
   OdDbObjectId currentLayout;
   OdString fileName;
+  bool colorDependentStyles = true;
 };
 
 OdDbDatabase::OdDbDatabase() : m_pData(new Data) {
@@ -267,6 +268,14 @@ void OdDbDatabase::deleteLayout(const OdString& layoutName) {
       }
     }
   }
+}
+
+bool OdDbDatabase::getPSTYLEMODE() const {
+  return m_pData->colorDependentStyles;
+}
+
+void OdDbDatabase::setPSTYLEMODE(bool colorDependent) {
+  m_pData->colorDependentStyles = colorDependent;
 }
 
 const OdString& OdDbDatabase::getFilename() const {

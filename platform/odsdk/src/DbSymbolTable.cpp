@@ -189,3 +189,19 @@ OdDbObjectId OdDbSymbolTableIterator::getRecordId() const {
 OdDbSymbolTableRecordPtr OdDbSymbolTableIterator::getRecord(OdDb::OpenMode openMode, bool openErasedRec) const {
   return OdDbSymbolTableRecord::cast(getRecordId().openObject(openMode, openErasedRec).get());
 }
+
+bool OdDbViewTableRecord::isPaperspaceView() const {
+  assertReadEnabled();
+  return m_paperspace;
+}
+
+void OdDbViewTableRecord::setIsPaperspaceView(bool paperspace) {
+  assertWriteEnabled();
+  m_paperspace = paperspace;
+}
+
+void OdDbViewTableRecord::copyFrom(const OdRxObject* pSource) {
+  OdDbAbstractViewTableRecord::copyFrom(pSource);
+  if (const OdDbViewTableRecord* view = dynamic_cast<const OdDbViewTableRecord*>(pSource))
+    m_paperspace = view->m_paperspace;
+}
