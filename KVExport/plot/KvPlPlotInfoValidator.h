@@ -5,9 +5,14 @@
 
 #include <QtGlobal>
 
-// Implementation of CKvPlPlotInfoValidator.
+class CKvPlPlotInfo;
+
+// Implementation of CKvPlPlotInfoValidator; it keeps no data.
 class KVEXPORT_API CKvPlPlotInfoValidatorImp : public CKvPlObjectImp
 {
+public:
+    // 0 when the plot info was validated, 4 when its first layout is not a layout.
+    int validate(CKvPlPlotInfo& info) const;
 };
 
 // Checks and completes a plot job's information before it runs. It also keeps the media
@@ -31,6 +36,14 @@ public:
 
     void addRef() override {}
     void release() override {}
+
+    // Merges the first override page setup with the first layout into a private validated
+    // page setup (asking the host's validator for the closest paper when it has none) and
+    // stores a copy of the device's configuration: the device override when there is one,
+    // else the page setup's device, which becomes the current device. 0 on success, 4 when
+    // the first layout id does not open as a layout (the plot info then stays not validated).
+    virtual int validate(CKvPlPlotInfo& info);
+    virtual bool isCustomPossible(CKvPlPlotInfo& info) const;
 
     void setMediaBoundsWeight(quint32 weight) { m_mediaBoundsWeight = weight; }
     quint32 mediaBoundsWeight() const { return m_mediaBoundsWeight; }

@@ -1,0 +1,3 @@
+#include "KvPreviewParameters.h"
+
+CKvPreviewParameters::CKvPreviewParameters() = default;
