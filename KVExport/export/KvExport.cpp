@@ -211,10 +211,11 @@ bool CKvExport::Export(_ExportFormat format, const CKvExportSettings& settings)
         return ExportToEPS(settings);
     case kWMF:
     case kEMF:
-        // Metafiles are written by their own export; here the user only learns so.
+        // Metafiles are written by their own export; here the user only learns so. Nothing is
+        // written, so the export did not succeed.
         CKvMessageBox::warning(GetKvSystemServices()->mainWindow(), tr("Beta"),
                                tr("This is currently not included."), CKvMessageBox::Ok, CKvMessageBox::Ok);
-        return true;
+        return false;
     case kSTL:
         return ExportToSTL(settings);
     default: // STEP, IGES and the numbers without a format
@@ -224,7 +225,8 @@ bool CKvExport::Export(_ExportFormat format, const CKvExportSettings& settings)
 
 bool CKvExport::ExportToSTL(const CKvExportSettings&)
 {
-    return true;
+    // STL output is not written by this library: no file, so no success either.
+    return false;
 }
 
 bool CKvPlotstampSettings::isPrintStampPossible(CKvPlPlotConfig* config)
