@@ -4,6 +4,7 @@
 #include "KvExportDefs.h"
 #include "KvPlPlotInfo.h"
 
+#include "KvDatabase.h"
 #include "KvHairlineModule.h"
 #include "KvString.h"
 
@@ -86,6 +87,16 @@ public:
                                            const QString& layoutName, const QString& extension);
     // The paper and drawing units of a standard scale name; false for another name.
     static bool GetScaleFromScaleType(QString name, double& paperUnits, double& drawingUnits);
+
+    // A new host database (from the host application object, in the units system of the
+    // page setup's drawing) holding a copy of the layout with the page setup applied, for a
+    // small preview; the page setup and the layout id become those of the copy. The user's
+    // layout has its own page setup back on every way out, an exception included. Null,
+    // with the arguments unchanged, for a null page setup or one of no drawing. A failed
+    // clone, or an id that is no layout, gives the new database without the layout: the
+    // page setup and the layout id become null.
+    static OdSmartPtr<CKvDatabase> GetSmallPreviewDatabase(OdSmartPtr<OdDbPlotSettings>& plotSettings,
+                                                           OdDbObjectId& layoutId);
 };
 
 #endif

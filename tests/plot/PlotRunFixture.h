@@ -2,8 +2,8 @@
 #define KV_TESTS_PLOT_RUN_FIXTURE_H
 
 // A plot run's world for one test: a configuration manager whose device folder holds the
-// two recording devices ("Recorder File" current), the plot-state reactor, a drawing with
-// the layouts Layout1 and Layout2 and a command context on it, and the hosts reset.
+// two recording devices ("Recorder File" current), the plot-state reactor, a host drawing
+// with the layouts Layout1 and Layout2 and a command context on it, and the hosts reset.
 
 #include "../common/DrawingFixture.h"
 #include "../common/RecordingPlotter.h"
@@ -20,6 +20,7 @@
 #include "KvCommandContext.h"
 #include "KvCommandHost.h"
 #include "KvCommandsTestSupport.h"
+#include "KvDatabase.h"
 #include "KvRenderTestSupport.h"
 #include "KvUtils.h"
 #include "KvViewDrawContextImpl.h"
@@ -72,7 +73,7 @@ protected:
         manager->setCurrentConfig(L"Recorder File");
         InitPlotState();
 
-        db = OdDbDatabase::createObject();
+        db = CKvDatabase::createObject();
         layout1 = db->findLayoutNamed(L"Layout1");
         layout2 = db->createLayout(L"Layout2");
         context.reset(new CKvCommandContext(db.get(), L"/work/plan.rev.dwg", L"plan.rev"));
@@ -100,7 +101,7 @@ protected:
     std::vector<std::string>& calls() { return KvTest::recording().calls; }
 
     std::unique_ptr<CKvPlPlotConfigManagerImp> manager;
-    OdDbDatabasePtr db;
+    CKvDatabasePtr db;
     OdDbObjectId layout1;
     OdDbObjectId layout2;
     KvCommandsTest::ScriptedUserIO userIO;

@@ -3,16 +3,12 @@
 #include "KvString.h"
 
 class CKvCommandContext;
-class OdDbLayoutManager;
 class OdDbPlotSettings;
 
 // Checks the memory before a command; the answer says whether there is enough.
 bool PerformanceMemTest(CKvCommandContext* context);
 // Writes one line of the plot log for a finished plot with that page setup.
 void SavePlotLog(const OdDbPlotSettings* plotSettings);
-
-// The host's layout manager; never null.
-OdDbLayoutManager* GetKvLayoutManager();
 
 // Folders that the host remembers per kind of file (6: plot output) and document; the
 // folder ends with a path separator.

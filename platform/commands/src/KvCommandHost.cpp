@@ -3,7 +3,6 @@
 #include "KvCommandsTestSupport.h"
 #include "KvUserIO.h"
 
-#include "DbLayoutManager.h"
 #include "DbPlotSettings.h"
 #include "KvSystemServices.h"
 
@@ -60,12 +59,6 @@ void SavePlotLog(const OdDbPlotSettings* plotSettings)
     Lock lock(state().mutex);
     state().plotLogs.push_back(plotSettings ? CKvString(plotSettings->getPlotSettingsName())
                                             : CKvString(L"<null>"));
-}
-
-OdDbLayoutManager* GetKvLayoutManager()
-{
-    static OdDbLayoutManager manager;
-    return &manager;
 }
 
 void KvGetRememberedFolder(int, CKvString& folder, CKvCommandContext*)

@@ -2,10 +2,12 @@
 
 #include <QVariant>
 
+#include "DbDatabase.h"
 #include "KvMessageBox.h"
 #include "KvString.h"
 #include "OdaCommon.h"
 
+class OdDbLayoutManager;
 class OdDbPlotSettingsValidator;
 class QWidget;
 
@@ -22,6 +24,11 @@ public:
     // says, any other value always.
     virtual OdInt16 plotTransparencyOverride() const;
     virtual CKvString appName() const;
+    // The host's layout manager, whose reactors keep the layout tabs up to date.
+    virtual OdDbLayoutManager* layoutManager() const;
+    // A new drawing database of the host's database class (CKvDatabase) in that units
+    // system; createDefault asks for the default tables, layouts and dictionaries.
+    virtual OdDbDatabasePtr newDatabase(bool createDefault, OdDb::MeasurementValue measurement) const;
 };
 
 class OdDbDatabase;

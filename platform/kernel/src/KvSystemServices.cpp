@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "DbLayoutManager.h"
+#include "KvDatabase.h"
 #include "KvStandInHost.h"
 
 // The interfaces' own answers are those of a host that offers nothing; the stand-in host
@@ -38,6 +40,14 @@ OdDbDatabase* CKvDocument::database() const
 CKvString CKvHostApp::appName() const
 {
     return CKvString();
+}
+OdDbLayoutManager* CKvHostApp::layoutManager() const
+{
+    return nullptr;
+}
+OdDbDatabasePtr CKvHostApp::newDatabase(bool, OdDb::MeasurementValue) const
+{
+    return OdDbDatabasePtr();
 }
 
 CKvDocumentManagerReactor::~CKvDocumentManagerReactor() = default;
@@ -131,6 +141,18 @@ public:
     {
         Lock lock(hostState().mutex);
         return hostState().appName;
+    }
+    OdDbLayoutManager* layoutManager() const override
+    {
+        static OdDbLayoutManager manager;
+        return &manager;
+    }
+    // The stand-in's databases always have the default content, whatever createDefault says.
+    OdDbDatabasePtr newDatabase(bool, OdDb::MeasurementValue measurement) const override
+    {
+        CKvDatabasePtr database = CKvDatabase::createObject();
+        database->setMEASUREMENT(measurement);
+        return database;
     }
 };
 

@@ -5,11 +5,18 @@
 // dictionary ("ACAD_LAYOUT" in the named objects dictionary) with the layouts "Model"
 // (model type, tab order 0, block *Model_Space) and "Layout1" (tab order 1, block
 // *Paper_Space), an empty plot-settings dictionary ("ACAD_PLOTSETTINGS"), a RegApp table
-// with "ACAD", a view table and a viewport table. The current layout is "Model".
+// with "ACAD", a view table and a viewport table with the record "*Active", the model
+// layout's active viewport. The current layout is "Model"; the measurement is English.
 #ifndef DB_DATABASE_H
 #define DB_DATABASE_H
 
+#include "DbIdMapping.h"
 #include "DbObject.h"
+
+namespace OdDb {
+// The drawing's units system (MEASUREMENT): imperial or metric.
+enum MeasurementValue { kEnglish = 0, kMetric = 1 };
+}  // namespace OdDb
 
 class OdDbDatabase : public OdRxObject {
 public:
@@ -52,6 +59,28 @@ public:
   // false for named ones (".stb"). A new drawing is colour-dependent.
   bool getPSTYLEMODE() const;
   void setPSTYLEMODE(bool colorDependent);
+
+  OdDb::MeasurementValue getMEASUREMENT() const;
+  void setMEASUREMENT(OdDb::MeasurementValue measurement);
+
+  // Clones symbol-table records of this database into the owner, a symbol table of another
+  // database that takes records of their kind (a block record into a block table, ...).
+  // A record whose name the owner already has is mapped onto that record, which
+  // kDrcReplace overwrites and kDrcIgnore keeps. A block record that belongs to a layout
+  // brings the layout along into the destination's layout dictionary (same rule by
+  // name), and records that a clone refers to (a layout's plot view and active viewport)
+  // come along into their tables; references are translated to the clones, and the
+  // applications of copied extended data are registered in the destination. Every pair
+  // goes into idMap, which records the databases and the rule. References are always
+  // translated at once, whatever deferXlation says.
+  // Throws OdError before anything is cloned: eNullObjectId for a null owner or id,
+  // eWrongDatabase for an owner of this database (or of another database than idMap's
+  // destination) or an id of another database, eWasErased for an erased object,
+  // eInvalidOwnerObject for an owner that is no symbol table or not the table of an id's
+  // kind, eNotApplicable for an id that is no symbol-table record, eNotImplementedYet for
+  // a rule other than kDrcIgnore and kDrcReplace.
+  void wblockCloneObjects(const OdDbObjectIdArray& objectIds, OdDbObjectId ownerId, OdDbIdMapping& idMap,
+                          OdDb::DuplicateRecordCloning duplicateRecordCloning, bool deferXlation = false);
 
   // The file the drawing was read from or last saved to; empty for a new drawing.
   const OdString& getFilename() const;

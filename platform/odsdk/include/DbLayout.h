@@ -18,6 +18,13 @@ public:
   // The viewports of the layout (none in this SDK: the array is emptied).
   void getViewportArray(OdDbObjectIdArray& viewportIds) const;
   OdDbObjectId overallVportId() const;
+  // The layout's active viewport: for the model layout a viewport table record ("*Active"
+  // in a new drawing), null for paper-space layouts of this SDK.
+  OdDbObjectId activeViewportId() const;
+  void setActiveViewportId(const OdDbObjectId& viewportId);
+  // Whether all annotative objects show, whatever their scales (on for a new layout).
+  bool annoAllVisible() const;
+  void setAnnoAllVisible(bool allVisible);
 
   void copyFrom(const OdRxObject* pSource) override;
 
@@ -28,6 +35,8 @@ private:
   OdString m_layoutName;
   OdDbObjectId m_blockTableRecordId;
   int m_tabOrder = 0;
+  OdDbObjectId m_activeViewportId;
+  bool m_annoAllVisible = true;
 };
 
 typedef OdSmartPtr<OdDbLayout> OdDbLayoutPtr;

@@ -138,12 +138,22 @@ protected:
 };
 typedef OdSmartPtr<OdDbViewTable> OdDbViewTablePtr;
 
+class OdGsView;
+
 class OdDbViewportTableRecord : public OdDbAbstractViewTableRecord {
 public:
   ODRX_DECLARE_MEMBERS(OdDbViewportTableRecord);
 
+  // The graphics view that shows the viewport, not owned; null when none. The view is no
+  // data of the drawing: both need only read access, and copyFrom leaves it.
+  OdGsView* gsView() const;
+  void setGsView(OdGsView* pView);
+
 protected:
   OdDbViewportTableRecord() = default;
+
+private:
+  OdGsView* m_pGsView = nullptr;
 };
 typedef OdSmartPtr<OdDbViewportTableRecord> OdDbViewportTableRecordPtr;
 

@@ -60,6 +60,7 @@ struct OdDbDatabase::Data {
   OdDbObjectId currentLayout;
   OdString fileName;
   bool colorDependentStyles = true;
+  OdDb::MeasurementValue measurement = OdDb::kEnglish;
 };
 
 OdDbDatabase::OdDbDatabase() : m_pData(new Data) {
@@ -79,6 +80,11 @@ OdDbDatabase::OdDbDatabase() : m_pData(new Data) {
   const OdDbObjectId modelId = addLayoutWithBlock(this, kModelLayoutName, kModelSpaceName, 0, true);
   addLayoutWithBlock(this, OD_T("Layout1"), kPaperSpaceName, 1, false);
   m_pData->currentLayout = modelId;
+
+  OdDbViewportTableRecordPtr pActive = OdDbViewportTableRecord::createObject();
+  pActive->setName(OD_T("*Active"));
+  const OdDbObjectId activeId = openForWrite<OdDbSymbolTable>(m_pData->viewportTable)->add(pActive);
+  openForWrite<OdDbLayout>(modelId)->setActiveViewportId(activeId);
 }
 
 OdDbDatabase::~OdDbDatabase() {
@@ -277,6 +283,10 @@ bool OdDbDatabase::getPSTYLEMODE() const {
 void OdDbDatabase::setPSTYLEMODE(bool colorDependent) {
   m_pData->colorDependentStyles = colorDependent;
 }
+
+OdDb::MeasurementValue OdDbDatabase::getMEASUREMENT() const { return m_pData->measurement; }
+
+void OdDbDatabase::setMEASUREMENT(OdDb::MeasurementValue measurement) { m_pData->measurement = measurement; }
 
 const OdString& OdDbDatabase::getFilename() const {
   return m_pData->fileName;

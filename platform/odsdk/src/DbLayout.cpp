@@ -42,6 +42,26 @@ OdDbObjectId OdDbLayout::overallVportId() const {
   return OdDbObjectId();
 }
 
+OdDbObjectId OdDbLayout::activeViewportId() const {
+  assertReadEnabled();
+  return m_activeViewportId;
+}
+
+void OdDbLayout::setActiveViewportId(const OdDbObjectId& viewportId) {
+  assertWriteEnabled();
+  m_activeViewportId = viewportId;
+}
+
+bool OdDbLayout::annoAllVisible() const {
+  assertReadEnabled();
+  return m_annoAllVisible;
+}
+
+void OdDbLayout::setAnnoAllVisible(bool allVisible) {
+  assertWriteEnabled();
+  m_annoAllVisible = allVisible;
+}
+
 void OdDbLayout::copyFrom(const OdRxObject* pSource) {
   OdDbPlotSettings::copyFrom(pSource);
   OdDbLayoutPtr pSrc = OdDbLayout::cast(pSource);
@@ -49,5 +69,7 @@ void OdDbLayout::copyFrom(const OdRxObject* pSource) {
     m_layoutName = pSrc->m_layoutName;
     m_blockTableRecordId = pSrc->m_blockTableRecordId;
     m_tabOrder = pSrc->m_tabOrder;
+    m_activeViewportId = pSrc->m_activeViewportId;
+    m_annoAllVisible = pSrc->m_annoAllVisible;
   }
 }

@@ -75,6 +75,16 @@ void OdDbAbstractViewTableRecord::copyFrom(const OdRxObject* pSource) {
   }
 }
 
+OdGsView* OdDbViewportTableRecord::gsView() const {
+  assertReadEnabled();
+  return m_pGsView;
+}
+
+void OdDbViewportTableRecord::setGsView(OdGsView* pView) {
+  assertReadEnabled();
+  m_pGsView = pView;
+}
+
 OdDbObjectId OdDbBlockTableRecord::getLayoutId() const {
   assertReadEnabled();
   return m_layoutId;

@@ -7,6 +7,7 @@
 #include "DbPlotSettingsValidatorPE.h"
 #include "DbSymbolTable.h"
 #include "DbXrecord.h"
+#include "Gs/GsView.h"
 #include "ResBuf.h"
 
 namespace {
@@ -39,6 +40,8 @@ struct SdkClassRegistration {
     OdDbPlotSettingsValidator2PE::rxInit();
     OdDbPlotSettingsValidator::rxInit();
     OdDbPlotSettingsValidator2::rxInit();
+    OdDbIdMapping::rxInit();
+    OdGsView::rxInit();
   }
 };
 

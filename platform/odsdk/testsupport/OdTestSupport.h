@@ -7,6 +7,7 @@
 #include "DbObjectId.h"
 #include "OdaCommon.h"
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ void refuseValidatorOp(OdDbPlotSettingsValidator* pValidator, const std::string&
 void clearRefusals(OdDbPlotSettingsValidator* pValidator);
 // recomputePlotData calls that were not held (OdDbPlotSettingsValidator2 only; else 0).
 int recomputeCount(OdDbPlotSettingsValidator* pValidator);
+
+// The next OdDbDatabase::wblockCloneObjects throws that exception before it looks at its
+// arguments (an OdError, or any other exception); null takes a pending failure back.
+void failNextClone(std::exception_ptr failure);
 
 }  // namespace OdTestSupport
 
