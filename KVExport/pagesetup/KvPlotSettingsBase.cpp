@@ -1,20 +1,18 @@
 #include "KvPlotSettingsBase.h"
 
 #include "KvDbPlotSettings.h"
+#include "KvFilePlotSettingsList.h"
 #include "KvPlotSettings.h"
 #include "KvPlotSettingsImpl.h"
 #include "KvPlotSettingsInternal.h"
+#include "KvPlotSettingsManagerImpl.h"
+#include "KvPrintSettings.h"
 
 #include "DbPlotSettingsValidator.h"
 #include "KvSystemServices.h"
 #include "OdError.h"
 
-#include <QCoreApplication>
-
 const CKvString CKvPlotSettingsBase::noneDevice(L"None");
-
-// Name of the Xrecord that holds a layout's GUID in its extension dictionary.
-static const CKvString s_sLayoutGUID(L"KV_LAYOUT_GUID");
 
 // --- RecomputationHold -----------------------------------------------------------------------
 
@@ -97,46 +95,6 @@ void CKvPlotSettingsBase::copy(CKvPreferencesPlotSettings*) const
 bool CKvPlotSettingsBase::isValid()
 {
     return true;
-}
-
-CKvString CKvPlotSettingsBase::printerName() const
-{
-    const CKvString stored = systemPrinterName();
-    if (stored.compare(noneDevice) == 0)
-        return shownNoneDevice();
-    return stored;
-}
-
-bool CKvPlotSettingsBase::setPrinterName(const CKvString& shownName)
-{
-    return setSystemPrinterName(toSystemPrinterName(shownName));
-}
-
-CKvString CKvPlotSettingsBase::shownNoneDevice()
-{
-    return CKvString(QCoreApplication::translate("CKvDlgPrint", "None"));
-}
-
-CKvString CKvPlotSettingsBase::toSystemPrinterName(const CKvString& shownName)
-{
-    if (shownName.isEmpty() || shownName.compare(shownNoneDevice()) == 0)
-        return noneDevice;
-    return shownName;
-}
-
-CKvString CKvPlotSettingsBase::paperName() const
-{
-    // Without a device configuration to translate it, a paper has no shown name; custom papers
-    // keep their mark.
-    if (systemPaperName().startsWith(CKvString("Custom.")))
-        return CKvString(L"Custom Size-");
-    return CKvString();
-}
-
-bool CKvPlotSettingsBase::setPaperName(const CKvString&)
-{
-    // Without a device configuration the canonical name is empty.
-    return setSystemPaperName(CKvString());
 }
 
 double CKvPlotSettingsBase::scaleFactor() const
@@ -319,7 +277,11 @@ CKvPlotSettingsBase* CKvPlotSettingsBase::createCopy() const
     switch (storageType())
     {
     case kPrintSettings:
-        return nullptr;
+    {
+        // A print-dialog subclass is copied as its print-settings part.
+        const CKvPrintSettings* print = dynamic_cast<const CKvPrintSettings*>(this);
+        return print ? new CKvPrintSettings(*print) : nullptr;
+    }
     case kMemory:
         return new CKvPlotSettingsImpl(*this);
     case kDrawing:
@@ -355,8 +317,11 @@ int CKvPlotSettingsBase::flags()
 
 CKvPlotSettings CKvPlotSettingsBase_fromSettings(CKvString name)
 {
-    // Named configurations are found through the page-setup manager once it is installed by
-    // module start-up; until then no configuration is known.
-    (void)name;
-    return CKvPlotSettings();
+    // Named configurations are known once module start-up has installed the page-setup
+    // manager; before that no configuration is found.
+    CKvPlotSettingsManagerImpl* manager = CKvPlotSettingsManagerImpl::GetManager();
+    CKvPlotSettings found;
+    if (!manager || !manager->fileList()->with(name, found))
+        return CKvPlotSettings();
+    return found;
 }

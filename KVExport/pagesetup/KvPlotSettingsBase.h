@@ -15,11 +15,13 @@
 #include <QVariant>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 class OdDbDatabase;
 class OdDbPlotSettingsValidator;
 class CKvPlotSettings;
+class CKvPlotSettingsList;
 class CKvPreferencesPlotSettings;
 
 // The platform's print information object (an Objective-C object on macOS).
@@ -218,8 +220,32 @@ public:
     static int flags();
     static const CKvString noneDevice;
 
-    // Shown and stored device names.
+    // Shown and stored device and paper names, defaults and printer information
+    // (KvPlotSettingsNames.cpp).
+    // The none device's shown name (or an empty name) gives "None"; any other name is kept.
     static CKvString toSystemPrinterName(const CKvString& shownName);
+    // The canonical name of a device's paper from its local name; empty without a configuration.
+    static CKvString toSystemPaperName(const CKvString& printer, const CKvString& localPaper);
+    // The local name of a device's paper from its canonical name; empty without a configuration.
+    static CKvString toPaperName(const CKvString& printer, const CKvString& canonicalPaper);
+    // The shown paper names of this page setup's device.
+    std::vector<CKvString> allPaperNames() const;
+    // Whether the shown paper name is one of the device's.
+    bool isPaperValid(const CKvString& shownPaper) const;
+    bool isPaperValid() const;
+    // The same paper size within half a unit, in either orientation (no unit conversion).
+    bool isPaperEqual(const CKvPlotSettingsBase& other) const;
+    // The default sheet of the named platform printer in millimetres, the longer side first
+    // for a portrait sheet; (420, 297) for a printer the platform does not list.
+    static std::pair<double, double> defaultSystemPaperSize(const CKvString& printer);
+    // The canonical name of the device's paper closest to defaultSystemPaperSize.
+    static CKvString defaultSystemPaperName(const CKvString& printer);
+    // Switches to the platform's default printer (or "None") and its default paper.
+    void setDefaultPrinterAndPaperName();
+    // Driver, location and comment of the device's configuration, whether plot to file may be
+    // chosen, is on, and whether a print stamp is possible.
+    void info(CKvString& driver, CKvString& location, CKvString& comment, bool& canChoosePlotToFile,
+              bool& plotToFile, bool& printStampPossible) const;
 
     // What a page setup may choose from (KvPlotSettingsCatalogues.cpp).
     // Device names of the host's validator without the built-in devices and the none device.
@@ -239,6 +265,18 @@ public:
 
     // The none device as shown: the translation of "None" in the context "CKvDlgPrint".
     static CKvString shownNoneDevice();
+
+    // The named print configurations of the installed page-setup manager.
+    // Every configuration is attached to the database; the result holds those of the space.
+    static CKvPlotSettingsList availablePlotSettings(bool model, OdDbDatabase* database);
+    // All configurations; their databases stay as they are.
+    static CKvPlotSettingsList allPlotSettings(OdDbDatabase* database);
+    // The configurations of this page setup's space and database; empty without a database.
+    CKvPlotSettingsList availablePlotSettings() const;
+    std::vector<CKvString> availablePlotSettingNames() const;
+    // Replaces the installed manager's configuration list and layout map with new ones read
+    // from the print-configuration folder; the old list writes itself back first.
+    static void resetPlotSettings();
 
     // Side values of the platform's print information objects, guarded by g_PlotSettingsMutex.
     typedef QMap<QString, QVariant> PrintInfoDictionary;

@@ -1,7 +1,11 @@
-// What a page setup may choose from: device, alias, paper, style-table and view names.
+// What a page setup may choose from: device, alias, paper, style-table and view names, and the
+// named print configurations.
 // Every list is built anew from the host's validator, the configuration manager and the
 // drawing; nothing is kept.
 #include "KvPlotSettingsBase.h"
+
+#include "KvFilePlotSettingsList.h"
+#include "KvPlotSettingsManagerImpl.h"
 
 #include "KvPlPlotConfig.h"
 #include "KvPlPlotConfigMgrImp.h"
@@ -149,5 +153,54 @@ std::vector<CKvString> CKvPlotSettingsBase::allViewNames() const
         if (view->isPaperspaceView() != model)
             names.push_back(CKvString(view->getName()));
     }
+    return names;
+}
+
+// --- named print configurations --------------------------------------------------------------
+
+namespace
+{
+// The installed manager's configuration list, or null before module start-up.
+CKvFilePlotSettingsList* configurations()
+{
+    CKvPlotSettingsManagerImpl* manager = CKvPlotSettingsManagerImpl::GetManager();
+    return manager ? manager->fileList() : nullptr;
+}
+} // namespace
+
+CKvPlotSettingsList CKvPlotSettingsBase::availablePlotSettings(bool model, OdDbDatabase* database)
+{
+    CKvFilePlotSettingsList* list = configurations();
+    if (!list)
+        return CKvPlotSettingsList(new CKvPlotSettingsListImpl);
+    CKvPlotSettingsList all = list->sublist(CKvPlotSettingsBaseList::kAll);
+    for (CKvPlotSettingsListIterator it = all.newIterator(); !it.done(); it.next())
+        it.object().setDatabase(database);
+    return list->sublist(model ? CKvPlotSettingsBaseList::kModelSpace : CKvPlotSettingsBaseList::kPaperSpace);
+}
+
+CKvPlotSettingsList CKvPlotSettingsBase::allPlotSettings(OdDbDatabase*)
+{
+    CKvFilePlotSettingsList* list = configurations();
+    if (!list)
+        return CKvPlotSettingsList(new CKvPlotSettingsListImpl);
+    return list->sublist(CKvPlotSettingsBaseList::kAll);
+}
+
+CKvPlotSettingsList CKvPlotSettingsBase::availablePlotSettings() const
+{
+    if (!database())
+        return CKvPlotSettingsList(new CKvPlotSettingsListImpl);
+    return availablePlotSettings(isModel(), database());
+}
+
+std::vector<CKvString> CKvPlotSettingsBase::availablePlotSettingNames() const
+{
+    std::vector<CKvString> names;
+    if (!database())
+        return names;
+    CKvPlotSettingsList list = availablePlotSettings(isModel(), database());
+    for (CKvPlotSettingsListIterator it = list.newIterator(); !it.done(); it.next())
+        names.push_back(it.object().name());
     return names;
 }

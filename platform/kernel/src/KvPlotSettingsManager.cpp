@@ -7,6 +7,8 @@ namespace
 std::atomic<CKvPlotSettingsManager*> s_manager{nullptr};
 }
 
+CKvPlotSettingWrapper::~CKvPlotSettingWrapper() = default;
+
 CKvPlotSettingsManager::~CKvPlotSettingsManager() = default;
 
 void CKvPlotSettingsManager::SetManager(CKvPlotSettingsManager* manager)

@@ -1,4 +1,5 @@
-// Starts the GUI toolkit without a display and registers the plot classes once for every test.
+// A test main for programs that need the GUI toolkit: starts it without a display and
+// registers the plot classes once for every test.
 #include "KvPlObject.h"
 
 #include <QGuiApplication>
