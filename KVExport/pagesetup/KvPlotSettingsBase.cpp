@@ -82,16 +82,6 @@ void CKvPlotSettingsBase::copy(OdDbPlotSettings& settings) const
         validate(&settings);
 }
 
-bool CKvPlotSettingsBase::assign(const CKvPreferencesPlotSettings*)
-{
-    // The preferences page setup is converted by the page-setup kinds that support it.
-    return false;
-}
-
-void CKvPlotSettingsBase::copy(CKvPreferencesPlotSettings*) const
-{
-}
-
 bool CKvPlotSettingsBase::isValid()
 {
     return true;

@@ -1,6 +1,7 @@
 #include "KvPlotSettingsManagerImpl.h"
 
 #include "KvFilePlotSettingsList.h"
+#include "KvPlotSettingWrapperImpl.h"
 #include "KvPlotSettingsBase.h"
 
 #include "DbDatabase.h"
@@ -389,10 +390,11 @@ void CKvPlotSettingsManagerImpl::SetAllLayoutOverrides(LayoutOverrides& override
     }
 }
 
-CKvPlotSettingWrapperPtr CKvPlotSettingsManagerImpl::CreatePlotSettingWrapper(OdDbLayout*) const
+CKvPlotSettingWrapperPtr CKvPlotSettingsManagerImpl::CreatePlotSettingWrapper(OdDbLayout* layout) const
 {
-    // The wrapper forwards to the layout's page setup, which the layout class chooses.
-    return CKvPlotSettingWrapperPtr();
+    if (!layout)
+        return CKvPlotSettingWrapperPtr();
+    return CKvPlotSettingWrapperPtr(new CKvPlotSettingWrapperImpl(layout));
 }
 
 void CKvPlotSettingsManagerImpl::OnDatabaseToBeDestroyed(OdDbDatabase* database)

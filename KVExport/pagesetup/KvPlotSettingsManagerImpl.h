@@ -67,7 +67,7 @@ public:
     // Replaces all entries; of two pairs with the same key the later wins. Pairs with an
     // empty key name no layout and are left out.
     void SetAllLayoutOverrides(LayoutOverrides& overrides) override;
-    // Empty until the layout class provides the wrapper.
+    // A new wrapper over the layout's page setup; empty for a null layout.
     CKvPlotSettingWrapperPtr CreatePlotSettingWrapper(OdDbLayout* layout) const override;
     void OnDatabaseToBeDestroyed(OdDbDatabase* database) override;
 

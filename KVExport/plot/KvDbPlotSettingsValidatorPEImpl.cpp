@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+OdRxObjectImpl<CKvDbPlotSettingsValidatorPEImpl, CKvDbPlotSettingsValidatorPEImpl>* g_pValidator = nullptr;
+
 namespace
 {
 CKvPlPlotConfig* configOf(const OdString& deviceName)
@@ -29,11 +31,6 @@ QStringList styleTablesIn(const CKvString& folder)
     return QDir(folder.toQString()).entryList({QStringLiteral("*.ctb"), QStringLiteral("*.stb")});
 }
 
-OdRxObjectPtr& installedInstance()
-{
-    static OdRxObjectPtr instance;
-    return instance;
-}
 } // namespace
 
 OdResult CKvDbPlotSettingsValidatorPEImpl::getDeviceList(OdArray<OdString>& deviceList)
@@ -265,12 +262,12 @@ OdResult CKvDbPlotSettingsValidatorPEImpl::refreshLists()
 
 void CKvDbPlotSettingsValidatorPEImpl::install()
 {
-    OdRxObjectPtr& instance = installedInstance();
-    if (instance.isNull())
-        instance = OdRxObjectImpl<CKvDbPlotSettingsValidatorPEImpl>::createObject();
+    if (!g_pValidator)
+        g_pValidator = new OdRxObjectImpl<CKvDbPlotSettingsValidatorPEImpl, CKvDbPlotSettingsValidatorPEImpl>;
+    // An extension that a registration replaces is released with the answered pointer.
     OdRxClass* validatorClass = OdDbPlotSettingsValidator::desc();
-    validatorClass->addX(OdDbPlotSettingsValidatorPE::desc(), instance.get());
-    validatorClass->addX(OdDbPlotSettingsValidator2PE::desc(), instance.get());
+    validatorClass->addX(OdDbPlotSettingsValidatorPE::desc(), g_pValidator);
+    validatorClass->addX(OdDbPlotSettingsValidator2PE::desc(), g_pValidator);
 }
 
 void CKvDbPlotSettingsValidatorPEImpl::uninstall()
@@ -278,5 +275,9 @@ void CKvDbPlotSettingsValidatorPEImpl::uninstall()
     OdRxClass* validatorClass = OdDbPlotSettingsValidator::desc();
     validatorClass->delX(OdDbPlotSettingsValidator2PE::desc());
     validatorClass->delX(OdDbPlotSettingsValidatorPE::desc());
-    installedInstance().release();
+    if (g_pValidator)
+    {
+        g_pValidator->release();
+        g_pValidator = nullptr;
+    }
 }

@@ -45,10 +45,15 @@ public:
     // The folders searched for style tables, in order; each ends with "/".
     static std::vector<CKvString> styleFolders();
 
-    // Registers one instance on the SDK validator's class under both protocols, and removes
-    // it again (the newer protocol first).
+    // Registers the one instance (g_pValidator, made when missing) on the SDK validator's
+    // class under both protocols; removes it again, the newer protocol first, and releases
+    // the instance.
     static void install();
     static void uninstall();
 };
+
+// The extension object while it is installed (module start-up to shut-down), else null. It
+// holds one reference of its own besides its two registrations.
+extern KVEXPORT_API OdRxObjectImpl<CKvDbPlotSettingsValidatorPEImpl, CKvDbPlotSettingsValidatorPEImpl>* g_pValidator;
 
 #endif

@@ -7,6 +7,8 @@
 #include "KvString.h"
 #include "KvUserIO.h"
 
+class CKvDatabase;
+
 namespace KvCommandsTest
 {
 // Names of the page setups of every SavePlotLog call, oldest first ("<null>" for none).
@@ -18,6 +20,17 @@ void setFileDialogSwitch(bool dialog);
 void setFolderSettingsPath(const CKvString& path);
 // Logs, counts, folders and switches back to their defaults.
 void resetCommandHost();
+
+// Every CKvLayoutControl::FixEmptyLayout call, oldest first.
+struct FixEmptyLayoutCall
+{
+    CKvString layoutName;
+    CKvDatabase* database = nullptr;
+    bool create = false;
+    bool createdAsked = false;
+};
+std::vector<FixEmptyLayoutCall> fixEmptyLayoutCalls();
+void clearFixEmptyLayoutCalls();
 
 // A user-input object that answers prompts as scripted and records them.
 class ScriptedUserIO : public CKvUserIO

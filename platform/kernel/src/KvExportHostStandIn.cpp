@@ -6,6 +6,7 @@
 #include "KvDODIVADGate.h"
 #include "KvExportHostTestSupport.h"
 #include "KvResources.h"
+#include "OdTestSupport.h"
 
 // The interfaces' own answers are those of a host that offers nothing.
 
@@ -20,6 +21,10 @@ bool CKvDODIVADGate::isPdfExportEnabled() const
 {
     return false;
 }
+bool CKvDODIVADGate::keepsEntityPreviewPools() const
+{
+    return false;
+}
 
 namespace
 {
@@ -29,6 +34,8 @@ struct ExportHostState
     std::atomic<bool> epsTiffExport{true};
     std::atomic<int> pdfQueries{0};
     std::atomic<int> epsTiffQueries{0};
+    std::atomic<bool> keepsPreviewPools{false};
+    std::atomic<int> previewPoolQueries{0};
 };
 
 ExportHostState& state()
@@ -54,7 +61,13 @@ public:
     bool isPdfExportEnabled() const override
     {
         ++state().pdfQueries;
+        OdTestSupport::noteInJournal("isPdfExportEnabled");
         return state().pdfExport;
+    }
+    bool keepsEntityPreviewPools() const override
+    {
+        ++state().previewPoolQueries;
+        return state().keepsPreviewPools;
     }
 };
 
@@ -94,8 +107,20 @@ int epsTiffExportQueries()
     return state().epsTiffQueries;
 }
 
+void setKeepsEntityPreviewPools(bool on)
+{
+    state().keepsPreviewPools = on;
+}
+
+int entityPreviewPoolQueries()
+{
+    return state().previewPoolQueries;
+}
+
 void resetExportHost()
 {
+    state().keepsPreviewPools = false;
+    state().previewPoolQueries = 0;
     state().pdfExport = true;
     state().epsTiffExport = true;
     state().pdfQueries = 0;

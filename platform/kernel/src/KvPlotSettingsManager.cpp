@@ -1,5 +1,7 @@
 #include "KvPlotSettingsManager.h"
 
+#include "OdTestSupport.h"
+
 #include <atomic>
 
 namespace
@@ -13,6 +15,7 @@ CKvPlotSettingsManager::~CKvPlotSettingsManager() = default;
 
 void CKvPlotSettingsManager::SetManager(CKvPlotSettingsManager* manager)
 {
+    OdTestSupport::noteInJournal(manager ? "SetManager" : "SetManager null");
     s_manager = manager;
 }
 

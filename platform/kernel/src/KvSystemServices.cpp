@@ -8,6 +8,7 @@
 #include "DbLayoutManager.h"
 #include "KvDatabase.h"
 #include "KvStandInHost.h"
+#include "OdTestSupport.h"
 
 // The interfaces' own answers are those of a host that offers nothing; the stand-in host
 // below overrides them.
@@ -171,6 +172,7 @@ class StandInDocumentManager : public CKvDocumentManager
 public:
     void addReactor(CKvDocumentManagerReactor* reactor) override
     {
+        OdTestSupport::noteInJournal("addDocumentReactor");
         Lock lock(hostState().mutex);
         auto& reactors = hostState().reactors;
         if (reactor && std::find(reactors.begin(), reactors.end(), reactor) == reactors.end())
@@ -178,6 +180,7 @@ public:
     }
     void removeReactor(CKvDocumentManagerReactor* reactor) override
     {
+        OdTestSupport::noteInJournal("removeDocumentReactor");
         Lock lock(hostState().mutex);
         auto& reactors = hostState().reactors;
         reactors.erase(std::remove(reactors.begin(), reactors.end(), reactor), reactors.end());

@@ -60,6 +60,10 @@ void clearMessages();
 // first button it shows (in the order Ok, Yes, No, Cancel), or Ok when it shows none of them.
 void setNextMessageAnswer(int answer);
 
+// While the SDK's journal is on (OdTestSupport::startJournal) the host notes its calls
+// there too: "addDocumentReactor", "removeDocumentReactor", "SetManager" (a manager),
+// "SetManager null", "AddFactory" and "RemoveFactory" (entity-preview factories) and
+// "isPdfExportEnabled" (the gate's PDF query).
 std::vector<CKvDocumentManagerReactor*> documentReactors();
 // Tells every registered reactor, in the order of registration.
 void fireDocumentCreated(void* doc);

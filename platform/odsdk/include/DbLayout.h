@@ -15,7 +15,8 @@ public:
   void setBlockTableRecordId(const OdDbObjectId& blockTableRecordId);
   int getTabOrder() const;
   void setTabOrder(int tabOrder);
-  // The viewports of the layout (none in this SDK: the array is emptied).
+  // The viewports of the layout: those of its block table record, in the order they were
+  // appended; the first is the overall viewport (null when there is none).
   void getViewportArray(OdDbObjectIdArray& viewportIds) const;
   OdDbObjectId overallVportId() const;
   // The layout's active viewport: for the model layout a viewport table record ("*Active"

@@ -166,6 +166,8 @@ protected:
 };
 typedef OdSmartPtr<OdDbViewportTable> OdDbViewportTablePtr;
 
+class OdDbEntity;
+
 // --- Blocks -----------------------------------------------------------------------------
 class OdDbBlockTableRecord : public OdDbSymbolTableRecord {
 public:
@@ -175,6 +177,12 @@ public:
   void setLayoutId(const OdDbObjectId& layoutId);
   bool isLayout() const;  // a layout is set
 
+  // Makes the entity resident, owned by this record (open for write), and keeps it last.
+  OdDbObjectId appendOdDbEntity(OdDbEntity* pEntity);
+  // The record's entities that are not erased, in the order they were appended.
+  void getEntityIds(OdDbObjectIdArray& entityIds) const;
+
+  // Copies the layout, not the entities.
   void copyFrom(const OdRxObject* pSource) override;
 
 protected:
@@ -182,6 +190,8 @@ protected:
 
 private:
   OdDbObjectId m_layoutId;
+  OdDbObjectIdArray m_entityIds;
+  friend struct OdDbObjectInternals;
 };
 typedef OdSmartPtr<OdDbBlockTableRecord> OdDbBlockTableRecordPtr;
 

@@ -5,6 +5,8 @@
 #include "DbDatabase.h"
 #include "DbObject.h"
 
+class OdDbBlockTableRecord;
+
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -45,6 +47,9 @@ struct OdDbObjectInternals {
   static void detachFromDatabase(OdDbObject* pObj);
   // setXData without the write check.
   static void setXData(const OdDbObject* pObj, const OdResBuf* pXData);
+
+  // A block table record's entities, erased ones too, without the read check.
+  static const OdDbObjectIdArray& entityIds(const OdDbBlockTableRecord* pBlock);
 
   static unsigned int countEpoch();
   static void newCountEpoch();

@@ -1,5 +1,9 @@
 #include "DbLayout.h"
 
+#include "DbInternals.h"
+#include "DbSymbolTable.h"
+#include "DbViewport.h"
+
 ODRX_CONS_DEFINE_MEMBERS(OdDbLayout, OdDbPlotSettings, RXIMPL_CONSTR)
 
 OdString OdDbLayout::getLayoutName() const {
@@ -35,11 +39,21 @@ void OdDbLayout::setTabOrder(int tabOrder) {
 void OdDbLayout::getViewportArray(OdDbObjectIdArray& viewportIds) const {
   assertReadEnabled();
   viewportIds.clear();
+  const OdDbBlockTableRecord* pBlock =
+      static_cast<const OdDbBlockTableRecord*>(OdDbObjectInternals::peek(m_blockTableRecordId));
+  if (!pBlock || !pBlock->isKindOf(OdDbBlockTableRecord::desc()))
+    return;
+  for (const OdDbObjectId& id : OdDbObjectInternals::entityIds(pBlock)) {
+    const OdDbObject* pObj = OdDbObjectInternals::peek(id);
+    if (pObj && pObj->isKindOf(OdDbViewport::desc()))
+      viewportIds.push_back(id);
+  }
 }
 
 OdDbObjectId OdDbLayout::overallVportId() const {
-  assertReadEnabled();
-  return OdDbObjectId();
+  OdDbObjectIdArray viewportIds;
+  getViewportArray(viewportIds);
+  return viewportIds.isEmpty() ? OdDbObjectId() : viewportIds[0];
 }
 
 OdDbObjectId OdDbLayout::activeViewportId() const {

@@ -63,6 +63,9 @@ OdSmartPtr<OdDbPlotSettingsValidatorPE> OdDbPlotSettingsValidator::protocolExten
 OdResult OdDbPlotSettingsValidator::enter(const char* op, std::initializer_list<std::string> args) {
   std::lock_guard<std::mutex> lock(m_pState->mutex);
   m_pState->calls.push_back(OdTestSupport::ValidatorCall{op, std::vector<std::string>(args)});
+  auto failure = m_pState->failures.find(op);
+  if (failure != m_pState->failures.end())
+    throw OdError(failure->second);
   auto it = m_pState->refusals.find(op);
   return it == m_pState->refusals.end() ? eOk : it->second;
 }

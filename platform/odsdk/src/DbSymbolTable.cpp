@@ -1,6 +1,7 @@
 #include "DbSymbolTable.h"
 
 #include "DbDatabase.h"
+#include "DbEntity.h"
 #include "DbInternals.h"
 
 ODRX_CONS_DEFINE_MEMBERS(OdDbSymbolTableRecord, OdDbObject, RXIMPL_CONSTR)
@@ -96,6 +97,24 @@ void OdDbBlockTableRecord::setLayoutId(const OdDbObjectId& layoutId) {
 }
 
 bool OdDbBlockTableRecord::isLayout() const { return !getLayoutId().isNull(); }
+
+OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* pEntity) {
+  assertWriteEnabled();
+  OdDbDatabase* pDb = database();
+  if (!pEntity || !pDb || objectId().isNull())
+    throw OdError(eNoDatabase);
+  const OdDbObjectId id = pDb->addOdDbObject(pEntity, objectId());
+  m_entityIds.push_back(id);
+  return id;
+}
+
+void OdDbBlockTableRecord::getEntityIds(OdDbObjectIdArray& entityIds) const {
+  assertReadEnabled();
+  entityIds.clear();
+  for (const OdDbObjectId& id : m_entityIds)
+    if (!id.isErased())
+      entityIds.push_back(id);
+}
 
 void OdDbBlockTableRecord::copyFrom(const OdRxObject* pSource) {
   OdDbSymbolTableRecord::copyFrom(pSource);

@@ -72,7 +72,14 @@ void refuseValidatorOp(OdDbPlotSettingsValidator* pValidator, const std::string&
 }
 
 void clearRefusals(OdDbPlotSettingsValidator* pValidator) {
-  withState(pValidator, [](OdDbPlotSettingsValidatorState& state) { state.refusals.clear(); });
+  withState(pValidator, [](OdDbPlotSettingsValidatorState& state) {
+    state.refusals.clear();
+    state.failures.clear();
+  });
+}
+
+void failValidatorOp(OdDbPlotSettingsValidator* pValidator, const std::string& op, OdResult code) {
+  withState(pValidator, [&](OdDbPlotSettingsValidatorState& state) { state.failures[op] = code; });
 }
 
 int recomputeCount(OdDbPlotSettingsValidator* pValidator) {

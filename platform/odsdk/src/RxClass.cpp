@@ -1,5 +1,7 @@
 #include "RxObject.h"
 
+#include "OdTestSupport.h"
+
 #include <map>
 #include <mutex>
 #include <utility>
@@ -140,6 +142,8 @@ int OdRxClass::proxyFlags() const { return m_pData->proxyFlags; }
 int OdRxClass::customFlags() const { return m_pData->customFlags; }
 
 OdRxObjectPtr OdRxClass::addX(OdRxClass* pProtocolClass, OdRxObject* pProtocolObject) {
+  OdTestSupport::noteInJournal(std::string(pProtocolObject ? "addX " : "delX ") + name().toUtf8() + " " +
+                               (pProtocolClass ? pProtocolClass->name().toUtf8() : std::string()));
   std::lock_guard<std::recursive_mutex> lock(classDictionary().mutex);
   auto& extensions = m_pData->extensions;
   for (auto it = extensions.begin(); it != extensions.end(); ++it) {
@@ -189,6 +193,7 @@ OdRxClass* newOdRxClass(const OdString& name, OdRxClass* pBaseClass, OdPseudoCon
   d.pAppNameChange = fNameChangeFunc;
   d.customFlags = nCustomFlags;
   dictionary.classes[name.str()] = pClass;
+  OdTestSupport::noteInJournal("newOdRxClass " + name.toUtf8());
   return pClass;
 }
 
@@ -203,6 +208,7 @@ void deleteOdRxClass(OdRxClass* pClass) {
       return;
     dictionary.classes.erase(it);
   }
+  OdTestSupport::noteInJournal("deleteOdRxClass " + pClass->name().toUtf8());
   pClass->release();
 }
 

@@ -1,11 +1,13 @@
 // Registers the SDK's own run-time classes when the library is loaded, parents first,
 // so that their desc() is never null for code using the library.
+#include "AbstractViewPE.h"
 #include "DbDatabase.h"
 #include "DbDictionary.h"
 #include "DbLayout.h"
 #include "DbPlotSettingsValidator.h"
 #include "DbPlotSettingsValidatorPE.h"
 #include "DbSymbolTable.h"
+#include "DbViewport.h"
 #include "DbXrecord.h"
 #include "Gs/GsView.h"
 #include "ResBuf.h"
@@ -42,6 +44,10 @@ struct SdkClassRegistration {
     OdDbPlotSettingsValidator2::rxInit();
     OdDbIdMapping::rxInit();
     OdGsView::rxInit();
+    OdDbEntity::rxInit();
+    OdDbViewport::rxInit();
+    OdAbstractViewPE::rxInit();
+    OdDbViewport::desc()->addX(OdAbstractViewPE::desc(), OdRxObjectImpl<OdAbstractViewPE>::createObject().get());
   }
 };
 

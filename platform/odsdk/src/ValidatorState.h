@@ -14,6 +14,8 @@ struct OdDbPlotSettingsValidatorState {
   std::mutex mutex;
   std::vector<OdTestSupport::ValidatorCall> calls;
   std::map<std::string, OdResult> refusals;
+  // Operations that throw OdError with the code instead of answering.
+  std::map<std::string, OdResult> failures;
 
   static OdDbPlotSettingsValidatorState& of(OdDbPlotSettingsValidator* pValidator) { return *pValidator->m_pState; }
   static int recomputeCount(OdDbPlotSettingsValidator* pValidator);

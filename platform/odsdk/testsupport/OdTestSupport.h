@@ -8,6 +8,7 @@
 #include "OdaCommon.h"
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ std::vector<ValidatorCall> validatorCalls(OdDbPlotSettingsValidator* pValidator)
 void clearValidatorCalls(OdDbPlotSettingsValidator* pValidator);
 // The named operation ("setPlotCfgName", ...) then stores nothing and answers code.
 void refuseValidatorOp(OdDbPlotSettingsValidator* pValidator, const std::string& op, OdResult code);
+// The named operation then throws OdError(code), after it was recorded.
+void failValidatorOp(OdDbPlotSettingsValidator* pValidator, const std::string& op, OdResult code);
+// Takes refusals and failures back.
 void clearRefusals(OdDbPlotSettingsValidator* pValidator);
 // recomputePlotData calls that were not held (OdDbPlotSettingsValidator2 only; else 0).
 int recomputeCount(OdDbPlotSettingsValidator* pValidator);
@@ -52,6 +56,27 @@ int recomputeCount(OdDbPlotSettingsValidator* pValidator);
 // The next OdDbDatabase::wblockCloneObjects throws that exception before it looks at its
 // arguments (an OdError, or any other exception); null takes a pending failure back.
 void failNextClone(std::exception_ptr failure);
+
+// Every zoom of a viewport through OdAbstractViewPE::zoomExtents, oldest first.
+struct ZoomCall {
+  OdDbObjectId viewport;
+  double factor = 0.0;
+};
+std::vector<ZoomCall> zoomCalls();
+void clearZoomCalls();
+
+// The platform-call journal. While it is on, the stand-ins note, in call order, the calls
+// that the library's start-up and shut-down make of them: "newOdRxClass <class>",
+// "deleteOdRxClass <class>", "addX <class> <protocol>", "delX <class> <protocol>" (from
+// the SDK) and the host's entries (see the kernel's test support). The listener, when
+// given, hears each entry on the caller's thread as it is noted; it may look at the
+// library's state but must not call the journal.
+void startJournal(std::function<void(const std::string&)> listener = nullptr);
+// Stops noting and drops the listener; the entries stay until the next start.
+void stopJournal();
+std::vector<std::string> journal();
+// Notes an entry while the journal is on (for the stand-ins).
+void noteInJournal(const std::string& entry);
 
 }  // namespace OdTestSupport
 

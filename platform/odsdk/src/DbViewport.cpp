@@ -1,0 +1,122 @@
+#include "DbViewport.h"
+
+#include "AbstractViewPE.h"
+#include "DbInternals.h"
+#include "DbSymbolTable.h"
+#include "OdTestSupport.h"
+
+#include <mutex>
+
+ODRX_NO_CONS_DEFINE_MEMBERS(OdDbEntity, OdDbObject)
+ODRX_CONS_DEFINE_MEMBERS(OdDbViewport, OdDbEntity, RXIMPL_CONSTR)
+ODRX_NO_CONS_DEFINE_MEMBERS(OdAbstractViewPE, OdRxObject)
+
+namespace {
+
+struct ZoomRecords {
+  std::mutex mutex;
+  std::vector<OdTestSupport::ZoomCall> calls;
+};
+
+ZoomRecords& zoomRecords() {
+  static ZoomRecords* s = new ZoomRecords;
+  return *s;
+}
+
+}  // namespace
+
+const OdDbObjectIdArray& OdDbObjectInternals::entityIds(const OdDbBlockTableRecord* pBlock) {
+  return pBlock->m_entityIds;
+}
+
+OdDbObjectId OdDbEntity::blockId() const {
+  assertReadEnabled();
+  return ownerId();
+}
+
+OdGePoint3d OdDbViewport::centerPoint() const {
+  assertReadEnabled();
+  return m_centerPoint;
+}
+
+void OdDbViewport::setCenterPoint(const OdGePoint3d& centerPoint) {
+  assertWriteEnabled();
+  m_centerPoint = centerPoint;
+}
+
+double OdDbViewport::width() const {
+  assertReadEnabled();
+  return m_width;
+}
+
+void OdDbViewport::setWidth(double width) {
+  assertWriteEnabled();
+  m_width = width;
+}
+
+double OdDbViewport::height() const {
+  assertReadEnabled();
+  return m_height;
+}
+
+void OdDbViewport::setHeight(double height) {
+  assertWriteEnabled();
+  m_height = height;
+}
+
+OdGePoint2d OdDbViewport::viewCenter() const {
+  assertReadEnabled();
+  return m_viewCenter;
+}
+
+void OdDbViewport::setViewCenter(const OdGePoint2d& viewCenter) {
+  assertWriteEnabled();
+  m_viewCenter = viewCenter;
+}
+
+double OdDbViewport::viewHeight() const {
+  assertReadEnabled();
+  return m_viewHeight;
+}
+
+void OdDbViewport::setViewHeight(double viewHeight) {
+  assertWriteEnabled();
+  m_viewHeight = viewHeight;
+}
+
+void OdDbViewport::copyFrom(const OdRxObject* pSource) {
+  OdDbEntity::copyFrom(pSource);
+  OdDbViewportPtr pSrc = OdDbViewport::cast(pSource);
+  if (!pSrc.isNull() && pSrc.get() != this) {
+    m_centerPoint = pSrc->m_centerPoint;
+    m_width = pSrc->m_width;
+    m_height = pSrc->m_height;
+    m_viewCenter = pSrc->m_viewCenter;
+    m_viewHeight = pSrc->m_viewHeight;
+  }
+}
+
+// Model space holds nothing to look at here: the zoom is only recorded.
+bool OdAbstractViewPE::zoomExtents(OdRxObject* pViewport, double factor, const OdDbObject*) const {
+  OdDbViewportPtr pVp = OdDbViewport::cast(pViewport);
+  if (pVp.isNull())
+    return false;
+  pVp->assertWriteEnabled();
+  std::lock_guard<std::mutex> lock(zoomRecords().mutex);
+  zoomRecords().calls.push_back({pVp->objectId(), factor});
+  return true;
+}
+
+namespace OdTestSupport {
+
+std::vector<ZoomCall> zoomCalls() {
+  std::lock_guard<std::mutex> lock(zoomRecords().mutex);
+  return zoomRecords().calls;
+}
+
+void clearZoomCalls() {
+  std::lock_guard<std::mutex> lock(zoomRecords().mutex);
+  zoomRecords().calls.clear();
+}
+
+}  // namespace OdTestSupport
