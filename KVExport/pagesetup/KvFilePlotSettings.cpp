@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -32,6 +31,13 @@ QString text(const QDomElement& element, const char* attribute)
 qlonglong integer(const QDomElement& element, const char* attribute)
 {
     return text(element, attribute).toLongLong();
+}
+
+// An enumeration's value, or 0 (as for a missing value) when it lies outside 0 to last.
+template <typename Enum> Enum enumeration(const QDomElement& element, const char* attribute, Enum last)
+{
+    const qlonglong value = integer(element, attribute);
+    return static_cast<Enum>(value >= 0 && value <= static_cast<qlonglong>(last) ? value : 0);
 }
 
 double real(const QDomElement& element, const char* attribute)
@@ -130,14 +136,21 @@ void CKvFilePlotSettings::open(bool isNew)
     CKvPlotSettingsImpl::setName(m_storedName);
     if (!KvPrintConfigFiles::isSafeName(m_storedName))
     {
-        KvPrintConfigFiles::reportUnsafeName(m_storedName);
+        // A name from the host is reported; a file's name is only logged, as reading shows
+        // no message of its own for it.
+        if (isNew)
+            KvPrintConfigFiles::reportUnsafeName(m_storedName);
+        else
+            KvPrintConfigFiles::log("CKvFilePlotSettings::load",
+                                    QStringLiteral("not a valid configuration name: ") +
+                                        m_storedName.toQString());
         m_storedName = CKvString();
         return;
     }
     if (isNew)
         return;
     if (load(filePath()))
-        m_lastSaved.copyObject(*this);
+        markSaved();
     else
         m_storedName = CKvString();
 }
@@ -186,7 +199,19 @@ CKvFilePlotSettings* CKvFilePlotSettings::from(const CKvPlotSettings& handle)
 
 bool CKvFilePlotSettings::isChanged()
 {
-    return difference(m_lastSaved) != 0 || name().compare(m_lastSaved.name()) != 0;
+    // Compared by what the file would hold, so that values the file cannot tell apart (an
+    // unset transparency, an empty device) do not count as changes.
+    return name().compare(m_lastSavedName) != 0 || document().toByteArray(4) != m_lastSavedDocument;
+}
+
+bool CKvFilePlotSettings::setName(const CKvString& name)
+{
+    if (!KvPrintConfigFiles::isSafeName(name))
+    {
+        KvPrintConfigFiles::reportUnsafeName(name);
+        return false;
+    }
+    return CKvPrintSettings::setName(name);
 }
 
 // --- reading ---------------------------------------------------------------------------------
@@ -203,7 +228,8 @@ bool CKvFilePlotSettings::load(const CKvString& path)
     {
         KvPrintConfigFiles::showMessage(
             QT_TRANSLATE_NOOP("PrintConfig", "Load Print Configuration"),
-            QT_TRANSLATE_NOOP("PrintConfig", "Cannot load \"%1\".\n\nFile is not a valid print configuration file."),
+            QT_TRANSLATE_NOOP("PrintConfig",
+                              "Cannot load \"%1\".\n\nFile is not a valid print configuration file."),
             path.toQString());
         return false;
     }
@@ -212,7 +238,8 @@ bool CKvFilePlotSettings::load(const CKvString& path)
     {
         KvPrintConfigFiles::showMessage(
             QT_TRANSLATE_NOOP("PrintConfig", "Load Print Configuration"),
-            QT_TRANSLATE_NOOP("PrintConfig", "Can not load \"%1\". File is no valid Print Configuration file"),
+            QT_TRANSLATE_NOOP("PrintConfig",
+                              "Can not load \"%1\". File is no valid Print Configuration file"),
             path.toQString());
         return false;
     }
@@ -242,7 +269,10 @@ void CKvFilePlotSettings::readValues(const QDomElement& root, const CKvString& p
     CKvString name(text(child(root, "Name"), "Value"));
     if (!name.isEmpty() && !KvPrintConfigFiles::isSafeName(name))
     {
-        KvPrintConfigFiles::reportUnsafeName(name);
+        KvPrintConfigFiles::log(
+            "CKvFilePlotSettings::load",
+            QStringLiteral("the name in the file is not valid, the file's own name is used: ") +
+                path.toQString());
         name = CKvString();
     }
     if (name.isEmpty())
@@ -254,14 +284,14 @@ void CKvFilePlotSettings::readValues(const QDomElement& root, const CKvString& p
 
     const QDomElement paper = child(root, "Paper");
     CKvPlotSettingsImpl::setSystemPaperName(canonicalPaperName(device, CKvString(text(paper, "Name"))));
-    CKvPlotSettingsImpl::setPaperUnits(static_cast<OdDbPlotSettings::PlotPaperUnits>(integer(paper, "Units")));
+    CKvPlotSettingsImpl::setPaperUnits(enumeration(paper, "Units", OdDbPlotSettings::kPixels));
     CKvPlotSettingsImpl::setPaperSize(real(paper, "Width"), real(paper, "Height"));
-    CKvPlotSettingsImpl::setMargins(real(paper, "LeftMargin"), real(paper, "TopMargin"), real(paper, "RightMargin"),
-                                    real(paper, "BottomMargin"));
+    CKvPlotSettingsImpl::setMargins(real(paper, "LeftMargin"), real(paper, "TopMargin"),
+                                    real(paper, "RightMargin"), real(paper, "BottomMargin"));
 
     const QDomElement scale = child(root, "Scale");
     const bool useStdScale = integer(scale, "UseStdScale") != 0;
-    CKvPlotSettingsImpl::setScaleType(static_cast<OdDbPlotSettings::StdScaleType>(integer(scale, "Type")));
+    CKvPlotSettingsImpl::setScaleType(enumeration(scale, "Type", OdDbPlotSettings::k1000_1));
     CKvPlotSettingsImpl::setScaleFactor(real(scale, "Scalefactor"));
     CKvPlotSettingsImpl::setCustomPrintScale(real(scale, "Numerator"), real(scale, "Denominator"));
     CKvPlotSettingsImpl::setUseStdScale(useStdScale);
@@ -270,7 +300,7 @@ void CKvFilePlotSettings::readValues(const QDomElement& root, const CKvString& p
     CKvPlotSettingsImpl::setScaleLineweights(integer(scale, "ScaleLineweights") != 0);
 
     const QDomElement range = child(root, "Printrange");
-    CKvPlotSettingsImpl::setPlotType(static_cast<OdDbPlotSettings::PlotType>(integer(range, "Type")));
+    CKvPlotSettingsImpl::setPlotType(enumeration(range, "Type", OdDbPlotSettings::kLayout));
     // Found by name in the drawing's views: dropped while the configuration has no drawing.
     CKvPlotSettingsInternal(*object()).setViewName(CKvString(text(child(range, "View"), "Name")));
     const QDomElement window = child(range, "Window");
@@ -280,13 +310,12 @@ void CKvFilePlotSettings::readValues(const QDomElement& root, const CKvString& p
     CKvPlotSettingsImpl::setCurrentStylesheet(CKvString(text(child(root, "PrintStyleTable"), "Name")));
 
     const QDomElement shaded = child(root, "Shadedviews");
-    CKvPlotSettingsImpl::setShadePlot(static_cast<OdDbPlotSettings::ShadePlotType>(integer(shaded, "Style")));
-    CKvPlotSettingsImpl::setShadePlotResLevel(
-        static_cast<OdDbPlotSettings::ShadePlotResLevel>(integer(shaded, "Quality")));
+    CKvPlotSettingsImpl::setShadePlot(enumeration(shaded, "Style", OdDbPlotSettings::kRenderPreset));
+    CKvPlotSettingsImpl::setShadePlotResLevel(enumeration(shaded, "Quality", OdDbPlotSettings::kCustom));
     CKvPlotSettingsImpl::setShadePlotCustomDPI(static_cast<int>(integer(shaded, "CustomDPI")));
 
     CKvPlotSettingsImpl::setRotation(
-        static_cast<OdDbPlotSettings::PlotRotation>(integer(child(root, "Orientation"), "Rotation")));
+        enumeration(child(root, "Orientation"), "Rotation", OdDbPlotSettings::k270degrees));
 
     const QDomElement offset = child(root, "Offset");
     CKvPlotSettingsImpl::setCentered(integer(offset, "Centered") != 0);
@@ -312,7 +341,11 @@ bool CKvFilePlotSettings::save(CKvString path)
     QString target = path.toQString();
     if (QFileInfo(target).isRelative())
         target = QDir(CKvFilePlotSettings_filePath().toQString()).absoluteFilePath(target);
+    return KvPrintConfigFiles::write(document(), target);
+}
 
+QDomDocument CKvFilePlotSettings::document()
+{
     QDomDocument document;
     QDomElement root = document.createElement(QLatin1String(kRoot));
     document.appendChild(root);
@@ -385,7 +418,7 @@ bool CKvFilePlotSettings::save(CKvString path)
     if (transparency != -1)
         setFlag(options, "UsePlotTransparency", transparency == 1);
 
-    return KvPrintConfigFiles::write(document, target);
+    return document;
 }
 
 bool CKvFilePlotSettings::save()
@@ -393,12 +426,19 @@ bool CKvFilePlotSettings::save()
     const CKvString path = filePath();
     if (!save(path))
     {
-        KvPrintConfigFiles::showMessage(QT_TRANSLATE_NOOP("PrintConfig", "Save Print Configuration"),
-                                        QT_TRANSLATE_NOOP("PrintConfig", "Cannot save \"%1\"."), path.toQString());
+        KvPrintConfigFiles::log("CKvFilePlotSettings::save",
+                                QStringLiteral("cannot write ") + path.toQString());
         return false;
     }
-    m_lastSaved.copyObject(*this);
+    markSaved();
     return true;
+}
+
+void CKvFilePlotSettings::markSaved()
+{
+    m_lastSaved.copyObject(*this);
+    m_lastSavedName = name();
+    m_lastSavedDocument = document().toByteArray(4);
 }
 
 bool CKvFilePlotSettings::writeBack()
@@ -406,35 +446,47 @@ bool CKvFilePlotSettings::writeBack()
     if (m_storedName.isEmpty() || !isChanged())
         return true;
     const CKvString newName = name();
-    if (newName.compare(m_storedName) != 0)
+    if (newName.compare(m_storedName) == 0)
+        return save();
+
+    // The file of the new name is written whole before the old file goes, so that a failed
+    // write (a full disk) leaves the configuration in its old file. It moves only to a file
+    // of its own in the folder; otherwise it keeps its old name and file.
+    const QString from = filePath().toQString();
+    const QString to = QDir::cleanPath(
+        QDir(m_folder.toQString()).absoluteFilePath((newName + CKvString(L".cfg")).toQString()));
+    const char* const function = "CKvFilePlotSettings::writeBack";
+    QString problem;
+    bool written = false;
+    if (!KvPrintConfigFiles::isSafeName(newName))
+        problem = QStringLiteral("the name is not valid: ");
+    else if (sameFile(from, to))
     {
-        // Moved only to a file of its own in the folder; otherwise the configuration keeps
-        // its old name and file.
-        const QString from = filePath().toQString();
-        const QString to =
-            QDir::cleanPath(QDir(m_folder.toQString()).absoluteFilePath((newName + CKvString(L".cfg")).toQString()));
-        bool moved = false;
-        if (!KvPrintConfigFiles::isSafeName(newName))
-            KvPrintConfigFiles::reportUnsafeName(newName);
-        else if (QFileInfo::exists(to) && !sameFile(from, to))
-            KvPrintConfigFiles::showMessage(
-                QT_TRANSLATE_NOOP("PrintConfig", "Save Print Configuration"),
-                QT_TRANSLATE_NOOP("PrintConfig", "Cannot rename the print configuration to \"%1\": a file of that "
-                                                 "name exists. The configuration keeps its old name."),
-                to);
-        else if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0 &&
-                 errno != ENOENT)
-            KvPrintConfigFiles::showMessage(
-                QT_TRANSLATE_NOOP("PrintConfig", "Save Print Configuration"),
-                QT_TRANSLATE_NOOP("PrintConfig", "Cannot rename the print configuration to \"%1\". The "
-                                                 "configuration keeps its old name."),
-                to);
-        else
-            moved = true; // moved, or new and written under the new name
-        if (moved)
-            m_storedName = newName;
-        else
-            CKvPlotSettingsImpl::setName(m_storedName);
+        // The same file under another spelling: renamed in place, then written.
+        if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+            problem = QStringLiteral("cannot rename to ");
     }
-    return save();
+    else if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
+        problem = QStringLiteral("a file of that name exists: ");
+    else if (!save(CKvString(to)))
+        problem = QStringLiteral("cannot write ");
+    else
+    {
+        written = true;
+        if (QFileInfo::exists(from) && !QFile::remove(from))
+            KvPrintConfigFiles::log(function, QStringLiteral("the old file stays: ") + from);
+    }
+
+    if (!problem.isEmpty())
+    {
+        KvPrintConfigFiles::log(function,
+                                problem + to + QStringLiteral("; the configuration keeps its old name"));
+        CKvPlotSettingsImpl::setName(m_storedName);
+        return save();
+    }
+    m_storedName = newName;
+    if (!written)
+        return save();
+    markSaved();
+    return true;
 }

@@ -3,7 +3,10 @@
 
 #include "KvPrintSettings.h"
 
+#include <QByteArray>
+
 class CKvPlotSettings;
+class QDomDocument;
 class QDomElement;
 
 // A named print configuration: a print-settings page setup bound to one ".cfg" file in the
@@ -15,8 +18,10 @@ class QDomElement;
 // the configuration invalid: it has no file and writes none. The name that name() answers may
 // differ from the stored name until the configuration is written back.
 //
-// A configuration name must name a file inside the folder: names with a path separator, or
-// "." or "..", are refused with a message, from the host as from a file.
+// A configuration name must name a file inside the folder: empty names, names with a path
+// separator or a control character, and "." or "..", are refused, from the host with a message
+// and from a file with a line in the host's log. Saving and the write-back show no message:
+// they answer false and log what failed.
 class KVEXPORT_API CKvFilePlotSettings : public CKvPrintSettings
 {
 public:
@@ -40,6 +45,8 @@ public:
     bool isValid() override;
     // On this page setup and on the last-saved copy.
     void setDatabase(OdDbDatabase* database) override;
+    // Refuses, with a message, a name that cannot become the file's name.
+    bool setName(const CKvString& name) override;
 
     // Reads the file into this configuration; folder, stored name and last-saved copy stay.
     bool load(const CKvString& path);
@@ -50,10 +57,11 @@ public:
     // Writes the file under the stored name; on success the last-saved copy takes the
     // values. A failed write is reported and leaves the configuration changed.
     bool save();
-    // Writes the file back when the configuration is valid and changed, after moving it to
-    // the file of the new name when the name changed; the last-saved copy then takes the
-    // values. A move that would overwrite another file, or that fails, is reported: the
-    // configuration then keeps its old name and file. False when a write was needed and failed.
+    // Writes the file back when the configuration is valid and changed; when the name changed,
+    // the file of the new name is written first and the old file removed only after that
+    // succeeded. The last-saved copy then takes the values. A move that would overwrite
+    // another file, or whose write fails, is logged: the configuration then keeps its old name
+    // and file. False when a write was needed and failed.
     bool writeBack();
 
     // The file of the stored name, absolute.
@@ -64,7 +72,8 @@ public:
     // The configuration writes nothing from now on.
     void invalidate();
 
-    // Whether the values or the name differ from those last read or written.
+    // Whether the name, or what the file would hold, differs from what was last read or
+    // written.
     bool isChanged();
     const CKvString& storedName() const { return m_storedName; }
     const CKvString& folder() const { return m_folder; }
@@ -78,10 +87,16 @@ private:
     // device's papers, found by canonical or shown name; other names are taken unchanged.
     static CKvString canonicalPaperName(const CKvString& device, const CKvString& paper);
     void readValues(const QDomElement& root, const CKvString& path);
+    // The document that the file holds for the present values.
+    QDomDocument document();
+    // The present values become the last read or written ones.
+    void markSaved();
 
     CKvString m_folder;
     CKvString m_storedName;
     CKvPlotSettingsImpl m_lastSaved;
+    CKvString m_lastSavedName;
+    QByteArray m_lastSavedDocument;
 };
 
 // The print-configuration folder as the host names it (ends with a separator).

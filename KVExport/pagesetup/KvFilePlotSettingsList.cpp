@@ -25,13 +25,25 @@ CKvFilePlotSettingsList::CKvFilePlotSettingsList()
 
 CKvFilePlotSettingsList::CKvFilePlotSettingsList(const CKvString& indexPath) : m_path(indexPath)
 {
-    if (QFileInfo::exists(indexPath.toQString()))
-        load(indexPath);
+    const QFileInfo index(indexPath.toQString());
+    if (index.exists() || index.isSymLink())
+    {
+        // An index that is there but does not read is never written over: it still names
+        // the user's configurations.
+        if (!load(indexPath))
+        {
+            m_indexUnread = true;
+            KvPrintConfigFiles::log("CKvFilePlotSettingsList",
+                                    QStringLiteral("the index does not read and is left as it is: ") +
+                                        indexPath.toQString());
+        }
+    }
     else
         save(indexPath);
 }
 
-CKvFilePlotSettingsList::CKvFilePlotSettingsList(const CKvFilePlotSettingsList& other) : CKvPlotSettingsListImpl()
+CKvFilePlotSettingsList::CKvFilePlotSettingsList(const CKvFilePlotSettingsList& other)
+    : CKvPlotSettingsListImpl()
 {
     copyObject(other);
 }
@@ -48,26 +60,27 @@ void CKvFilePlotSettingsList::copyObject(const CKvFilePlotSettingsList& other)
     CKvPlotSettingsListImpl::copyObject(other);
     m_path = other.m_path;
     m_modified = other.m_modified;
+    m_indexUnread = other.m_indexUnread;
     m_unreadEntries.insert(other.m_unreadEntries.begin(), other.m_unreadEntries.end());
 }
 
 CKvFilePlotSettingsList::~CKvFilePlotSettingsList()
 {
     // Renamed configurations move their files first, so that the index names the new files.
+    // No message: this also runs at module shut-down.
     bool renamed = false;
     for (const CKvPlotSettings& entry : m_elements)
     {
         CKvFilePlotSettings* config = CKvFilePlotSettings::from(entry);
         if (config && config->isValid() && config->name().compare(config->storedName()) != 0)
         {
-            renamed = true;
+            const CKvString before = config->storedName();
             config->writeBack();
+            renamed = renamed || config->storedName().compare(before) != 0;
         }
     }
-    if ((renamed || m_modified) && !save(m_path))
-        KvPrintConfigFiles::showMessage(
-            QT_TRANSLATE_NOOP("PrintConfig", "Save Print Configuration"),
-            QT_TRANSLATE_NOOP("PrintConfig", "Cannot save the print configuration index \"%1\"."), m_path.toQString());
+    if (renamed || m_modified)
+        saveIndex();
     // The base list then lets go of the configurations, which write themselves back.
 }
 
@@ -93,22 +106,15 @@ bool CKvFilePlotSettingsList::load(const CKvString& indexPath)
     for (QDomElement config = configs.firstChildElement(QStringLiteral("Config")); !config.isNull();
          config = config.nextSiblingElement(QStringLiteral("Config")))
     {
+        // A relative name lies in the configuration folder; an absolute one, or one in another
+        // folder (a shared drive), is read and written where it points.
         const QString text = config.attribute(QStringLiteral("Name"));
         const QString file = QFileInfo(text).isRelative() ? folder + text : text;
-        if (!KvPrintConfigFiles::isInFolder(file, folder))
-        {
-            KvPrintConfigFiles::showMessage(
-                QT_TRANSLATE_NOOP("PrintConfig", "Load Print Configuration"),
-                QT_TRANSLATE_NOOP("PrintConfig", "The print configuration index names \"%1\", which is not in the "
-                                                 "print configuration folder. The entry is skipped."),
-                text);
-            continue;
-        }
         const QFileInfo info(file);
         if (!info.exists())
             continue;
-        CKvFilePlotSettings* settings =
-            new CKvFilePlotSettings(CKvString(info.absolutePath()), CKvString(info.completeBaseName()), false);
+        CKvFilePlotSettings* settings = new CKvFilePlotSettings(CKvString(info.absolutePath()),
+                                                                CKvString(info.completeBaseName()), false);
         const int before = size();
         CKvPlotSettingsListImpl::append(CKvPlotSettings(settings));
         if (size() > before && !settings->isValid() && info.isFile())
@@ -149,16 +155,26 @@ bool CKvFilePlotSettingsList::save(const CKvString& indexPath)
     QDomElement root = document.createElement(QLatin1String(kRoot));
     document.appendChild(root);
     QDomElement nameMapping = document.createElement(QStringLiteral("NameMapping"));
-    nameMapping.setAttribute(QStringLiteral("State"),
-                             static_cast<qlonglong>(!manager || manager->IsSheetNameToConfigMappingEnabled() ? 1 : 0));
+    nameMapping.setAttribute(
+        QStringLiteral("State"),
+        static_cast<qlonglong>(!manager || manager->IsSheetNameToConfigMappingEnabled() ? 1 : 0));
     root.appendChild(nameMapping);
 
     QDomElement configs = document.createElement(QStringLiteral("Configs"));
     root.appendChild(configs);
+    // Texts that XML cannot store are left out, so that the rest of the index stays readable.
+    const char* const function = "CKvFilePlotSettingsList::save";
     for (const CKvPlotSettings& entry : m_elements)
     {
+        const QString name = indexText(entry).toQString();
+        if (!KvPrintConfigFiles::isStorableText(name))
+        {
+            KvPrintConfigFiles::log(function,
+                                    QStringLiteral("an entry that the index cannot store is left out"));
+            continue;
+        }
         QDomElement config = document.createElement(QStringLiteral("Config"));
-        config.setAttribute(QStringLiteral("Name"), indexText(entry).toQString());
+        config.setAttribute(QStringLiteral("Name"), name);
         configs.appendChild(config);
     }
 
@@ -171,6 +187,13 @@ bool CKvFilePlotSettingsList::save(const CKvString& indexPath)
     {
         if (entry.second.isEmpty())
             continue;
+        if (!KvPrintConfigFiles::isStorableText(entry.first.toQString()) ||
+            !KvPrintConfigFiles::isStorableText(entry.second.toQString()))
+        {
+            KvPrintConfigFiles::log(
+                function, QStringLiteral("a layout mapping that the index cannot store is left out"));
+            continue;
+        }
         QDomElement mapping = document.createElement(QStringLiteral("Mapping"));
         mapping.setAttribute(QStringLiteral("Sheet"), entry.first.toQString());
         mapping.setAttribute(QStringLiteral("Config"), entry.second.toQString());
@@ -181,14 +204,23 @@ bool CKvFilePlotSettingsList::save(const CKvString& indexPath)
 
 void CKvFilePlotSettingsList::save()
 {
-    if (!m_modified)
-        return;
-    if (save(m_path))
+    if (m_modified && saveIndex())
         m_modified = false;
-    else
-        KvPrintConfigFiles::showMessage(
-            QT_TRANSLATE_NOOP("PrintConfig", "Save Print Configuration"),
-            QT_TRANSLATE_NOOP("PrintConfig", "Cannot save the print configuration index \"%1\"."), m_path.toQString());
+}
+
+bool CKvFilePlotSettingsList::saveIndex()
+{
+    const char* const function = "CKvFilePlotSettingsList::save";
+    if (m_indexUnread)
+    {
+        KvPrintConfigFiles::log(function, QStringLiteral("the index did not read and is not written over: ") +
+                                              m_path.toQString());
+        return false;
+    }
+    if (save(m_path))
+        return true;
+    KvPrintConfigFiles::log(function, QStringLiteral("cannot write the index ") + m_path.toQString());
+    return false;
 }
 
 void CKvFilePlotSettingsList::modified()

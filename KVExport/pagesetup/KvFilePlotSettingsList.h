@@ -11,9 +11,12 @@
 // overrides, which the list hands to the installed manager when it reads the index and takes
 // from it when it writes the index.
 //
-// The index names only files inside the configuration folder: entries that point elsewhere are
-// skipped with a message. An entry whose file exists but does not read stays in the list as an
-// invalid configuration and keeps its original text in the index.
+// An index entry names a file in the configuration folder by its file name, or any other file
+// by its path (a configuration kept on a shared drive), which is read and written where it
+// points. An entry whose file exists but does not read stays in the list as an invalid
+// configuration and keeps its original text in the index. Reading and writing the index show
+// no message: failures go to the host's log. An index that exists but does not read is never
+// written over.
 class KVEXPORT_API CKvFilePlotSettingsList : public CKvPlotSettingsListImpl
 {
 public:
@@ -33,7 +36,7 @@ public:
     bool load(const CKvString& indexPath);
     // Writes the index; the modified flag stays.
     bool save(const CKvString& indexPath);
-    // Writes the index when the list is modified. A failed write is reported and leaves the
+    // Writes the index when the list is modified. A failed write is logged and leaves the
     // list modified, so the next save tries again.
     void save();
     // Marks the list modified.
@@ -42,7 +45,7 @@ public:
     const CKvString& path() const { return m_path; }
 
     // The configuration of that name (any case), or a new one in the configuration folder,
-    // made when the list is written back. A name that does not name a file inside the folder
+    // made when the list is written back. A name that cannot name a file inside the folder
     // is refused with a message: the handle is then empty.
     CKvPlotSettings append(const CKvString& name) override;
     void append(CKvPlotSettings settings) override;
@@ -55,9 +58,13 @@ public:
 private:
     // The text the index records for an entry.
     CKvString indexText(const CKvPlotSettings& entry) const;
+    // Writes the index to its path unless it did not read; failures are logged.
+    bool saveIndex();
 
     CKvString m_path;
     bool m_modified = false;
+    // The index exists but did not read.
+    bool m_indexUnread = false;
     // Entries read from files that did not read as configurations, with their index texts.
     std::map<const CKvPlotSettingsBase*, CKvString> m_unreadEntries;
 };

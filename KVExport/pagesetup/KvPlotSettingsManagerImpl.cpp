@@ -185,7 +185,8 @@ void CKvPlotSettingsManagerImpl::SetSheetNameToConfigMappingEnabled(bool enabled
 
 // --- keys of layouts -------------------------------------------------------------------------
 
-CKvString CKvPlotSettingsManagerImpl::GetGUIDFromLayout(const OdDbObjectId& layoutId, bool create, bool renew) const
+CKvString CKvPlotSettingsManagerImpl::GetGUIDFromLayout(const OdDbObjectId& layoutId, bool create,
+                                                        bool renew) const
 {
     OdDbLayoutPtr layout = openLayout(layoutId);
     if (layout.isNull())
@@ -242,7 +243,8 @@ CKvString CKvPlotSettingsManagerImpl::GetGUIDFromLayout(const OdDbObjectId& layo
     return fresh;
 }
 
-CKvString CKvPlotSettingsManagerImpl::GetKeyFromLayout(const OdDbObjectId& layoutId, bool create, bool renew) const
+CKvString CKvPlotSettingsManagerImpl::GetKeyFromLayout(const OdDbObjectId& layoutId, bool create,
+                                                       bool renew) const
 {
     OdDbLayoutPtr layout = openLayout(layoutId);
     if (layout.isNull())
@@ -271,8 +273,8 @@ bool CKvPlotSettingsManagerImpl::HasLayoutPlotSettingName(const OdDbObjectId& la
     return !key.isEmpty() && entries.contains(key.toQString());
 }
 
-void CKvPlotSettingsManagerImpl::SetLayoutPlotSettingName(const OdDbObjectId& layoutId, const CKvString& configName,
-                                                          bool renew)
+void CKvPlotSettingsManagerImpl::SetLayoutPlotSettingName(const OdDbObjectId& layoutId,
+                                                          const CKvString& configName, bool renew)
 {
     QMap<QString, QString>& entries = map();
     const CKvString key = GetKeyFromLayout(layoutId, true, renew);
@@ -317,7 +319,8 @@ bool CKvPlotSettingsManagerImpl::HasLayoutPlotSettingName(const CKvString& layou
     return map().contains(layoutName.toQString());
 }
 
-void CKvPlotSettingsManagerImpl::SetLayoutPlotSettingName(const CKvString& layoutName, const OdDbDatabase* database,
+void CKvPlotSettingsManagerImpl::SetLayoutPlotSettingName(const CKvString& layoutName,
+                                                          const OdDbDatabase* database,
                                                           const CKvString& configName, bool renew)
 {
     const OdDbObjectId id = FindLayoutByName(database, layoutName);
@@ -382,12 +385,10 @@ void CKvPlotSettingsManagerImpl::GetAllLayoutOverrides(LayoutOverrides& override
 
 void CKvPlotSettingsManagerImpl::SetAllLayoutOverrides(LayoutOverrides& overrides)
 {
+    // Stored entries are kept as they are, those under the empty key too.
     ClearLayoutPlotSettingName();
     for (const auto& entry : overrides)
-    {
-        if (!entry.first.isEmpty())
-            map().insert(entry.first.toQString(), entry.second.toQString());
-    }
+        map().insert(entry.first.toQString(), entry.second.toQString());
 }
 
 CKvPlotSettingWrapperPtr CKvPlotSettingsManagerImpl::CreatePlotSettingWrapper(OdDbLayout* layout) const

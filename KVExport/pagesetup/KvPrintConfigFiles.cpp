@@ -2,6 +2,7 @@
 
 #include "KvMessageBox.h"
 #include "KvSystemServices.h"
+#include "KvUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,22 +11,89 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QXmlStreamReader>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace
+{
+bool isStorableElement(const QDomElement& element)
+{
+    const QDomNamedNodeMap attributes = element.attributes();
+    for (int i = 0; i < attributes.count(); ++i)
+    {
+        if (!KvPrintConfigFiles::isStorableText(attributes.item(i).nodeValue()))
+            return false;
+    }
+    return true;
+}
+} // namespace
 
 namespace KvPrintConfigFiles
 {
 bool isSafeName(const CKvString& name)
 {
     const QString text = name.toQString();
-    return !text.contains(QLatin1Char('/')) && !text.contains(QLatin1Char('\\')) && text != QLatin1String("..") &&
-           text != QLatin1String(".");
+    return !text.isEmpty() && text != QLatin1String(".") && text != QLatin1String("..") &&
+           !text.contains(QLatin1Char('/')) && !text.contains(QLatin1Char('\\')) && isStorableText(text) &&
+           !text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('\n')) &&
+           !text.contains(QLatin1Char('\r'));
 }
 
 void reportUnsafeName(const CKvString& name)
 {
     showMessage(QT_TRANSLATE_NOOP("PrintConfig", "Print Configuration"),
-                QT_TRANSLATE_NOOP("PrintConfig", "The print configuration name \"%1\" is not valid.\n\n"
-                                                 "A name must not contain path separators or be \"..\"."),
+                QT_TRANSLATE_NOOP("PrintConfig",
+                                  "The print configuration name \"%1\" is not valid.\n\n"
+                                  "A name must not be empty, be \".\" or \"..\", or contain path "
+                                  "separators or control characters."),
                 name.toQString());
+}
+
+bool isStorableText(const QString& text)
+{
+    const int size = text.size();
+    for (int i = 0; i < size; ++i)
+    {
+        const ushort c = text.at(i).unicode();
+        if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D)
+            return false;
+        if (c == 0xFFFE || c == 0xFFFF)
+            return false;
+        if (QChar::isHighSurrogate(c))
+        {
+            if (i + 1 >= size || !text.at(i + 1).isLowSurrogate())
+                return false;
+            ++i;
+        }
+        else if (QChar::isLowSurrogate(c))
+            return false;
+    }
+    return true;
+}
+
+bool isStorable(const QDomDocument& document)
+{
+    // Iterative, so that the walk needs no stack in proportion to the depth.
+    std::vector<QDomElement> pending{document.documentElement()};
+    while (!pending.empty())
+    {
+        const QDomElement element = pending.back();
+        pending.pop_back();
+        if (element.isNull())
+            continue;
+        if (!isStorableElement(element))
+            return false;
+        for (QDomElement child = element.firstChildElement(); !child.isNull();
+             child = child.nextSiblingElement())
+            pending.push_back(child);
+    }
+    return true;
 }
 
 bool isInFolder(const QString& filePath, const QString& folder)
@@ -34,16 +102,89 @@ bool isInFolder(const QString& filePath, const QString& folder)
     return fileFolder == QDir::cleanPath(QDir(folder).absolutePath());
 }
 
+bool readBytes(const QString& path, QByteArray& data)
+{
+    // Opened without waiting, so that a pipe without a writer does not block; then only a
+    // regular file is read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileSize)
+    {
+        ::close(fd);
+        return false;
+    }
+    data.clear();
+    char buffer[16384];
+    bool ok = true;
+    for (;;)
+    {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (data.size() + n > kMaxFileSize)
+        {
+            ok = false; // grew while being read
+            break;
+        }
+        data.append(buffer, static_cast<int>(n));
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool parse(const QByteArray& data, QDomDocument& document)
+{
+    // A first pass that keeps no tree: documents with a document type (and so with entity
+    // declarations) or with elements nested deeper than any file of ours are refused before
+    // the tree is built.
+    QXmlStreamReader scan(data);
+    int depth = 0;
+    while (!scan.atEnd())
+    {
+        switch (scan.readNext())
+        {
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::EntityReference:
+            return false;
+        case QXmlStreamReader::StartElement:
+            if (++depth > kMaxDepth)
+                return false;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    if (scan.hasError())
+        return false;
+    return document.setContent(data, true);
+}
+
 bool read(const QString& path, QDomDocument& document)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return document.setContent(&file, true);
+    QByteArray data;
+    return readBytes(path, data) && parse(data, document);
 }
 
 bool write(const QDomDocument& document, const QString& path)
 {
+    if (!isStorable(document))
+    {
+        log("KvPrintConfigFiles::write",
+            QStringLiteral("not written, it would hold characters that XML cannot: ") + path);
+        return false;
+    }
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QSaveFile file(path);
@@ -69,5 +210,10 @@ void showMessage(const char* title, const char* text, const QString& argument)
     CKvMessageBox::critical(parent, CKvString(QCoreApplication::translate("PrintConfig", title)),
                             CKvString(QCoreApplication::translate("PrintConfig", text).arg(argument)),
                             CKvMessageBox::Ok, 0);
+}
+
+void log(const char* function, const QString& text)
+{
+    CKvUtils::KvLogger(CKvString(QString::fromLatin1(function)), CKvString(L"P1"), CKvString(text));
 }
 } // namespace KvPrintConfigFiles

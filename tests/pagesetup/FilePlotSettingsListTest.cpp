@@ -24,29 +24,57 @@ protected:
     static std::string text(const CKvString& value) { return value.toUtf8(); }
 };
 
-TEST_F(FilePlotSettingsListTest, ReadsTheFixtureIndexAndSkipsEntriesOutsideTheFolder)
+TEST_F(FilePlotSettingsListTest, ReadsTheFixtureIndexSilentlyWithEntriesInOtherFolders)
 {
     copyFixture("config.map");
     copyFixture("full.cfg");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    writeFile("sub/inside-a-subfolder.cfg",
+              "<PrintConfiguration><Options NumberOfCopies=\"5\"/></PrintConfiguration>");
     startManager();
 
-    ASSERT_EQ(list()->size(), 1); // missing.cfg is dropped silently
+    ASSERT_EQ(list()->size(), 2); // missing.cfg, ../outside.cfg and /etc/outside.cfg are dropped silently
     CKvPlotSettings full;
     ASSERT_TRUE(list()->with(L"FULL", full));
     EXPECT_EQ(full.referencedStorageType(), CKvPlotSettingsBase::kConfigurationFile);
     EXPECT_EQ(full.numberOfCopies(), 3);
+    CKvPlotSettings sub;
+    ASSERT_TRUE(list()->with(L"inside-a-subfolder", sub));
+    EXPECT_EQ(sub.numberOfCopies(), 5);
     EXPECT_FALSE(manager->IsSheetNameToConfigMappingEnabled());
     const CKvPlotSettingsManager::LayoutOverrides expected{
         {L"Layout1", L"a.b"}, {L"{0b6e4f1c-2d3a-4c5b-9e8f-7a6b5c4d3e2f}", L"full"}};
     EXPECT_EQ(overrides(), expected);
     EXPECT_FALSE(list()->isModified());
+    EXPECT_TRUE(messageTexts().empty());
+}
 
-    // One message for each entry that points out of the folder.
-    const std::vector<CKvString> texts = messageTexts();
-    ASSERT_EQ(texts.size(), 3u);
-    EXPECT_NE(texts[0].find(L"../outside.cfg"), -1);
-    EXPECT_NE(texts[1].find(L"sub/inside-a-subfolder.cfg"), -1);
-    EXPECT_NE(texts[2].find(L"/etc/outside.cfg"), -1);
+TEST_F(FilePlotSettingsListTest, AConfigurationInAnotherFolderIsReadAndWrittenWhereTheIndexNamesIt)
+{
+    QTemporaryDir shared;
+    const QString elsewhere = QDir(shared.path()).filePath("Shared.cfg");
+    {
+        QFile file(elsewhere);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<PrintConfiguration><Options NumberOfCopies=\"2\"/></PrintConfiguration>");
+    }
+    writeFile("config.map", "<PrintSettings><Configs><Config Name=\"" + elsewhere.toUtf8() +
+                                "\"/></Configs></PrintSettings>");
+    startManager();
+    CKvPlotSettings config;
+    ASSERT_TRUE(list()->with(L"Shared", config));
+    config.setNumberOfCopies(7);
+    list()->append(L"Local");
+    config = CKvPlotSettings();
+    restartManager();
+
+    EXPECT_TRUE(messageTexts().empty());
+    EXPECT_EQ(xpath(elsewhere, "/PrintConfiguration/Options/@NumberOfCopies"), "7");
+    EXPECT_FALSE(QFileInfo::exists(path("Shared.cfg")));
+    EXPECT_EQ(xpath(path("config.map"), "/PrintSettings/Configs/Config[1]/@Name"), elsewhere.toStdString());
+    EXPECT_EQ(xpath(path("config.map"), "/PrintSettings/Configs/Config[2]/@Name"), "Local.cfg");
+    ASSERT_TRUE(list()->with(L"Shared", config));
+    EXPECT_EQ(config.numberOfCopies(), 7);
 }
 
 TEST_F(FilePlotSettingsListTest, AnIndexIsWrittenAtOnceAndWithEveryPartAfterChanges)
@@ -95,10 +123,26 @@ TEST_F(FilePlotSettingsListTest, ARenamedConfigurationIsFoundAgainAfterARestart)
     EXPECT_FALSE(list()->with(L"Before", before));
 }
 
+TEST_F(FilePlotSettingsListTest, AStoredMappingWithAnEmptySheetNameIsWrittenBackAsItIs)
+{
+    writeFile("config.map", "<PrintSettings><Map><Mapping Sheet=\"\" Config=\"X.cfg\"/>"
+                            "<Mapping Sheet=\"A\" Config=\"Y\"/></Map></PrintSettings>");
+    startManager();
+    const CKvPlotSettingsManager::LayoutOverrides expected{{L"", L"X"}, {L"A", L"Y"}};
+    EXPECT_EQ(overrides(), expected);
+    list()->modified();
+    restartManager();
+    EXPECT_EQ(xpath(path("config.map"), "count(//Mapping)"), "2");
+    EXPECT_EQ(xpath(path("config.map"), "/PrintSettings/Map/Mapping[1]/@Sheet"), "");
+    EXPECT_EQ(xpath(path("config.map"), "/PrintSettings/Map/Mapping[1]/@Config"), "X");
+    EXPECT_EQ(overrides(), expected);
+}
+
 TEST_F(FilePlotSettingsListTest, AnEntryThatDoesNotReadKeepsItsText)
 {
     writeFile("broken.cfg", "<Other/>");
-    writeFile("config.map", "<PrintSettings><Configs><Config Name=\"broken.cfg\"/></Configs></PrintSettings>");
+    writeFile("config.map",
+              "<PrintSettings><Configs><Config Name=\"broken.cfg\"/></Configs></PrintSettings>");
     startManager();
     ASSERT_EQ(list()->size(), 1);
     EXPECT_EQ(messageTexts().size(), 1u);
@@ -128,19 +172,22 @@ TEST_F(FilePlotSettingsListTest, NamesThatLeaveTheFolderAreNotAppended)
     EXPECT_EQ(messageTexts().size(), 1u);
 }
 
-TEST_F(FilePlotSettingsListTest, AFailedIndexWriteStaysModifiedAndIsReported)
+TEST_F(FilePlotSettingsListTest, AFailedIndexWriteStaysModifiedAndIsLoggedWithoutAMessage)
 {
     startManager(); // the list reads the switch and overrides through the installed manager
     writeFile("plain", "a file, not a folder");
     CKvFilePlotSettingsList failing(CKvString(path("plain/config.map")));
     failing.modified();
     KvKernelTest::clearMessages();
+    KvKernelTest::clearLog();
     failing.save();
     EXPECT_TRUE(failing.isModified());
-    ASSERT_EQ(KvKernelTest::messages().size(), 1u);
-    EXPECT_NE(KvKernelTest::messages()[0].text.find(L"plain/config.map"), -1);
+    const std::vector<CKvString> logged = logTexts(L"CKvFilePlotSettingsList::save");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find(L"plain/config.map"), -1);
     failing.save(); // tried again
-    EXPECT_EQ(KvKernelTest::messages().size(), 2u);
+    EXPECT_EQ(logTexts(L"CKvFilePlotSettingsList::save").size(), 2u);
     failing.clear();
+    EXPECT_TRUE(KvKernelTest::messages().empty());
 }
 } // namespace

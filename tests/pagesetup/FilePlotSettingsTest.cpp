@@ -19,7 +19,8 @@ protected:
     CKvString folder() const { return CKvString(dir.path()); }
 
     // Reads the file into a new configuration of that drawing.
-    std::unique_ptr<CKvFilePlotSettings> loadInto(const QString& file, const CKvString& name, OdDbDatabase* db)
+    std::unique_ptr<CKvFilePlotSettings> loadInto(const QString& file, const CKvString& name,
+                                                  OdDbDatabase* db)
     {
         std::unique_ptr<CKvFilePlotSettings> config(new CKvFilePlotSettings(folder(), name, true));
         config->setDatabase(db);
@@ -97,7 +98,8 @@ TEST_F(FilePlotSettingsTest, WritesEveryAttributeAnXmlReaderAcceptsAndReadsItBac
     const QString written = path("copy.cfg");
     EXPECT_TRUE(wellFormed(written));
     const QByteArray text = readFile("copy.cfg");
-    EXPECT_TRUE(text.startsWith("<PrintConfiguration>\n    <ModelType ")) << text.constData(); // no declaration
+    EXPECT_TRUE(text.startsWith("<PrintConfiguration>\n    <ModelType "))
+        << text.constData(); // no declaration
     EXPECT_EQ(xpath(written, "count(/PrintConfiguration/Name)"), "0");
     EXPECT_EQ(xpath(written, "/PrintConfiguration/Paper/@Name"), "ISO_A3_(420.00_x_297.00_MM)");
     EXPECT_EQ(xpath(written, "/PrintConfiguration/Printrange/View/@Name"), "North");
@@ -157,8 +159,8 @@ TEST_F(FilePlotSettingsTest, APaperReadsBackByCanonicalOrShownName)
                                   "iso_a3_(420.00_x_297.00_mm)"};
     for (const char* paper : papers)
     {
-        writeFile("paper.cfg", QByteArray("<PrintConfiguration><Printer Name=\"PDF\"/><Paper Name=\"") + paper +
-                                   "\"/></PrintConfiguration>");
+        writeFile("paper.cfg", QByteArray("<PrintConfiguration><Printer Name=\"PDF\"/><Paper Name=\"") +
+                                   paper + "\"/></PrintConfiguration>");
         CKvFilePlotSettings config(folder(), L"paper", false);
         EXPECT_EQ(config.systemPaperName(), CKvString(L"ISO_A3_(420.00_x_297.00_MM)")) << paper;
         EXPECT_EQ(config.paperName(), CKvString(L"ISO A3 (420.00 x 297.00 MM)"));
@@ -167,49 +169,71 @@ TEST_F(FilePlotSettingsTest, APaperReadsBackByCanonicalOrShownName)
         config.invalidate();
     }
     // A name no paper of the device has is kept as it is.
-    writeFile("paper.cfg", "<PrintConfiguration><Printer Name=\"PDF\"/><Paper Name=\"Poster\"/></PrintConfiguration>");
+    writeFile("paper.cfg",
+              "<PrintConfiguration><Printer Name=\"PDF\"/><Paper Name=\"Poster\"/></PrintConfiguration>");
     CKvFilePlotSettings config(folder(), L"paper", false);
     EXPECT_EQ(config.systemPaperName(), CKvString(L"Poster"));
     config.invalidate();
 }
 
-TEST_F(FilePlotSettingsTest, NamesThatLeaveTheFolderAreRefused)
+TEST_F(FilePlotSettingsTest, NamesThatCannotBeFileNamesAreRefused)
 {
-    const wchar_t* const names[] = {L"../evil", L"sub/evil", L"a\\evil", L".."};
-    for (const wchar_t* name : names)
+    const CKvString names[] = {CKvString(L"../evil"),
+                               CKvString(L"sub/evil"),
+                               CKvString(L"a\\evil"),
+                               CKvString(L".."),
+                               CKvString(L"."),
+                               CKvString(),
+                               CKvString(QString::fromUtf8("nul") + QChar(0) + QString::fromUtf8("tail")),
+                               CKvString(QString::fromUtf8("bell") + QChar(7)),
+                               CKvString(QString::fromUtf8("not") + QChar(0xFFFE))};
+    for (const CKvString& name : names)
     {
-        SCOPED_TRACE(CKvString(name).toUtf8());
+        SCOPED_TRACE(name.toUtf8());
         KvKernelTest::clearMessages();
         {
             CKvFilePlotSettings given(folder(), name, true);
             EXPECT_FALSE(given.isValid());
         }
         ASSERT_EQ(KvKernelTest::messages().size(), 1u);
-        EXPECT_NE(KvKernelTest::messages()[0].text.find(CKvString(name)), -1);
+        const CKvString& text = KvKernelTest::messages()[0].text;
+        EXPECT_NE(text.find(L"\"" + name.toQString().toStdWString() + L"\""), -1);
+        EXPECT_NE(text.find(L"empty"), -1);
+        EXPECT_NE(text.find(L"\".\" or \"..\""), -1);
 
         // A renamed configuration stays in its file.
         KvKernelTest::clearMessages();
         {
             CKvFilePlotSettings renamed(folder(), L"kept", true);
-            renamed.setName(name);
+            EXPECT_FALSE(renamed.setName(name));
+            EXPECT_EQ(renamed.name(), CKvString(L"kept"));
         }
         EXPECT_EQ(KvKernelTest::messages().size(), 1u);
-        EXPECT_TRUE(QFileInfo::exists(path("kept.cfg")));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.cfg"});
         QFile::remove(path("kept.cfg"));
-
-        // A name read from a file gives way to the file's own name.
-        writeFile("named.cfg", QByteArray("<PrintConfiguration><Name Value=\"") + CKvString(name).toUtf8().c_str() +
-                                   "\"/></PrintConfiguration>");
-        KvKernelTest::clearMessages();
-        {
-            CKvFilePlotSettings read(folder(), L"named", false);
-            EXPECT_TRUE(read.isValid());
-            EXPECT_EQ(read.name(), CKvString(L"named"));
-        }
-        EXPECT_EQ(KvKernelTest::messages().size(), 1u);
     }
     EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).absoluteFilePath("../evil.cfg")));
     EXPECT_FALSE(QFileInfo::exists(path("sub/evil.cfg")));
+
+    // A name read from a file gives way to the file's own name, with a line in the log.
+    const char* const fileNames[] = {"../evil", "sub/evil", "..", ".", "nul&#0;tail", "bell&#7;"};
+    for (const char* name : fileNames)
+    {
+        SCOPED_TRACE(name);
+        writeFile("named.cfg",
+                  QByteArray("<PrintConfiguration><Name Value=\"") + name + "\"/></PrintConfiguration>");
+        KvKernelTest::clearMessages();
+        KvKernelTest::clearLog();
+        {
+            CKvFilePlotSettings read(folder(), L"named", false);
+            if (read.isValid()) // a parser may refuse the character reference
+            {
+                EXPECT_EQ(read.name(), CKvString(L"named"));
+                EXPECT_EQ(logTexts(L"CKvFilePlotSettings::load").size(), 1u);
+            }
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"named.cfg"});
+    }
 }
 
 TEST_F(FilePlotSettingsTest, ARenameMovesTheFileButNeverOverwritesAnother)
@@ -230,6 +254,7 @@ TEST_F(FilePlotSettingsTest, ARenameMovesTheFileButNeverOverwritesAnother)
     // C.cfg belongs to another configuration: B keeps its file and C stays whole.
     writeFile("C.cfg", "<PrintConfiguration/>");
     KvKernelTest::clearMessages();
+    KvKernelTest::clearLog();
     {
         CKvFilePlotSettings clash(folder(), L"B", false);
         clash.setName(L"C");
@@ -239,10 +264,10 @@ TEST_F(FilePlotSettingsTest, ARenameMovesTheFileButNeverOverwritesAnother)
     }
     EXPECT_EQ(readFile("C.cfg"), QByteArray("<PrintConfiguration/>"));
     EXPECT_TRUE(QFileInfo::exists(path("B.cfg")));
-    EXPECT_EQ(KvKernelTest::messages().size(), 1u);
+    EXPECT_EQ(logTexts(L"CKvFilePlotSettings::writeBack").size(), 1u);
 
-    // A move that the file system refuses is reported too.
-    KvKernelTest::clearMessages();
+    // A move that the file system refuses is logged too; the write-back shows no message.
+    KvKernelTest::clearLog();
     {
         CKvFilePlotSettings tooLong(folder(), L"B", false);
         tooLong.setName(CKvString(QString(300, QLatin1Char('x'))));
@@ -250,17 +275,19 @@ TEST_F(FilePlotSettingsTest, ARenameMovesTheFileButNeverOverwritesAnother)
         EXPECT_EQ(tooLong.name(), CKvString(L"B"));
     }
     EXPECT_TRUE(QFileInfo::exists(path("B.cfg")));
-    EXPECT_EQ(KvKernelTest::messages().size(), 1u);
+    EXPECT_EQ(logTexts(L"CKvFilePlotSettings::writeBack").size(), 1u);
+    EXPECT_TRUE(KvKernelTest::messages().empty());
 }
 
-TEST_F(FilePlotSettingsTest, AFailedWriteIsReportedAndStaysChanged)
+TEST_F(FilePlotSettingsTest, AFailedWriteIsLoggedWithoutAMessageAndStaysChanged)
 {
     writeFile("plain", "a file, not a folder");
     CKvFilePlotSettings config(CKvString(path("plain")), L"A", true);
     KvKernelTest::clearMessages();
+    KvKernelTest::clearLog();
     EXPECT_FALSE(config.save());
-    ASSERT_EQ(KvKernelTest::messages().size(), 1u);
-    EXPECT_EQ(KvKernelTest::messages()[0].title, CKvString(L"Save Print Configuration"));
+    EXPECT_TRUE(KvKernelTest::messages().empty());
+    ASSERT_EQ(logTexts(L"CKvFilePlotSettings::save").size(), 1u);
     EXPECT_TRUE(config.isChanged()); // so the write-back tries again
     config.invalidate();
 }

@@ -128,7 +128,8 @@ protected:
     // What xmllint answers for string(expression) on the file.
     static std::string xpath(const QString& file, const std::string& expression)
     {
-        const std::string command = "xmllint --xpath 'string(" + expression + ")' '" + file.toStdString() + "'";
+        const std::string command =
+            "xmllint --xpath 'string(" + expression + ")' '" + file.toStdString() + "'";
         std::string out;
         if (FILE* pipe = popen(command.c_str(), "r"))
         {
@@ -147,6 +148,18 @@ protected:
         std::vector<CKvString> texts;
         for (const KvKernelTest::MessageRecord& message : KvKernelTest::messages())
             texts.push_back(message.text);
+        return texts;
+    }
+
+    // The host's log lines of that function.
+    static std::vector<CKvString> logTexts(const wchar_t* function)
+    {
+        std::vector<CKvString> texts;
+        for (const KvKernelTest::LogLine& line : KvKernelTest::logLines())
+        {
+            if (line.function == CKvString(function))
+                texts.push_back(line.text);
+        }
         return texts;
     }
 

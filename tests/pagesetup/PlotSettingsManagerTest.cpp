@@ -80,7 +80,7 @@ TEST_F(PlotSettingsManagerTest, ByLayoutNameNothingIsWrittenToTheDrawing)
     EXPECT_FALSE(manager->HasLayoutPlotSettingName(L"Ghost", db));
 }
 
-TEST_F(PlotSettingsManagerTest, AnIdThatIsNoLayoutStoresNothing)
+TEST_F(PlotSettingsManagerTest, AnIdThatIsNoLayoutStoresNothingButStoredEntriesStay)
 {
     manager->SetLayoutPlotSettingName(OdDbObjectId::kNull, L"N", false);
     manager->SetLayoutPlotSettingName(db->getModelSpaceId(), L"N", false); // a block, no layout
@@ -88,9 +88,10 @@ TEST_F(PlotSettingsManagerTest, AnIdThatIsNoLayoutStoresNothing)
     manager->SetLayoutPlotSettingName(L"Ghost", db, L"N", false);
     EXPECT_TRUE(overrides().empty());
     EXPECT_FALSE(manager->HasLayoutPlotSettingName(OdDbObjectId::kNull));
-    CKvPlotSettingsManager::LayoutOverrides pairs{{L"", L"X"}};
+    // Stored entries come back as they were, the one under the empty key too.
+    CKvPlotSettingsManager::LayoutOverrides pairs{{L"", L"X"}, {L"Sheet", L"Y"}};
     manager->SetAllLayoutOverrides(pairs);
-    EXPECT_TRUE(overrides().empty());
+    EXPECT_EQ(overrides(), pairs);
 }
 
 TEST_F(PlotSettingsManagerTest, ByGuidTheLayoutGetsAGuidOnlyWhenOneIsRecorded)
@@ -158,7 +159,8 @@ TEST_F(PlotSettingsManagerTest, ComposeOnSaveKeepsTheOldGuidBesideTheNew)
 
 TEST_F(PlotSettingsManagerTest, RenamesAndReplacementsOfTheWholeMap)
 {
-    CKvPlotSettingsManager::LayoutOverrides pairs{{L"a", L"N"}, {L"b", L"M"}, {L"a", L"N"}, {L"c", L"N"}, {L"b", L"O"}};
+    CKvPlotSettingsManager::LayoutOverrides pairs{
+        {L"a", L"N"}, {L"b", L"M"}, {L"a", L"N"}, {L"c", L"N"}, {L"b", L"O"}};
     manager->SetAllLayoutOverrides(pairs);
     manager->ConfigurationRenamed(L"N", L"R");
     const CKvPlotSettingsManager::LayoutOverrides expected{{L"a", L"R"}, {L"b", L"O"}, {L"c", L"R"}};

@@ -14,10 +14,10 @@ public:
   ODRX_DECLARE_MEMBERS(OdDbPlotSettings);
   ~OdDbPlotSettings() override;
 
-  enum PlotPaperUnits { kInches = 0, kMillimeters = 1, kPixels = 2 };
-  enum PlotRotation { k0degrees = 0, k90degrees = 1, k180degrees = 2, k270degrees = 3 };
-  enum PlotType { kDisplay = 0, kExtents = 1, kLimits = 2, kView = 3, kWindow = 4, kLayout = 5 };
-  enum StdScaleType {
+  enum PlotPaperUnits : int { kInches = 0, kMillimeters = 1, kPixels = 2 };
+  enum PlotRotation : int { k0degrees = 0, k90degrees = 1, k180degrees = 2, k270degrees = 3 };
+  enum PlotType : int { kDisplay = 0, kExtents = 1, kLimits = 2, kView = 3, kWindow = 4, kLayout = 5 };
+  enum StdScaleType : int {
     kScaleToFit = 0,
     k1_128in_1ft = 1,
     k1_64in_1ft,
@@ -52,8 +52,8 @@ public:
     k100_1,
     k1000_1 = 32
   };
-  enum ShadePlotType { kAsDisplayed = 0, kWireframe, kHidden, kRendered, kVisualStyle, kRenderPreset };
-  enum ShadePlotResLevel { kDraft = 0, kPreview, kNormal, kPresentation, kMaximum, kCustom = 5 };
+  enum ShadePlotType : int { kAsDisplayed = 0, kWireframe, kHidden, kRendered, kVisualStyle, kRenderPreset };
+  enum ShadePlotResLevel : int { kDraft = 0, kPreview, kNormal, kPresentation, kMaximum, kCustom = 5 };
 
   // Bits of the plot-layout flag word (DXF group 70).
   enum PlotLayoutFlags {

@@ -43,7 +43,7 @@ class OdDbPlotSettingsValidator2PE : public OdDbPlotSettingsValidatorPE {
 public:
   ODRX_DECLARE_MEMBERS(OdDbPlotSettingsValidator2PE);
 
-  enum StdConfigs {
+  enum StdConfigs : int {
     kNoneDevice = 0,
     kSystemPrinter = 1,
     kDWF6ePlot = 2,
