@@ -11,7 +11,9 @@
 
 #include <QMutexLocker>
 
+#include <atomic>
 #include <mutex>
+#include <vector>
 
 QMutex g_PlotSettingsMutex;
 std::map<const NSPrintInfo*, CKvPlotSettingsBase::PrintInfoDictionary> CKvPlotSettingsBase::s_Dictionaries;
@@ -57,25 +59,91 @@ QString copiesKey()
 // Each dictionary is tied to its object by an associated sentinel; when the object is
 // deallocated the sentinel goes with it and takes the dictionary out of the map, so a new
 // object that happens to get the same address starts with no stale values.
+//
+// An object may be freed while the lock is held (by this thread, inside a page-setup setter,
+// or by the host, which can take the exported lock itself): the sentinel then only notes the
+// address, and the next member to take the lock drops that dictionary before it looks any up.
+// Objects freed after the library's statics are gone find the sentinels detached.
 
 char s_sideValuesKey;
 
+std::mutex s_freedLock; // guards s_freed only; nothing is called while it is held
+std::vector<const NSPrintInfo*> s_freed;
+// True from the library's start until its statics go; constant-initialised and trivially
+// destructible, so it can be read at any time.
+std::atomic<bool> s_alive{false};
+
+// Drops the dictionaries of objects freed meanwhile. The caller holds g_PlotSettingsMutex.
+void dropFreedDictionaries()
+{
+    std::vector<const NSPrintInfo*> freed;
+    {
+        std::lock_guard<std::mutex> lock(s_freedLock);
+        freed.swap(s_freed);
+    }
+    for (const NSPrintInfo* owner : freed)
+        CKvPlotSettingsBase::s_Dictionaries.erase(owner);
+}
+
 void sideValuesDealloc(id self, SEL)
 {
+    if (!s_alive.load())
+        return;
     const NSPrintInfo* owner = *static_cast<const NSPrintInfo**>(object_getIndexedIvars(self));
-    QMutexLocker lock(&g_PlotSettingsMutex);
-    CKvPlotSettingsBase::s_Dictionaries.erase(owner);
+    if (g_PlotSettingsMutex.tryLock())
+    {
+        dropFreedDictionaries();
+        CKvPlotSettingsBase::s_Dictionaries.erase(owner);
+        g_PlotSettingsMutex.unlock();
+        return;
+    }
+    std::lock_guard<std::mutex> lock(s_freedLock);
+    s_freed.push_back(owner);
 }
+
+// The library's statics end here first (defined after them, destroyed before them): the
+// sentinels are detached from the objects that are still alive, so that none of them calls
+// into the library afterwards.
+struct SideValuesLifetime
+{
+    SideValuesLifetime() { s_alive.store(true); }
+    ~SideValuesLifetime()
+    {
+        s_alive.store(false);
+        if (!g_PlotSettingsMutex.tryLock())
+            return;
+        dropFreedDictionaries();
+        for (const auto& entry : CKvPlotSettingsBase::s_Dictionaries)
+            objc_setAssociatedObject(const_cast<NSPrintInfo*>(entry.first), &s_sideValuesKey, nil,
+                                     OBJC_ASSOCIATION_RETAIN);
+        CKvPlotSettingsBase::s_Dictionaries.clear();
+        g_PlotSettingsMutex.unlock();
+    }
+};
+SideValuesLifetime s_sideValuesLifetime;
+
+// Takes the lock and drops the dictionaries of objects freed while it was held elsewhere.
+class SideValuesLock
+{
+public:
+    SideValuesLock() : m_lock(&g_PlotSettingsMutex) { dropFreedDictionaries(); }
+
+private:
+    QMutexLocker m_lock;
+};
 
 Class sideValuesClass()
 {
     static Class cls = nullptr;
     static std::once_flag once;
-    std::call_once(once, [] {
-        cls = objc_allocateClassPair(objc_lookUpClass("NSObject"), "KvPrintInfoSideValues", 0);
-        class_addMethod(cls, sel_registerName("dealloc"), reinterpret_cast<IMP>(&sideValuesDealloc), "v@:");
-        objc_registerClassPair(cls);
-    });
+    std::call_once(once,
+                   []
+                   {
+                       cls = objc_allocateClassPair(objc_lookUpClass("NSObject"), "KvPrintInfoSideValues", 0);
+                       class_addMethod(cls, sel_registerName("dealloc"),
+                                       reinterpret_cast<IMP>(&sideValuesDealloc), "v@:");
+                       objc_registerClassPair(cls);
+                   });
     return cls;
 }
 
@@ -95,10 +163,11 @@ CKvPlotSettingsBase::PrintInfoDictionary& dictionaryOf(const NSPrintInfo* printI
 }
 
 // Unless the page setup's device is the none device, the print information's printer becomes
-// the platform printer of that name.
+// the platform printer of that name. The stored name is compared, never the shown one, which
+// is a translation.
 void setPrinterOf(NSPrintInfo* printInfo, const CKvString& printerName)
 {
-    if (printerName.compare(CKvString(L"None")) == 0)
+    if (printerName.isEmpty() || printerName.compare(CKvString(L"None")) == 0)
         return;
     id name = KvObjC::string(printerName.toUtf8().c_str());
     id printer = KvObjC::send<id>(objc_getClass("NSPrinter"), "printerWithName:", name);
@@ -136,13 +205,12 @@ double doubleOr(const CKvPlotSettingsBase::PrintInfoDictionary& dictionary, cons
 bool CKvPlotSettingsBase::copy(NSPrintInfo* printInfo)
 {
     KvObjC::AutoreleasePool pool;
-    QMutexLocker lock(&g_PlotSettingsMutex);
+    SideValuesLock lock;
 
-    setPrinterOf(printInfo, printerName());
+    setPrinterOf(printInfo, systemPrinterName());
     PrintInfoDictionary& dictionary = dictionaryOf(printInfo);
-    auto put = [&dictionary](const char* key, const QVariant& value) {
-        dictionary.insert(QString::fromLatin1(key), value);
-    };
+    auto put = [&dictionary](const char* key, const QVariant& value)
+    { dictionary.insert(QString::fromLatin1(key), value); };
 
     const CKvString paper = systemPaperName();
     KvObjC::send<void>(printInfo, "setPaperName:", KvObjC::string(paper.toUtf8().c_str()));
@@ -213,7 +281,7 @@ bool CKvPlotSettingsBase::copy(NSPrintInfo* printInfo)
 bool CKvPlotSettingsBase::assign(const NSPrintInfo* printInfo)
 {
     KvObjC::AutoreleasePool pool;
-    QMutexLocker lock(&g_PlotSettingsMutex);
+    SideValuesLock lock;
     NSPrintInfo* info = const_cast<NSPrintInfo*>(printInfo);
 
     id printer = KvObjC::send<id>(info, "printer");
@@ -230,7 +298,8 @@ bool CKvPlotSettingsBase::assign(const NSPrintInfo* printInfo)
 
     if (has(dictionary, kOrientation))
     {
-        const bool invert = has(dictionary, kInvertOrientation) && valueOf(dictionary, kInvertOrientation).toBool();
+        const bool invert =
+            has(dictionary, kInvertOrientation) && valueOf(dictionary, kInvertOrientation).toBool();
         const bool portrait = valueOf(dictionary, kOrientation).toInt() == NSPaperOrientationPortrait;
         const bool tall = paperHeight() > paperWidth();
         const int quarter = (portrait != tall) ? 1 : 0;
@@ -238,27 +307,32 @@ bool CKvPlotSettingsBase::assign(const NSPrintInfo* printInfo)
             return false;
     }
 
+    // Every value is applied; a refused one makes the answer false.
+    bool allTaken = true;
+    auto take = [&allTaken](bool taken) { allTaken = allTaken && taken; };
     if (dictionary.contains(copiesKey()) && dictionary.value(copiesKey()).isValid())
-        setNumberOfCopies(dictionary.value(copiesKey()).toInt());
+        take(setNumberOfCopies(dictionary.value(copiesKey()).toInt()));
 
     if (has(dictionary, kPaperUnits))
-        setPaperUnits(static_cast<OdDbPlotSettings::PlotPaperUnits>(valueOf(dictionary, kPaperUnits).toInt()));
+        take(setPaperUnits(
+            static_cast<OdDbPlotSettings::PlotPaperUnits>(valueOf(dictionary, kPaperUnits).toInt())));
     if (has(dictionary, kScaleType))
-        setScaleType(static_cast<OdDbPlotSettings::StdScaleType>(valueOf(dictionary, kScaleType).toInt()));
+        take(setScaleType(
+            static_cast<OdDbPlotSettings::StdScaleType>(valueOf(dictionary, kScaleType).toInt())));
     const double scaleNumerator = doubleOr(dictionary, kNumerator, -1.0);
     if (scaleNumerator != -1.0 && has(dictionary, kDenominator))
-        setCustomPrintScale(scaleNumerator, valueOf(dictionary, kDenominator).toDouble());
+        take(setCustomPrintScale(scaleNumerator, valueOf(dictionary, kDenominator).toDouble()));
 
     if (has(dictionary, kUseStdScale))
-        setUseStdScale(valueOf(dictionary, kUseStdScale).toBool());
+        take(setUseStdScale(valueOf(dictionary, kUseStdScale).toBool()));
     if (has(dictionary, kScaleLineweights))
-        setScaleLineweights(valueOf(dictionary, kScaleLineweights).toBool());
+        take(setScaleLineweights(valueOf(dictionary, kScaleLineweights).toBool()));
     if (has(dictionary, kPlotType))
-        setPlotType(static_cast<OdDbPlotSettings::PlotType>(valueOf(dictionary, kPlotType).toInt()));
+        take(setPlotType(static_cast<OdDbPlotSettings::PlotType>(valueOf(dictionary, kPlotType).toInt())));
 
     const OdDbPlotSettings::PlotType type = plotType();
     if (type == OdDbPlotSettings::kView && has(dictionary, kViewName))
-        setViewName(CKvString(valueOf(dictionary, kViewName).toString()));
+        take(setViewName(CKvString(valueOf(dictionary, kViewName).toString())));
     if (type == OdDbPlotSettings::kWindow)
     {
         // A corner that the dictionary lacks keeps the page setup's own value.
@@ -268,43 +342,45 @@ bool CKvPlotSettingsBase::assign(const NSPrintInfo* printInfo)
         area.y1 = doubleOr(dictionary, kWindowYmin, current.y1);
         area.x2 = doubleOr(dictionary, kWindowXmax, current.x2);
         area.y2 = doubleOr(dictionary, kWindowYmax, current.y2);
-        setWindow(area);
+        take(setWindow(area));
     }
 
     if (has(dictionary, kCurrentStylesheet))
-        setCurrentStylesheet(CKvString(valueOf(dictionary, kCurrentStylesheet).toString()));
+        take(setCurrentStylesheet(CKvString(valueOf(dictionary, kCurrentStylesheet).toString())));
     if (has(dictionary, kShadePlot))
-        setShadePlot(static_cast<OdDbPlotSettings::ShadePlotType>(valueOf(dictionary, kShadePlot).toInt()));
+        take(setShadePlot(
+            static_cast<OdDbPlotSettings::ShadePlotType>(valueOf(dictionary, kShadePlot).toInt())));
     if (has(dictionary, kShadePlotResLevel))
-        setShadePlotResLevel(
-            static_cast<OdDbPlotSettings::ShadePlotResLevel>(valueOf(dictionary, kShadePlotResLevel).toInt()));
+        take(setShadePlotResLevel(static_cast<OdDbPlotSettings::ShadePlotResLevel>(
+            valueOf(dictionary, kShadePlotResLevel).toInt())));
     if (has(dictionary, kShadePlotCustomDpi))
-        setShadePlotCustomDPI(valueOf(dictionary, kShadePlotCustomDpi).toInt());
+        take(setShadePlotCustomDPI(valueOf(dictionary, kShadePlotCustomDpi).toInt()));
     if (has(dictionary, kCentered))
-        setCentered(valueOf(dictionary, kCentered).toBool());
+        take(setCentered(valueOf(dictionary, kCentered).toBool()));
 
     // The offset is always set as a whole; a coordinate that the dictionary lacks keeps the
     // page setup's own value.
     const Offset current = offset();
-    setOffset(Offset{doubleOr(dictionary, kOffsetX, current.x), doubleOr(dictionary, kOffsetY, current.y)});
+    take(setOffset(
+        Offset{doubleOr(dictionary, kOffsetX, current.x), doubleOr(dictionary, kOffsetY, current.y)}));
 
     if (has(dictionary, kUsePrintStyles))
-        setUsePrintStyles(valueOf(dictionary, kUsePrintStyles).toBool());
+        take(setUsePrintStyles(valueOf(dictionary, kUsePrintStyles).toBool()));
     if (has(dictionary, kUseLineWeights))
-        setUseLineWeights(valueOf(dictionary, kUseLineWeights).toBool());
+        take(setUseLineWeights(valueOf(dictionary, kUseLineWeights).toBool()));
     if (has(dictionary, kPrintLastSheet))
-        setPrintSheetLast(valueOf(dictionary, kPrintLastSheet).toBool());
+        take(setPrintSheetLast(valueOf(dictionary, kPrintLastSheet).toBool()));
     if (has(dictionary, kHideGeometry))
-        setHideGeometry(valueOf(dictionary, kHideGeometry).toBool());
-    return true;
+        take(setHideGeometry(valueOf(dictionary, kHideGeometry).toBool()));
+    return allTaken;
 }
 
 bool CKvPlotSettingsBase::update(NSPrintInfo* printInfo)
 {
     KvObjC::AutoreleasePool pool;
-    QMutexLocker lock(&g_PlotSettingsMutex);
+    SideValuesLock lock;
 
-    setPrinterOf(printInfo, printerName());
+    setPrinterOf(printInfo, systemPrinterName());
     PrintInfoDictionary& dictionary = dictionaryOf(printInfo);
     UInt32 copies = 1;
     if (copiesOf(printInfo, copies))

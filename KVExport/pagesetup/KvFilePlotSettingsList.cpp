@@ -61,6 +61,7 @@ void CKvFilePlotSettingsList::copyObject(const CKvFilePlotSettingsList& other)
     m_path = other.m_path;
     m_modified = other.m_modified;
     m_indexUnread = other.m_indexUnread;
+    m_shadowedEntries = other.m_shadowedEntries;
     m_unreadEntries.insert(other.m_unreadEntries.begin(), other.m_unreadEntries.end());
 }
 
@@ -119,6 +120,8 @@ bool CKvFilePlotSettingsList::load(const CKvString& indexPath)
         CKvPlotSettingsListImpl::append(CKvPlotSettings(settings));
         if (size() > before && !settings->isValid() && info.isFile())
             m_unreadEntries[settings] = CKvString(text);
+        else if (size() == before && info.isFile())
+            m_shadowedEntries.push_back(CKvString(text)); // a second file of a name already listed
     }
 
     CKvPlotSettingsManager::LayoutOverrides overrides;
@@ -175,6 +178,12 @@ bool CKvFilePlotSettingsList::save(const CKvString& indexPath)
         }
         QDomElement config = document.createElement(QStringLiteral("Config"));
         config.setAttribute(QStringLiteral("Name"), name);
+        configs.appendChild(config);
+    }
+    for (const CKvString& text : m_shadowedEntries)
+    {
+        QDomElement config = document.createElement(QStringLiteral("Config"));
+        config.setAttribute(QStringLiteral("Name"), text.toQString());
         configs.appendChild(config);
     }
 

@@ -4,6 +4,7 @@
 #include "KvPlotSettingsListImpl.h"
 
 #include <map>
+#include <vector>
 
 // The list of all print configurations, each a handle to a CKvFilePlotSettings, backed by the
 // index "config.map" in the print-configuration folder. The index names the configurations'
@@ -67,6 +68,9 @@ private:
     bool m_indexUnread = false;
     // Entries read from files that did not read as configurations, with their index texts.
     std::map<const CKvPlotSettingsBase*, CKvString> m_unreadEntries;
+    // Index texts of files that the list does not hold because a configuration of the same
+    // name came first; the index keeps naming them.
+    std::vector<CKvString> m_shadowedEntries;
 };
 
 #endif

@@ -8,7 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QMutexLocker>
+#include <QTranslator>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 
 namespace
 {
@@ -95,9 +102,9 @@ TEST_F(PlotSettingsPrintInfoTest, CopyWritesThePlatformObjectAndTheSideValues)
     EXPECT_EQ(values.value("OFFSET_X").toDouble(), 3.0);
     EXPECT_EQ(values.value("NSCopies").toUInt(), 1u);
     for (const char* key : {"PAPER_WIDTH", "PAPER_HEIGHT", "PAPER_UNITS", "USE_STD_SCALE", "SCALE_TYPE",
-                            "NUMERATOR", "DENOMINATOR", "SCALE_LINEWEIGHTS", "CURRENT_STYLESHEET", "SHADE_PLOT",
-                            "SHADE_PLOT_RES_LEVEL", "SHADE_PLOT_CUSTOM_DPI", "CENTERED", "OFFSET_Y",
-                            "USE_PRINT_STYLES", "PRINT_LAST_SHEET", "HIDE_GEOMETRY"})
+                            "NUMERATOR", "DENOMINATOR", "SCALE_LINEWEIGHTS", "CURRENT_STYLESHEET",
+                            "SHADE_PLOT", "SHADE_PLOT_RES_LEVEL", "SHADE_PLOT_CUSTOM_DPI", "CENTERED",
+                            "OFFSET_Y", "USE_PRINT_STYLES", "PRINT_LAST_SHEET", "HIDE_GEOMETRY"})
         EXPECT_TRUE(values.contains(key)) << key;
 }
 
@@ -155,9 +162,9 @@ TEST_F(PlotSettingsPrintInfoTest, WindowAndViewApplyOnlyToTheirPlotType)
     }
     CKvPlotSettingsInternal reader(*backObject);
     reader.setWindow({0, 0, 2, 2});
-    ASSERT_TRUE(reader.assign(printInfo));
+    EXPECT_FALSE(reader.assign(printInfo)); // the view is refused: no database
     EXPECT_EQ(reader.plotType(), OdDbPlotSettings::kView);
-    EXPECT_EQ(reader.window().x2, 2); // window ignored for a view plot
+    EXPECT_EQ(reader.window().x2, 2);         // window ignored for a view plot
     EXPECT_TRUE(reader.viewName().isEmpty()); // no database: the view cannot be set
 
     {
@@ -215,5 +222,109 @@ TEST_F(PlotSettingsPrintInfoTest, SideValuesDieWithTheirPrintInfo)
     CKvPlotSettingsInternal reader(*backObject);
     reader.assign(printInfo);
     EXPECT_TRUE(reader.currentStylesheet().isEmpty());
+}
+
+TEST_F(PlotSettingsPrintInfoTest, AssignAnswersFalseWhenAnyValueIsRefused)
+{
+    struct Refusing : CKvPlotSettingsInternal
+    {
+        using CKvPlotSettingsInternal::CKvPlotSettingsInternal;
+        const char* refuse = "";
+        bool setHideGeometry(bool hide) override
+        {
+            return std::string(refuse) != "hide" && CKvPlotSettingsInternal::setHideGeometry(hide);
+        }
+        bool setCurrentStylesheet(const CKvString& name) override
+        {
+            return std::string(refuse) != "style" && CKvPlotSettingsInternal::setCurrentStylesheet(name);
+        }
+    } reader(*backObject);
+    CKvPlotSettingsInternal writer(*object);
+    writer.setHideGeometry(true);
+    writer.setUseLineWeights(true);
+    writer.copy(printInfo);
+    EXPECT_TRUE(reader.assign(printInfo));
+    for (const char* refused : {"hide", "style"})
+    {
+        SCOPED_TRACE(refused);
+        reader.refuse = refused;
+        reader.setUseLineWeights(false);
+        EXPECT_FALSE(reader.assign(printInfo));
+        EXPECT_TRUE(reader.useLineWeights()); // the other values are applied all the same
+    }
+}
+
+TEST_F(PlotSettingsPrintInfoTest, ATranslatedNoneIsNeverSentAsAPrinterName)
+{
+    struct German : QTranslator
+    {
+        QString translate(const char* context, const char* text, const char*, int) const override
+        {
+            return QString(context) == "CKvDlgPrint" && QString(text) == "None" ? QStringLiteral("Keiner")
+                                                                                : QString();
+        }
+        bool isEmpty() const override { return false; }
+    } german;
+    int argc = 1;
+    char name[] = "test_devices";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app.reset(new QCoreApplication(argc, argv));
+    QCoreApplication::installTranslator(&german);
+    AppKitTest::setInstalledPrinters({"Office", "Keiner"});
+    AppKitTest::setPrinterName(printInfo, "Office");
+    CKvPlotSettingsInternal settings(*object);
+    settings.setSystemPrinterName(CKvString(L"None"));
+    ASSERT_EQ(settings.printerName(), CKvString(L"Keiner"));
+    settings.copy(printInfo);
+    EXPECT_EQ(AppKitTest::state(printInfo).printerName, "Office");
+    settings.update(printInfo);
+    EXPECT_EQ(AppKitTest::state(printInfo).printerName, "Office");
+    QCoreApplication::removeTranslator(&german);
+}
+
+TEST_F(PlotSettingsPrintInfoTest, APrintInfoFreedWhileTheLockIsHeldNeitherDeadlocksNorLeavesStaleValues)
+{
+    CKvPlotSettingsInternal settings(*object);
+    settings.setCurrentStylesheet(CKvString(L"acad.ctb"));
+    settings.copy(printInfo);
+    const id freed = printInfo;
+    printInfo = nullptr;
+
+    // On a thread of its own, so that a deadlock fails the test instead of stopping it.
+    std::promise<void> released;
+    std::future<void> done = released.get_future();
+    std::thread(
+        [freed, &released]
+        {
+            QMutexLocker lock(&g_PlotSettingsMutex);
+            objc_release(freed);
+            released.set_value();
+        })
+        .detach();
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+
+    // The next use drops the old values, also for a new object at the old address.
+    printInfo = AppKitTest::newPrintInfo();
+    CKvPlotSettingsInternal reader(*backObject);
+    reader.assign(printInfo);
+    EXPECT_TRUE(reader.currentStylesheet().isEmpty());
+    QMutexLocker lock(&g_PlotSettingsMutex);
+    EXPECT_EQ(CKvPlotSettingsBase::s_Dictionaries.count(static_cast<const NSPrintInfo*>(freed)),
+              freed == printInfo ? 1u : 0u);
+}
+
+TEST_F(PlotSettingsPrintInfoTest, APrintInfoFreedAfterTheLibrarysStaticsAreGoneIsHarmless)
+{
+    EXPECT_EXIT(
+        {
+            CKvPlotSettingsInternal settings(*object);
+            settings.copy(printInfo);
+            AppKitTest::releaseAtUnload(printInfo);
+            printInfo = nullptr;
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 } // namespace

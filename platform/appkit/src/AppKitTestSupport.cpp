@@ -3,8 +3,31 @@
 #include "AppKitClasses.h"
 #include "ObjcRuntimeInternal.h"
 
+#include <mutex>
+
+namespace
+{
+// Made when the stand-in loads, before any library that uses it, and so destroyed after them.
+struct ReleasedAtUnload
+{
+    std::mutex lock;
+    std::vector<id> objects;
+    ~ReleasedAtUnload()
+    {
+        for (const id object : objects)
+            objc_release(object);
+    }
+} s_releasedAtUnload;
+} // namespace
+
 namespace AppKitTest
 {
+void releaseAtUnload(id object)
+{
+    std::lock_guard<std::mutex> guard(s_releasedAtUnload.lock);
+    s_releasedAtUnload.objects.push_back(object);
+}
+
 void setInstalledPrinters(const std::vector<std::string>& names)
 {
     KvAppKit::setInstalledPrinters(names);

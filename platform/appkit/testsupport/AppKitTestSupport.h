@@ -44,6 +44,10 @@ void setCopiesFail(id printInfo, bool fail);
 void setPaperSize(id printInfo, double width, double height);
 void setOrientation(id printInfo, long orientation);
 
+// Releases the object when the stand-in itself is unloaded (at process exit), after the
+// libraries that use it have destroyed their statics: as objects that a host still holds then.
+void releaseAtUnload(id object);
+
 // Runtime objects alive now (class objects and constant strings not counted), for leak checks.
 long liveObjects();
 } // namespace AppKitTest
