@@ -33,3 +33,4 @@ if [ "$quick" -eq 0 ]; then
     run_suite "$build-sanitize" "" -DKV_SANITIZE=ON -DKV_BUILD_BENCH=OFF
     run_suite "$build-tsan" "-L tsan --no-tests=ignore" -DKV_SANITIZE_THREAD=ON -DKV_BUILD_BENCH=OFF
 fi
+[ "$quick" -eq 1 ] || bash tools/run-fuzz.sh 30
