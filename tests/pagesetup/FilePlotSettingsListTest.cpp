@@ -152,6 +152,32 @@ TEST_F(FilePlotSettingsListTest, AnEntryThatDoesNotReadKeepsItsText)
     EXPECT_EQ(readFile("broken.cfg"), QByteArray("<Other/>"));
 }
 
+TEST_F(FilePlotSettingsListTest, AShutDownThatCannotWriteShowsNoMessage)
+{
+    startManager();
+    list()->append(L"Changed").setNumberOfCopies(2);
+    restartManager();
+    CKvPlotSettings config;
+    ASSERT_TRUE(list()->with(L"Changed", config));
+    config.setNumberOfCopies(3);
+    config.setName(L"Renamed");
+    config = CKvPlotSettings();
+    list()->modified();
+
+    // The folder turns into a plain file: nothing can be written into it.
+    ASSERT_TRUE(QDir(dir.path()).removeRecursively());
+    QFile plain(dir.path());
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    KvKernelTest::clearMessages();
+    KvKernelTest::clearLog();
+    stopManager();
+    EXPECT_TRUE(KvKernelTest::messages().empty());
+    EXPECT_FALSE(logTexts(L"CKvFilePlotSettingsList::save").empty());
+    EXPECT_FALSE(logTexts(L"CKvFilePlotSettings::save").empty());
+    QFile::remove(dir.path());
+}
+
 TEST_F(FilePlotSettingsListTest, RemoveTakesOutTheEntryFoundInAnyCase)
 {
     startManager();
