@@ -196,7 +196,7 @@ TEST_F(FilePlotSettingsTest, NamesThatCannotBeFileNamesAreRefused)
             EXPECT_FALSE(given.isValid());
         }
         ASSERT_EQ(KvKernelTest::messages().size(), 1u);
-        const CKvString& text = KvKernelTest::messages()[0].text;
+        const CKvString text = KvKernelTest::messages()[0].text;
         EXPECT_NE(text.find(L"\"" + name.toQString().toStdWString() + L"\""), -1);
         EXPECT_NE(text.find(L"empty"), -1);
         EXPECT_NE(text.find(L"\".\" or \"..\""), -1);
