@@ -185,8 +185,7 @@ void CKvPlotSettingsManagerImpl::SetSheetNameToConfigMappingEnabled(bool enabled
 
 // --- keys of layouts -------------------------------------------------------------------------
 
-CKvString CKvPlotSettingsManagerImpl::GetGUIDFromLayout(const OdDbObjectId& layoutId, bool create,
-                                                        bool renew) const
+CKvString CKvPlotSettingsManagerImpl::GetGUIDFromLayout(const OdDbObjectId& layoutId, bool create, bool renew) const
 {
     OdDbLayoutPtr layout = openLayout(layoutId);
     if (layout.isNull())
@@ -243,8 +242,7 @@ CKvString CKvPlotSettingsManagerImpl::GetGUIDFromLayout(const OdDbObjectId& layo
     return fresh;
 }
 
-CKvString CKvPlotSettingsManagerImpl::GetKeyFromLayout(const OdDbObjectId& layoutId, bool create,
-                                                       bool renew) const
+CKvString CKvPlotSettingsManagerImpl::GetKeyFromLayout(const OdDbObjectId& layoutId, bool create, bool renew) const
 {
     OdDbLayoutPtr layout = openLayout(layoutId);
     if (layout.isNull())
@@ -273,8 +271,8 @@ bool CKvPlotSettingsManagerImpl::HasLayoutPlotSettingName(const OdDbObjectId& la
     return !key.isEmpty() && entries.contains(key.toQString());
 }
 
-void CKvPlotSettingsManagerImpl::SetLayoutPlotSettingName(const OdDbObjectId& layoutId,
-                                                          const CKvString& configName, bool renew)
+void CKvPlotSettingsManagerImpl::SetLayoutPlotSettingName(const OdDbObjectId& layoutId, const CKvString& configName,
+                                                          bool renew)
 {
     QMap<QString, QString>& entries = map();
     const CKvString key = GetKeyFromLayout(layoutId, true, renew);
@@ -319,8 +317,7 @@ bool CKvPlotSettingsManagerImpl::HasLayoutPlotSettingName(const CKvString& layou
     return map().contains(layoutName.toQString());
 }
 
-void CKvPlotSettingsManagerImpl::SetLayoutPlotSettingName(const CKvString& layoutName,
-                                                          const OdDbDatabase* database,
+void CKvPlotSettingsManagerImpl::SetLayoutPlotSettingName(const CKvString& layoutName, const OdDbDatabase* database,
                                                           const CKvString& configName, bool renew)
 {
     const OdDbObjectId id = FindLayoutByName(database, layoutName);

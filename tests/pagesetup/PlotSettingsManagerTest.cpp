@@ -159,8 +159,7 @@ TEST_F(PlotSettingsManagerTest, ComposeOnSaveKeepsTheOldGuidBesideTheNew)
 
 TEST_F(PlotSettingsManagerTest, RenamesAndReplacementsOfTheWholeMap)
 {
-    CKvPlotSettingsManager::LayoutOverrides pairs{
-        {L"a", L"N"}, {L"b", L"M"}, {L"a", L"N"}, {L"c", L"N"}, {L"b", L"O"}};
+    CKvPlotSettingsManager::LayoutOverrides pairs{{L"a", L"N"}, {L"b", L"M"}, {L"a", L"N"}, {L"c", L"N"}, {L"b", L"O"}};
     manager->SetAllLayoutOverrides(pairs);
     manager->ConfigurationRenamed(L"N", L"R");
     const CKvPlotSettingsManager::LayoutOverrides expected{{L"a", L"R"}, {L"b", L"O"}, {L"c", L"R"}};
