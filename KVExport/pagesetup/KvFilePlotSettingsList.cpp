@@ -118,9 +118,9 @@ bool CKvFilePlotSettingsList::load(const CKvString& indexPath)
                                                                 CKvString(info.completeBaseName()), false);
         const int before = size();
         CKvPlotSettingsListImpl::append(CKvPlotSettings(settings));
-        if (size() > before && !settings->isValid() && info.isFile())
+        if (size() > before && !settings->isValid())
             m_unreadEntries[settings] = CKvString(text);
-        else if (size() == before && info.isFile())
+        else if (size() == before)
             m_shadowedEntries.push_back(CKvString(text)); // a second file of a name already listed
     }
 

@@ -196,6 +196,15 @@ TEST_F(BadConfigFilesTest, PipesAndOversizedFilesAreNotWaitedForOrRead)
         EXPECT_FALSE(valid) << name;
     }
     EXPECT_EQ(KvKernelTest::messages().size(), 2u);
+
+    // Listed, they stay in the index as they were named.
+    ASSERT_TRUE(QFile::remove(path("config.map")));
+    writeIndex("<Config Name=\"pipe.cfg\"/><Config Name=\"huge.cfg\"/>");
+    EXPECT_TRUE(bounded([this] { startManager()->fileList()->modified(); }));
+    EXPECT_TRUE(bounded([this] { stopManager(); }));
+    EXPECT_EQ(xpath(path("config.map"), "/PrintSettings/Configs/Config[1]/@Name"), "pipe.cfg");
+    EXPECT_EQ(xpath(path("config.map"), "/PrintSettings/Configs/Config[2]/@Name"), "huge.cfg");
+    EXPECT_FALSE(QFileInfo(path("pipe.cfg")).isFile());
 }
 
 TEST_F(BadConfigFilesTest, DocumentTypesEntitiesAndDeepNestingAreRefusedBeforeParsing)
