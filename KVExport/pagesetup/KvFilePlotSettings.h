@@ -55,7 +55,7 @@ public:
     // folder, stored name and last-saved copy stay.
     bool save(CKvString path);
     // Writes the file under the stored name; on success the last-saved copy takes the
-    // values. A failed write is reported and leaves the configuration changed.
+    // values. A failed write is logged (no message) and leaves the configuration changed.
     bool save();
     // Writes the file back when the configuration is valid and changed; when the name changed,
     // the file of the new name is written first and the old file removed only after that
