@@ -104,6 +104,27 @@ void fireDocumentToBeDestroyed(void* doc)
     fire(&CKvDocumentManagerReactor::DocumentToBeDestroyed, doc);
 }
 
+void setHairlineModuleAvailable(bool available)
+{
+    CKvHairlineModule* module = available ? &KvStandIn::standInHairlineModule() : nullptr;
+    withHost([&](KvStandIn::HostState& h) { h.hairlineModule = module; });
+}
+
+void setHairlineDevice(CKvVectorizeDevice* device)
+{
+    withHost([&](KvStandIn::HostState& h) { h.hairlineDevice = device; });
+}
+
+std::vector<HairlineRequest> hairlineRequests()
+{
+    return withHost([](KvStandIn::HostState& h) { return h.hairlineRequests; });
+}
+
+int hairlineModuleReferences()
+{
+    return withHost([](KvStandIn::HostState& h) { return h.hairlineReferences; });
+}
+
 void clearProfile()
 {
     withHost([](KvStandIn::HostState& h) { h.profile.clear(); });
@@ -161,18 +182,22 @@ void setPlotTransparencyOverride(OdInt16 value)
 
 void setActiveDocument(OdDbDatabase* database)
 {
-    withHost([&](KvStandIn::HostState& h) {
-        h.hasActiveDocument = true;
-        h.activeDatabase = database;
-    });
+    withHost(
+        [&](KvStandIn::HostState& h)
+        {
+            h.hasActiveDocument = true;
+            h.activeDatabase = database;
+        });
 }
 
 void closeActiveDocument()
 {
-    withHost([](KvStandIn::HostState& h) {
-        h.hasActiveDocument = false;
-        h.activeDatabase = nullptr;
-    });
+    withHost(
+        [](KvStandIn::HostState& h)
+        {
+            h.hasActiveDocument = false;
+            h.activeDatabase = nullptr;
+        });
 }
 
 void resetHost()

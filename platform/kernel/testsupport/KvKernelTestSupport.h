@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "KvHairlineModule.h"
 #include "KvString.h"
 #include "KvSystemServices.h"
 
@@ -70,6 +71,19 @@ void fireDocumentCreated(void* doc);
 void fireDocumentToBeDestroyed(void* doc);
 
 void clearProfile();
+
+// The host's hairline module (GetHairline). By default the host has one; it answers null
+// when the data's first byte is zero and otherwise the device set here (default null).
+struct HairlineRequest
+{
+    CKvHairlineModule::HairlineData data;
+    void* plotter = nullptr;
+};
+void setHairlineModuleAvailable(bool available);
+void setHairlineDevice(CKvVectorizeDevice* device); // not owned; handed to each caller
+std::vector<HairlineRequest> hairlineRequests();
+// References handed out by GetHairline and not released yet.
+int hairlineModuleReferences();
 
 // Logger lines, oldest first.
 struct LogLine
