@@ -3,6 +3,7 @@
 #include "KvPrinterTestSupport.h"
 
 #include "KvStandInHost.h"
+#include "KvStandInProfile.h"
 
 namespace KvKernelTest
 {
@@ -127,7 +128,22 @@ int hairlineModuleReferences()
 
 void clearProfile()
 {
-    withHost([](KvStandIn::HostState& h) { h.profile.clear(); });
+    KvStandIn::profile().clear();
+}
+
+void setProfileFile(const CKvString& path)
+{
+    KvStandIn::profile().setFile(path.toQString());
+}
+
+int profileValueKind(const CKvString& key)
+{
+    return KvStandIn::profile().storedKind(key);
+}
+
+void reloadProfile()
+{
+    KvStandIn::profile().reload();
 }
 
 std::vector<LogLine> logLines()

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "KvMessageBox.h"
+#include "KvStandInProfile.h"
 
 namespace KvStandIn
 {
@@ -85,7 +86,7 @@ void HostState::reset()
     folders.clear();
     supportFiles.clear();
     aliasNamesOption = false;
-    profile.clear();
+    profile().reset();
     reactors.clear();
     messages.clear();
     messageAnswers.clear();

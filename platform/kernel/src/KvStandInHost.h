@@ -31,7 +31,6 @@ struct HostState
     std::map<KvKernelTest::Folder, CKvString> folders; // only those a test set
     std::map<CKvString, CKvString> supportFiles;
     bool aliasNamesOption = false;
-    QVariantMap profile;
     std::vector<CKvDocumentManagerReactor*> reactors;
 
     std::vector<KvKernelTest::MessageRecord> messages;

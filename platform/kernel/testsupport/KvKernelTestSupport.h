@@ -70,7 +70,15 @@ std::vector<CKvDocumentManagerReactor*> documentReactors();
 void fireDocumentCreated(void* doc);
 void fireDocumentToBeDestroyed(void* doc);
 
+// The host's profile (GetKvSystemServices()->profile()): empty and in memory after
+// resetHost. clearProfile empties it; setProfileFile keeps it in that file from now on
+// (read now, written after every change); reloadProfile reads the file again, as the next
+// run of the host does.
 void clearProfile();
+void setProfileFile(const CKvString& path);
+void reloadProfile();
+// The result-buffer kind that the key's value was stored with (5001, 5005, 5010); 0 none.
+int profileValueKind(const CKvString& key);
 
 // The host's hairline module (GetHairline). By default the host has one; it answers null
 // when the data's first byte is zero and otherwise the device set here (default null).

@@ -91,8 +91,8 @@ TEST_F(PlotRunTest, HostThreadRefreshesClearsAndRemovesReactorsInsideARunningPlo
     reactors->addReactor(deleted);
 
     OdDbPlotSettingsPtr setup = pageSetup(L"Recorder File");
-    const int result = CKvCommandPlotBase::DoPlot(context.get(), setup.get(), layout1, L"/out/plan", 1, false, 0,
-                                                  false, true, false, nullptr, nullptr);
+    const int result = CKvCommandPlotBase::DoPlot(context.get(), setup.get(), layout1, L"/out/plan", 1, false,
+                                                  0, false, true, false, nullptr, nullptr);
     reactors->removeReactor(&host);
 
     ASSERT_TRUE(hostDone);
@@ -166,8 +166,8 @@ TEST_F(PlotRunTest, RemovingAReactorWaitsForTheEventUnderWayOnAnotherThread)
         });
 
     OdDbPlotSettingsPtr setup = pageSetup(L"Recorder File");
-    EXPECT_EQ(CKvCommandPlotBase::DoPlot(context.get(), setup.get(), layout1, L"/out/plan", 1, false, 0, false,
-                                         true, false, nullptr, nullptr),
+    EXPECT_EQ(CKvCommandPlotBase::DoPlot(context.get(), setup.get(), layout1, L"/out/plan", 1, false, 0,
+                                         false, true, false, nullptr, nullptr),
               5100);
     remover.join();
     EXPECT_TRUE(removed);
@@ -183,8 +183,8 @@ TEST_F(PlotRunTest, AReactorRemovingItselfInsideItsEventDoesNotWait)
     self = &leaving;
     reactors->addReactor(&leaving);
     OdDbPlotSettingsPtr setup = pageSetup(L"Recorder File");
-    EXPECT_EQ(CKvCommandPlotBase::DoPlot(context.get(), setup.get(), layout1, L"/out/plan", 1, false, 0, false,
-                                         true, false, nullptr, nullptr),
+    EXPECT_EQ(CKvCommandPlotBase::DoPlot(context.get(), setup.get(), layout1, L"/out/plan", 1, false, 0,
+                                         false, true, false, nullptr, nullptr),
               5100);
     EXPECT_EQ(leaving.beginPages, 1);
     const std::vector<CKvPlPlotReactor*> left = GetPlotReactorMgrImp()->reactors();
