@@ -325,11 +325,12 @@ TEST_F(PlotRunTest, EngineWithoutDeviceAnswers417AndTheRunEnds)
 
 TEST_F(PlotRunTest, DeviceOfTheValidatedConfigurationIsPlottedAlsoWhenNoListHoldsIt)
 {
+    // Made first, so that the plot info's hold on it ends before the device does.
+    KvTest::RecordingPlotter unlisted(L"Unlisted", false);
     CKvPlPlotInfo info;
     info.setLayout(layout1);
     info.setOverrideSettings(pageSetup(L"Recorder File").get());
     CKvPlPlotInfoValidator().validate(info);
-    KvTest::RecordingPlotter unlisted(L"Unlisted", false);
     info.setValidatedConfig(unlisted.GetPlotConfig());
 
     CKvPlPlotEngine* engine = nullptr;
