@@ -27,6 +27,11 @@ void fire(void (CKvDocumentManagerReactor::*event)(void*), void* doc)
 }
 } // namespace
 
+void setHostAppAvailable(bool available)
+{
+    withHost([&](KvStandIn::HostState& h) { h.hostAppAvailable = available; });
+}
+
 void setPlotSettingsValidator(OdDbPlotSettingsValidator* validator)
 {
     withHost([&](KvStandIn::HostState& h) { h.validator = validator; });

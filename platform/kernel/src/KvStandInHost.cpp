@@ -75,6 +75,7 @@ int firstButton(int flags)
 
 void HostState::reset()
 {
+    hostAppAvailable = true;
     validator = nullptr;
     plotOffsetSwitch = 0;
     plotSetting = 0;

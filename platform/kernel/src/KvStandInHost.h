@@ -20,6 +20,7 @@ struct HostState
 {
     std::mutex mutex;
 
+    bool hostAppAvailable = true;
     OdDbPlotSettingsValidator* validator = nullptr;
     OdInt16 plotOffsetSwitch = 0;
     OdInt16 plotSetting = 0;

@@ -1,5 +1,7 @@
 #include "KvStandInProfile.h"
 
+#include "OdTestSupport.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -235,6 +237,7 @@ bool Profile::setValue(const CKvString& key, const OdResBuf* buffer)
 
 void Profile::clearGroup(const CKvString& groupKey)
 {
+    OdTestSupport::noteInJournal("clearProfileGroup " + groupKey.toUtf8());
     QStringList path = partsOf(groupKey);
     if (path.isEmpty())
         return;

@@ -191,7 +191,11 @@ CKvString existingFile(const QString& path)
 class StandInSystemServices : public CKvSystemServices
 {
 public:
-    CKvHostApp* hostApp() const override { return &m_app; }
+    CKvHostApp* hostApp() const override
+    {
+        Lock lock(hostState().mutex);
+        return hostState().hostAppAvailable ? &m_app : nullptr;
+    }
     QWidget* mainWindow() const override
     {
         Lock lock(hostState().mutex);

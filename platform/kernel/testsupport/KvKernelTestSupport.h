@@ -18,6 +18,8 @@ namespace KvKernelTest
 // Host answers. The defaults: no validator, both switches 0, the application name
 // "KVExportTest", no main window, the alias-names option off, no support files, and
 // folders under one temporary folder made on first use and kept for the process.
+// Off: the services answer no host application (hostApp() null), as before the host has made it.
+void setHostAppAvailable(bool available);
 void setPlotSettingsValidator(OdDbPlotSettingsValidator* validator); // no reference taken
 void setPlotOffsetSwitch(OdInt16 value);
 void setPlotSetting(OdInt16 value);
@@ -64,7 +66,7 @@ void setNextMessageAnswer(int answer);
 // While the SDK's journal is on (OdTestSupport::startJournal) the host notes its calls
 // there too: "addDocumentReactor", "removeDocumentReactor", "SetManager" (a manager),
 // "SetManager null", "AddFactory" and "RemoveFactory" (entity-preview factories) and
-// "isPdfExportEnabled" (the gate's PDF query).
+// "isPdfExportEnabled" (the gate's PDF query) and "clearProfileGroup <group key>".
 std::vector<CKvDocumentManagerReactor*> documentReactors();
 // Tells every registered reactor, in the order of registration.
 void fireDocumentCreated(void* doc);
