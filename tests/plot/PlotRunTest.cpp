@@ -396,6 +396,29 @@ TEST_F(PlotRunTest, SystemPrinterWithAnotherDriverIsTheEnginesDevice)
     KvPrinterTest::resetPrinters();
 }
 
+TEST_F(PlotRunTest, DeviceThatStandsForTheValidatedDeviceIsKept)
+{
+    // A preview device drawing for "Recorder Device", set for the engine by its caller.
+    KvTest::RecordingPlotter preview(L"Preview", false);
+    preview.setStandsFor(device(L"Recorder Device"));
+    CKvPlPlotInfo info;
+    info.setLayout(layout1);
+    info.setOverrideSettings(pageSetup(L"Recorder Device").get());
+    ASSERT_EQ(CKvPlPlotInfoValidator().validate(info), 0);
+    {
+        CKvPlPlotEngineImp engine;
+        engine.SetPlotter(&preview);
+        EXPECT_EQ(engine.beginDocument(info, L"doc", nullptr, 1, false, L"", true), 0);
+        EXPECT_EQ(engine.GetPlotter(), &preview);
+
+        // One that stands for another device is replaced by the validated one.
+        preview.setStandsFor(device(L"Recorder File"));
+        EXPECT_EQ(engine.beginDocument(info, L"doc", nullptr, 1, false, L"", true), 0);
+        EXPECT_EQ(engine.GetPlotter(), device(L"Recorder Device"));
+    }
+    preview.setStandsFor(nullptr);
+}
+
 TEST_F(PlotRunTest, PlotToFileWithoutADefaultExtensionKeepsTheFileName)
 {
     CKvPlPlotInfo info;
