@@ -10,8 +10,8 @@
 // validated device, completes the output file name with the device's extension, builds the
 // job's CKvExportSettings and lets the device apply its custom properties and paper.
 //
-// Without a device (none current when the engine was made, or a device switch that finds
-// none) every step still tells the reactors and then answers 417. A reactor may end a step
+// Without a device (none current when the engine was made) every step still tells the
+// reactors and then answers 417. A reactor may end a step
 // by throwing OdEdCancel; the device is then not called.
 class KVEXPORT_API CKvPlPlotEngineImp : public CKvPlPlotEngine
 {
