@@ -90,6 +90,10 @@ public:
             return;
         if (m_threadCount == AutomaticThreadCount)
             m_threadCount = automaticThreadCount();
+        // Surplus workers leave the closed queue before their slots go.
+        for (int i = static_cast<int>(m_threadCount); i < m_slots.size(); ++i)
+            if (m_slots[i])
+                m_slots[i]->wait();
         Queue::reopen();
         m_slots.resize(static_cast<int>(m_threadCount));
         launchSlots();

@@ -564,3 +564,25 @@ TEST(WorkerPool, YieldSleepsBriefly)
     pool.yieldCurrentThread();
     EXPECT_GE(Clock::now() - before, std::chrono::microseconds(500));
 }
+
+TEST(WorkerPool, ResumeWithASmallerCountLetsTheSurplusWorkersGo)
+{
+    PlainPool pool(4);
+    pool.start();
+    pool.start(2); // recorded only
+    Gate gate;
+    TaskPtr running = task(&gate);
+    ASSERT_TRUE(pool.enqueue(running));
+    ASSERT_TRUE(waitUntil([&] { return running->isBusy(); }));
+    pool.pause(IKvWorkerThreads::Ctl(0));
+    {
+        Call resume([&] { pool.resume(); });
+        gate.open(); // a surplus worker may be the one that runs it
+        ASSERT_TRUE(resume.finished());
+    }
+    EXPECT_EQ(filledSlots(pool), 2);
+    std::vector<TaskPtr> next{task(), task(), task()};
+    for (const TaskPtr& t : next)
+        ASSERT_TRUE(pool.enqueue(t));
+    EXPECT_TRUE(waitUntil([&] { return allFinished(next[0], next[1], next[2]); }));
+}
