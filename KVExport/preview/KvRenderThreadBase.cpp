@@ -3,6 +3,7 @@
 #include "KvRenderThreadAllocator.h"
 
 #include "KvGLContextAllocator.h"
+#include "KvThreadAnnotations.h"
 #include "ThreadsCounter.h"
 
 #include <QReadWriteLock>
@@ -42,7 +43,7 @@ void CKvRenderThreadBase::deallocateRenderThreads()
 void CKvRenderThreadBase::registerOdaThread()
 {
     unsigned id = odGetCurrentThreadId();
-    QWriteLocker lock(&hack2435634);
+    CKvWriteLocker lock(&hack2435634);
     ++odThreadsCounter();
     odThreadsCounter().increaseProc(1, &id, 10);
     odThreadsCounter().startThreadProc();
@@ -51,7 +52,7 @@ void CKvRenderThreadBase::registerOdaThread()
 void CKvRenderThreadBase::unregisterOdaThread()
 {
     unsigned id = odGetCurrentThreadId();
-    QWriteLocker lock(&hack2435634);
+    CKvWriteLocker lock(&hack2435634);
     odThreadsCounter().stopThreadProc();
     --odThreadsCounter();
     odThreadsCounter().decreaseProc(1, &id);

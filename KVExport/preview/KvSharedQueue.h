@@ -1,6 +1,8 @@
 #ifndef KV_SHARED_QUEUE_H
 #define KV_SHARED_QUEUE_H
 
+#include "KvThreadAnnotations.h"
+
 #include <QList>
 #include <QReadWriteLock>
 #include <QSemaphore>
@@ -20,13 +22,13 @@ public:
 
     void enqueue(Ptr item)
     {
-        QWriteLocker lock(&m_queueLock);
+        CKvWriteLocker lock(&m_queueLock);
         m_list.append(std::move(item));
     }
 
     Ptr dequeue()
     {
-        QWriteLocker lock(&m_queueLock);
+        CKvWriteLocker lock(&m_queueLock);
         if (m_list.isEmpty())
             return Ptr();
         return m_list.takeFirst();
@@ -37,7 +39,7 @@ public:
     {
         QList<Ptr> old;
         {
-            QWriteLocker lock(&m_queueLock);
+            CKvWriteLocker lock(&m_queueLock);
             old.swap(m_list);
         }
         return old.size();
@@ -45,7 +47,7 @@ public:
 
     int size() const
     {
-        QReadLocker lock(&m_queueLock);
+        CKvReadLocker lock(&m_queueLock);
         return m_list.size();
     }
 
@@ -64,8 +66,9 @@ public:
     // Appends the item and wakes one waiter; a closed queue takes the item as well.
     void enqueue(Ptr item)
     {
-        QWriteLocker lock(&this->m_queueLock);
+        CKvWriteLocker lock(&this->m_queueLock);
         this->m_list.append(std::move(item));
+        KvThreadAnnotations::releasing(&m_items);
         m_items.release();
     }
 
@@ -73,8 +76,9 @@ public:
     // it or may come back to it), so that each of them leaves.
     void close(int wakeups)
     {
-        QWriteLocker lock(&this->m_queueLock);
+        CKvWriteLocker lock(&this->m_queueLock);
         m_closed = 1;
+        KvThreadAnnotations::releasing(&m_items);
         if (wakeups > 0)
             m_items.release(wakeups);
     }
@@ -83,7 +87,7 @@ public:
     // of the reopened queue run the items that are still queued and then wait.
     void reopen()
     {
-        QWriteLocker lock(&this->m_queueLock);
+        CKvWriteLocker lock(&this->m_queueLock);
         m_closed = 0;
         const int queued = this->m_list.size();
         const int available = m_items.available();

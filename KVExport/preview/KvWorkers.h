@@ -31,7 +31,7 @@ public:
     // has finished.
     ~TKvWorkers() override
     {
-        QWriteLocker pool(&m_poolLock);
+        CKvWriteLocker pool(&m_poolLock);
         dropQueued();
         closeQueue();
         const bool won = beginAbort();
@@ -57,13 +57,13 @@ public:
 
     bool isRunning() const override
     {
-        QReadLocker pool(&m_poolLock);
+        CKvReadLocker pool(&m_poolLock);
         return m_running;
     }
 
     void start() override
     {
-        QWriteLocker pool(&m_poolLock);
+        CKvWriteLocker pool(&m_poolLock);
         if (m_threadCount == AutomaticThreadCount)
             m_threadCount = automaticThreadCount();
         // A pool without a slot has nothing running: it is started again with its count.
@@ -78,14 +78,14 @@ public:
 
     void start(unsigned int count) override
     {
-        QWriteLocker pool(&m_poolLock);
+        CKvWriteLocker pool(&m_poolLock);
         m_threadCount = count;
         start();
     }
 
     void resume() override
     {
-        QWriteLocker pool(&m_poolLock);
+        CKvWriteLocker pool(&m_poolLock);
         if (m_running && !m_slots.isEmpty())
             return;
         if (m_threadCount == AutomaticThreadCount)
@@ -93,7 +93,7 @@ public:
         // Surplus workers leave the closed queue before their slots go.
         for (int i = static_cast<int>(m_threadCount); i < m_slots.size(); ++i)
             if (m_slots[i])
-                m_slots[i]->wait();
+                m_slots[i]->waitFinished();
         Queue::reopen();
         m_slots.resize(static_cast<int>(m_threadCount));
         launchSlots();
@@ -102,7 +102,7 @@ public:
 
     void stop(Ctl ctl) override
     {
-        QWriteLocker pool(&m_poolLock);
+        CKvWriteLocker pool(&m_poolLock);
         if (!m_running)
             return;
         clear();
@@ -117,7 +117,7 @@ public:
 
     void pause(Ctl ctl) override
     {
-        QWriteLocker pool(&m_poolLock);
+        CKvWriteLocker pool(&m_poolLock);
         if (!m_running)
             return;
         closeQueue();
@@ -128,7 +128,7 @@ public:
 
     void resizePool(unsigned int count) override
     {
-        QWriteLocker pool(&m_poolLock);
+        CKvWriteLocker pool(&m_poolLock);
         if (static_cast<int>(count) >= m_slots.size())
         {
             m_threadCount = count;
@@ -144,7 +144,7 @@ public:
     // tasks are told to abort; returns once no task is outstanding.
     void abort() override
     {
-        QWriteLocker pool(&m_poolLock);
+        CKvWriteLocker pool(&m_poolLock);
         const bool won = beginAbort();
         awaitIdle(0);
         if (won)
@@ -155,7 +155,7 @@ public:
     {
         int dropped = 0;
         {
-            QWriteLocker pool(&m_poolLock);
+            CKvWriteLocker pool(&m_poolLock);
             dropped = Queue::clear();
         }
         if (dropped && m_outstanding.fetch_sub(dropped) == dropped)
@@ -164,7 +164,7 @@ public:
 
     void join() override
     {
-        QWriteLocker pool(&m_poolLock);
+        CKvWriteLocker pool(&m_poolLock);
         joinSlots();
     }
 
@@ -185,7 +185,7 @@ public:
     bool beginAbort()
     {
         {
-            QWriteLocker lock(&m_abortLock);
+            CKvWriteLocker lock(&m_abortLock);
             if (m_aborting.load())
                 return false;
             m_aborting = 1;
@@ -214,8 +214,8 @@ public:
     // Waits until every started worker has entered its loop.
     void awaitStarted()
     {
-        QWriteLocker pool(&m_poolLock);
-        QWriteLocker start(&m_startLock);
+        CKvWriteLocker pool(&m_poolLock);
+        CKvWriteLocker start(&m_startLock);
         if (m_startedThreads >= static_cast<unsigned int>(m_slots.size()))
             return;
         for (const QSharedPointer<Thread>& worker : m_slots)
@@ -227,9 +227,9 @@ public:
     // queue (a stopped or paused pool), the queued tasks are aborted here instead.
     void awaitIdle(unsigned long)
     {
-        QWriteLocker pool(&m_poolLock);
+        CKvWriteLocker pool(&m_poolLock);
         awaitStarted();
-        QWriteLocker idle(&m_idleLock);
+        CKvWriteLocker idle(&m_idleLock);
         waitCondition(m_idleCondition, m_idleLock,
                       [this]
                       {
@@ -243,17 +243,17 @@ public:
     // Read under the pool lock held for reading: the number of worker objects.
     int slotCount() const
     {
-        QReadLocker pool(&m_poolLock);
+        CKvReadLocker pool(&m_poolLock);
         return m_slots.size();
     }
     unsigned int threadCount() const
     {
-        QReadLocker pool(&m_poolLock);
+        CKvReadLocker pool(&m_poolLock);
         return m_threadCount;
     }
     unsigned int startedThreadCount() const
     {
-        QReadLocker start(&m_startLock);
+        CKvReadLocker start(&m_startLock);
         return m_startedThreads;
     }
     // Tasks accepted and not yet done.
@@ -261,7 +261,7 @@ public:
     // The worker of a slot (null for an empty slot or a slot out of range).
     QSharedPointer<Thread> worker(int slot) const
     {
-        QReadLocker pool(&m_poolLock);
+        CKvReadLocker pool(&m_poolLock);
         return slot >= 0 && slot < m_slots.size() ? m_slots[slot] : QSharedPointer<Thread>();
     }
 
@@ -272,7 +272,7 @@ private:
 
     void wakeIdleWaiters()
     {
-        QWriteLocker idle(&m_idleLock);
+        CKvWriteLocker idle(&m_idleLock);
         m_idleCondition.wakeAll();
     }
 
@@ -316,7 +316,7 @@ private:
     {
         for (const QSharedPointer<Thread>& worker : m_slots)
             if (worker)
-                worker->wait();
+                worker->waitFinished();
     }
 
     // Fills and starts every slot; a worker still in its loop is left running, one that has
@@ -329,10 +329,10 @@ private:
                 worker = QSharedPointer<Thread>::create(this);
             if (worker->m_serving.load() && worker->isRunning())
                 continue;
-            worker->wait();
+            worker->waitFinished();
             {
                 // It enters its loop again and counts itself then.
-                QWriteLocker start(&m_startLock);
+                CKvWriteLocker start(&m_startLock);
                 if (worker->m_started && m_startedThreads > 0)
                     --m_startedThreads;
                 worker->m_started = false;

@@ -3,6 +3,8 @@
 
 #include "KvWorkerThreads.h"
 
+#include "KvThreadAnnotations.h"
+
 #include "EdCancel.h"
 #include "OdError.h"
 
@@ -24,23 +26,23 @@ public:
     typedef TKvWorkers<Task, TKvWorkerThread, Locals> Owner;
 
     explicit TKvWorkerThread(Owner* owner) : Base(), m_owner(owner) {}
-    ~TKvWorkerThread() override { Base::wait(); }
+    ~TKvWorkerThread() override { this->waitFinished(); }
 
     void setCurrentTask(QSharedPointer<Task> task)
     {
-        QWriteLocker lock(&m_threadLock);
+        CKvWriteLocker lock(&m_threadLock);
         m_currentTask = std::move(task);
     }
 
     QSharedPointer<Task> currentTask() const
     {
-        QReadLocker lock(&m_threadLock);
+        CKvReadLocker lock(&m_threadLock);
         return m_currentTask;
     }
 
     void abortCurrentTask() override
     {
-        QWriteLocker lock(&m_threadLock);
+        CKvWriteLocker lock(&m_threadLock);
         if (m_currentTask)
             m_currentTask->enterAbortedState(m_currentTask);
     }
@@ -50,7 +52,7 @@ public:
 
     void notifyStarted()
     {
-        QWriteLocker lock(&m_owner->m_startLock);
+        CKvWriteLocker lock(&m_owner->m_startLock);
         m_started = true;
         ++m_owner->m_startedThreads;
         m_startedCondition.wakeAll();
@@ -86,14 +88,16 @@ protected:
         {
             this->telemetry().enterAwaitState();
             ++m_owner->m_waiters;
-            m_owner->acquireSemaphore(m_owner->m_items, 1);
+            // Called without the virtual dispatch: the pool's destructor waits for this
+            // loop while its own dynamic type already changes.
+            m_owner->Owner::acquireSemaphore(m_owner->m_items, 1);
             --m_owner->m_waiters;
 
             QSharedPointer<Task> task;
             {
                 // The closed test and the serving mark change together under the queue lock,
                 // so that a resume sees either a worker that stays or one that leaves.
-                QWriteLocker lock(&m_owner->m_queueLock);
+                CKvWriteLocker lock(&m_owner->m_queueLock);
                 if (m_owner->isClosed())
                 {
                     m_serving = false;

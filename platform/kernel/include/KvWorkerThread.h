@@ -30,6 +30,10 @@ public:
     // host does not count among them.
     int hostThreadIndex() const { return m_hostThreadIndex; }
 
+    // QThread::wait without a time limit: returns once run() has ended; what the thread did
+    // happens before the return.
+    void waitFinished();
+
     // Aborting the thread's work: overridden by worker loops.
     virtual void abortCurrentTask();
     virtual void beginAbort();

@@ -1,5 +1,7 @@
 #include "KvWorkerThread.h"
 
+#include "KvThreadAnnotations.h"
+
 #include "EdCancel.h"
 #include "OdError.h"
 
@@ -27,12 +29,17 @@ void CKvWorkerThread::waitCondition(IKvWorkerThreads*, QWaitCondition& condition
                                     std::function<bool()> predicate)
 {
     while (!predicate())
+    {
+        KvThreadAnnotations::releasing(&lock);
         condition.wait(&lock, kRecheckMs);
+        KvThreadAnnotations::acquired(&lock);
+    }
 }
 
 void CKvWorkerThread::acquireSemaphore(IKvWorkerThreads*, QSemaphore& semaphore, int n)
 {
     semaphore.acquire(n);
+    KvThreadAnnotations::acquired(&semaphore);
 }
 
 void CKvWorkerThread::run()
@@ -61,6 +68,13 @@ void CKvWorkerThread::run()
         qDebug() << "CKvWorkerThread::run: unknown exception caught";
     }
     runEpilogue();
+    KvThreadAnnotations::releasing(this);
+}
+
+void CKvWorkerThread::waitFinished()
+{
+    wait();
+    KvThreadAnnotations::acquired(this);
 }
 
 void CKvWorkerThread::runPrologue() {}
