@@ -66,8 +66,8 @@ public:
     // Appends the item and wakes one waiter; a closed queue takes the item as well.
     void enqueue(Ptr item)
     {
-        CKvWriteLocker lock(&this->m_queueLock);
-        this->m_list.append(std::move(item));
+        TKvSharedQueue<T, Ptr>::enqueue(std::move(item));
+        // Released after the lock, so that the worker it wakes does not wait for it.
         KvThreadAnnotations::releasing(&m_items);
         m_items.release();
     }

@@ -103,7 +103,8 @@ protected:
                     m_serving = false;
                     break;
                 }
-                task = m_owner->dequeue();
+                if (!m_owner->m_list.isEmpty())
+                    task = m_owner->m_list.takeFirst();
             }
             if (!task)
                 continue; // its task was dropped by clear
