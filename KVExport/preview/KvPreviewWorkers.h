@@ -7,7 +7,10 @@
 template <class Task, class Thread> class TKvPreviewWorkers : public TKvWorkers<Task, Thread, CKvEmptyLocals>
 {
 public:
-    explicit TKvPreviewWorkers(unsigned int threadCount) : TKvWorkers<Task, Thread, CKvEmptyLocals>(threadCount) {}
+    explicit TKvPreviewWorkers(unsigned int threadCount)
+        : TKvWorkers<Task, Thread, CKvEmptyLocals>(threadCount)
+    {
+    }
 };
 
 #endif

@@ -35,7 +35,8 @@ public:
     virtual void pause(Ctl ctl) = 0;
     virtual void resume() = 0;
     virtual void yieldCurrentThread() = 0;
-    virtual void waitCondition(QWaitCondition& condition, QReadWriteLock& lock, std::function<bool()> predicate) = 0;
+    virtual void waitCondition(QWaitCondition& condition, QReadWriteLock& lock,
+                               std::function<bool()> predicate) = 0;
     virtual void acquireSemaphore(QSemaphore& semaphore, int n) = 0;
 
     // The automatic thread count for an ideal thread count n: three quarters of n (a little

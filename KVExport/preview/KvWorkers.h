@@ -20,7 +20,9 @@
 // takes it for writing), then at most one of the abort, start and idle locks, then the
 // queue lock or a worker's thread lock. Workers never take the pool lock.
 template <class Task, class Thread, class Locals>
-class TKvWorkers : public TKvSharedBlockingQueue<Task, QSharedPointer<Task>>, public Locals, public IKvWorkerThreads
+class TKvWorkers : public TKvSharedBlockingQueue<Task, QSharedPointer<Task>>,
+                   public Locals,
+                   public IKvWorkerThreads
 {
 public:
     typedef TKvSharedBlockingQueue<Task, QSharedPointer<Task>> Queue;
@@ -170,7 +172,8 @@ public:
 
     void yieldCurrentThread() override { QThread::usleep(500); }
 
-    void waitCondition(QWaitCondition& condition, QReadWriteLock& lock, std::function<bool()> predicate) override
+    void waitCondition(QWaitCondition& condition, QReadWriteLock& lock,
+                       std::function<bool()> predicate) override
     {
         CKvWorkerThread::waitCondition(this, condition, lock, std::move(predicate));
     }

@@ -139,7 +139,8 @@ private:
         }
         catch (const OdEdCancel&)
         {
-            qDebug() << "_WorkerBaseTy::runBody: exception caught: OdError '" << QString("OdEdCancel") << "'.";
+            qDebug() << "_WorkerBaseTy::runBody: exception caught: OdError '" << QString("OdEdCancel")
+                     << "'.";
             failed(task);
         }
         catch (const std::exception& e)

@@ -27,7 +27,7 @@ TEST(PreviewRecords, OkNeedsStatusZeroAndTheOkFlag)
         int status;
         bool ok;
         bool isOk;
-    } cases[] = {{0, true, true}, {0, false, false}, {1, true, false}, {2, true, false},
+    } cases[] = {{0, true, true},  {0, false, false}, {1, true, false}, {2, true, false},
                  {4, true, false}, {-1, true, false}, {6, false, false}};
     for (const auto& c : cases)
     {

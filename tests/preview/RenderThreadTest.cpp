@@ -49,8 +49,8 @@ TEST(RenderThread, EveryTaskIsRegisteredWhileItRunsWhateverItsEnd)
     gate.open();
     ASSERT_TRUE(waitUntil([&] { return running->hasFinished(); }));
 
-    const std::vector<std::string> oneTask{"++", "increaseProc", "startThreadProc", "stopThreadProc", "--",
-                                           "decreaseProc"};
+    const std::vector<std::string> oneTask{"++", "increaseProc", "startThreadProc", "stopThreadProc",
+                                           "--", "decreaseProc"};
     EXPECT_TRUE(waitUntil([&] { return opsOf(running->m_thread).size() == oneTask.size(); }));
     EXPECT_EQ(opsOf(running->m_thread), oneTask);
     const OdThreadsCounterTest::Event increase = OdThreadsCounterTest::events()[1];

@@ -141,15 +141,7 @@ TEST(WorkerPoolStress, ControlFromTwoThreadsWhileTasksRun)
     // The pool still serves with every worker it is started with.
     bounded([&] { pool.stop(IKvWorkerThreads::JoinAndAbort), pool.start(3); });
     EXPECT_EQ(filledSlots(pool), 3);
-    Gate gate;
-    std::vector<TaskPtr> latched;
-    for (int i = 0; i < 3; ++i)
-        latched.push_back(task(&gate));
-    for (const TaskPtr& t : latched)
-        ASSERT_TRUE(pool.enqueue(t));
-    EXPECT_TRUE(waitUntil([&] { return latched[0]->isBusy() && latched[1]->isBusy() && latched[2]->isBusy(); }));
-    gate.open();
-    EXPECT_TRUE(waitUntil([&] { return allFinished(latched[0], latched[1], latched[2]); }));
+    EXPECT_TRUE(servesWithWorkers(pool, 3));
     bounded([&] { pool.stop(IKvWorkerThreads::Join); });
 
     EXPECT_TRUE(OdThreadsCounterTest::registeredThreads().empty());

@@ -232,15 +232,9 @@ TEST(WorkerPool, ClearDropsQueuedTasksAndKeepsEveryWorker)
     bounded([&] { pool.awaitIdle(0); });
     for (const TaskPtr& t : queued)
         EXPECT_TRUE(t->isAwaiting());
-    // Both workers still serve: two latched tasks run side by side.
-    Gate second;
-    TaskPtr again1 = task(&second), again2 = task(&second);
-    ASSERT_TRUE(pool.enqueue(again1));
-    ASSERT_TRUE(pool.enqueue(again2));
-    EXPECT_TRUE(waitUntil([&] { return again1->isBusy() && again2->isBusy(); }));
+    // Both workers still serve.
+    EXPECT_TRUE(servesWithWorkers(pool, 2));
     EXPECT_EQ(pool.startedThreadCount(), 2u);
-    second.open();
-    EXPECT_TRUE(waitUntil([&] { return allFinished(again1, again2); }));
 }
 
 TEST(WorkerPool, PauseKeepsQueuedTasksForTheResume)
@@ -272,13 +266,7 @@ TEST(WorkerPool, ResumeRightAfterPauseKeepsAllWorkers)
         pool.pause(IKvWorkerThreads::Ctl(0));
         pool.resume();
     }
-    Gate gate;
-    std::vector<TaskPtr> latched{task(&gate), task(&gate), task(&gate)};
-    for (const TaskPtr& t : latched)
-        ASSERT_TRUE(pool.enqueue(t));
-    EXPECT_TRUE(waitUntil([&] { return latched[0]->isBusy() && latched[1]->isBusy() && latched[2]->isBusy(); }));
-    gate.open();
-    EXPECT_TRUE(waitUntil([&] { return allFinished(latched[0], latched[1], latched[2]); }));
+    EXPECT_TRUE(servesWithWorkers(pool, 3));
 }
 
 TEST(WorkerPool, AbortEndsQueuedTasksUnrunAndRefusesNewOnes)

@@ -22,6 +22,7 @@
 #include <new>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace KvPoolTest
 {
@@ -188,6 +189,29 @@ template <class Pool> int filledSlots(const Pool& pool)
         if (pool.worker(i))
             ++n;
     return n;
+}
+
+// Whether n workers of the pool serve: n latched tasks run side by side, then all finish.
+template <class Pool> bool servesWithWorkers(Pool& pool, int n)
+{
+    Gate gate;
+    std::vector<TaskPtr> latched;
+    for (int i = 0; i < n; ++i)
+    {
+        latched.push_back(TaskPtr::create(&gate));
+        if (!pool.enqueue(latched.back()))
+            return false;
+    }
+    auto all = [&](bool (TestTask::*state)() const)
+    {
+        for (const TaskPtr& t : latched)
+            if (!((*t).*state)())
+                return false;
+        return true;
+    };
+    const bool sideBySide = waitUntil([&] { return all(&TestTask::isBusy); });
+    gate.open();
+    return waitUntil([&] { return all(&TestTask::hasFinished); }) && sideBySide;
 }
 
 // Whether every task has reached the given state.
