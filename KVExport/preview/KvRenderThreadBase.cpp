@@ -1,5 +1,6 @@
 #include "KvRenderThreadBase.h"
 
+#include "KvEntityPreviewImpl.h"
 #include "KvRenderThreadAllocator.h"
 
 #include "KvGLContextAllocator.h"
@@ -9,14 +10,21 @@
 #include <QReadWriteLock>
 
 // The static objects of preview rendering, made at load in this order and destroyed in the
-// reverse order. The registration lock is declared before the allocator, so that it outlives
-// it: a render task still running while the allocator deletes the pool unregisters under it.
+// reverse order (the allocator and the entity-preview pools first). The registration lock is declared before
+// the allocator, so that it outlives it: a render task still running while the allocator deletes the pool
+// unregisters under it.
 namespace
 {
 // Serialises every change that render threads make to the SDK's thread counter.
 QReadWriteLock hack2435634;
 CKvRenderThreadAllocator renderThreadsAllocator;
 } // namespace
+
+// The entity preview's pools are defined here too, after the lock that their render threads
+// unregister under.
+CKvEntityPreviewRenderWorkers CKvEntityPreviewImpl::s_RenderWorkers(IKvWorkerThreads::AutomaticThreadCount);
+CKvEntityPreviewComposerWorkers
+    CKvEntityPreviewImpl::s_ComposerWorkers(IKvWorkerThreads::AutomaticThreadCount);
 
 CKvRenderThreadAllocator& CKvRenderThreadAllocator::global()
 {
