@@ -8,9 +8,13 @@
 #include "KvGLCommonTestSupport.h"
 #include "ThreadsCounterTestSupport.h"
 
+#include <QFileInfo>
 #include <QMetaType>
+#include <QProcess>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 using namespace KvPoolTest;
@@ -177,4 +181,39 @@ TEST(RenderThreadAllocator, RegistersTheMetaTypesOfQueuedPreviewSignals)
 TEST(RenderThread, PlotPreviewQueryIsAlwaysTrue)
 {
     EXPECT_TRUE(isThreadPltPreview());
+}
+
+// The library's allocator is destroyed at unload, possibly with a preview render running: its
+// destructor stops the pool and waits, and the render thread unregisters under the
+// registration lock, which must still be there. The test runs itself again as a process that
+// ends while a render runs.
+TEST(RenderThreadAllocator, TheProcessEndsCleanlyWhileARenderRuns)
+{
+    if (qEnvironmentVariableIsSet("KV_PREVIEW_EXIT_WHILE_RENDERING"))
+    {
+        static Gate never;
+        static QSharedPointer<TestTask> render = QSharedPointer<TestTask>::create(&never);
+        CKvRenderThreadBase::allocateRenderThreads();
+        ASSERT_TRUE(CKvRenderThreadAllocator::global().previewWorkers()->enqueue(render));
+        ASSERT_TRUE(waitUntil([] { return render->isBusy(); }));
+        std::fprintf(stderr, "exit while rendering\n");
+        std::fflush(stderr);
+        std::exit(0);
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KV_PREVIEW_EXIT_WHILE_RENDERING", "1");
+    environment.insert("OD_THREADS_COUNTER_LOG", "1");
+    child.setProcessEnvironment(environment);
+    child.start(QFileInfo("/proc/self/exe").canonicalFilePath(),
+                {"--gtest_filter=RenderThreadAllocator.TheProcessEndsCleanlyWhileARenderRuns"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << errors.toStdString();
+    const int exit = errors.indexOf("exit while rendering");
+    ASSERT_GE(exit, 0) << errors.toStdString();
+    const QString atExit = errors.mid(exit);
+    EXPECT_TRUE(atExit.contains("stopThreadProc")) << errors.toStdString();
+    EXPECT_TRUE(atExit.contains("decreaseProc")) << errors.toStdString();
 }
