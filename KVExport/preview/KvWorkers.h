@@ -191,7 +191,7 @@ public:
             CKvWriteLocker lock(&m_abortLock);
             if (m_aborting.load())
                 return false;
-            m_aborting = 1;
+            m_aborting = true;
         }
         for (const QSharedPointer<Thread>& worker : m_slots)
         {
@@ -211,7 +211,7 @@ public:
         for (const QSharedPointer<Thread>& worker : m_slots)
             if (worker)
                 worker->endAbort();
-        m_aborting = 0;
+        m_aborting = false;
     }
 
     // Waits until every started worker has entered its loop.
@@ -259,6 +259,8 @@ public:
         CKvReadLocker start(&m_startLock);
         return m_startedThreads;
     }
+    // Between a successful beginAbort and endAbort: new tasks are refused.
+    bool isAborting() const { return m_aborting.load(); }
     // Tasks accepted and not yet done.
     qint64 outstanding() const { return m_outstanding.load(); }
     // The worker of a slot (null for an empty slot or a slot out of range).
@@ -358,7 +360,7 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<qint64> m_outstanding{0};
     QWaitCondition m_idleCondition;
-    std::atomic<int> m_aborting{0};
+    std::atomic<bool> m_aborting{false};
     // The number of slots, for enqueue, which takes no pool lock.
     std::atomic<int> m_slotCount{0};
 };

@@ -47,8 +47,10 @@ public:
             m_currentTask->enterAbortedState(m_currentTask);
     }
 
-    void beginAbort() override { m_abort = 1; }
-    void endAbort() override { m_abort = 0; }
+    // While the pool aborts, the worker aborts every task it takes instead of running it.
+    bool isAborting() const { return m_abort.load(); }
+    void beginAbort() override { m_abort = true; }
+    void endAbort() override { m_abort = false; }
 
     void notifyStarted()
     {
@@ -167,7 +169,7 @@ private:
     mutable QReadWriteLock m_threadLock;
     QSharedPointer<Task> m_currentTask;
     Owner* m_owner;
-    std::atomic<int> m_abort{0};
+    std::atomic<bool> m_abort{false};
     QWaitCondition m_startedCondition;
     bool m_started = false; // guarded by the owner's start lock
     // True from the pool's start of the thread until the worker leaves its loop.

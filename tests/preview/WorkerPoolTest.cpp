@@ -283,6 +283,8 @@ TEST(WorkerPool, AbortEndsQueuedTasksUnrunAndRefusesNewOnes)
     {
         Call abort([&] { pool.abort(); });
         ASSERT_TRUE(waitUntil([&] { return running->isAborted(); }));
+        EXPECT_TRUE(pool.isAborting());
+        EXPECT_TRUE(pool.worker(0)->isAborting());
         TaskPtr refused = task();
         refused->telemetry().enterFinishedState();
         EXPECT_FALSE(pool.enqueue(refused));
@@ -297,6 +299,8 @@ TEST(WorkerPool, AbortEndsQueuedTasksUnrunAndRefusesNewOnes)
         EXPECT_TRUE(t->isAborted());
         EXPECT_EQ(t->runs, 0);
     }
+    EXPECT_FALSE(pool.isAborting());
+    EXPECT_FALSE(pool.worker(0)->isAborting());
     EXPECT_EQ(pool.outstanding(), 0);
     EXPECT_TRUE(pool.isRunning());
     TaskPtr after = task();
