@@ -280,11 +280,13 @@ TEST(WorkerPool, AbortEndsQueuedTasksUnrunAndRefusesNewOnes)
     for (const TaskPtr& t : queued)
         ASSERT_TRUE(pool.enqueue(t));
     ASSERT_TRUE(waitUntil([&] { return running->isBusy(); }));
+    // Read before the abort: the slots are read under the pool lock that abort holds.
+    QSharedPointer<PlainThread> worker = pool.worker(0);
     {
         Call abort([&] { pool.abort(); });
         ASSERT_TRUE(waitUntil([&] { return running->isAborted(); }));
         EXPECT_TRUE(pool.isAborting());
-        EXPECT_TRUE(pool.worker(0)->isAborting());
+        EXPECT_TRUE(worker->isAborting());
         TaskPtr refused = task();
         refused->telemetry().enterFinishedState();
         EXPECT_FALSE(pool.enqueue(refused));
@@ -300,7 +302,7 @@ TEST(WorkerPool, AbortEndsQueuedTasksUnrunAndRefusesNewOnes)
         EXPECT_EQ(t->runs, 0);
     }
     EXPECT_FALSE(pool.isAborting());
-    EXPECT_FALSE(pool.worker(0)->isAborting());
+    EXPECT_FALSE(worker->isAborting());
     EXPECT_EQ(pool.outstanding(), 0);
     EXPECT_TRUE(pool.isRunning());
     TaskPtr after = task();
