@@ -6,6 +6,7 @@
 #include "KvWorkerTask.h"
 
 #include <QRunnable>
+#include <QSemaphore>
 #include <QThreadPool>
 
 #include <benchmark/benchmark.h>
@@ -84,9 +85,23 @@ void BM_QThreadPool(benchmark::State& state)
     benchmark::DoNotOptimize(sink.load());
     state.SetItemsProcessed(state.iterations() * kTasksPerBatch);
 }
+// What one permit per queued task costs: Qt 5.15's QSemaphore::release enters the kernel
+// whenever permits are outstanding, waiter or not.
+void BM_QSemaphoreRelease(benchmark::State& state)
+{
+    QSemaphore semaphore;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kTasksPerBatch; ++i)
+            semaphore.release();
+        semaphore.acquire(kTasksPerBatch);
+    }
+    state.SetItemsProcessed(state.iterations() * kTasksPerBatch);
+}
 } // namespace
 
 BENCHMARK(BM_WorkerPool)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QThreadPool)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QSemaphoreRelease)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
