@@ -31,6 +31,9 @@ run_suite() {
 run_suite "$build" ""
 if [ "$quick" -eq 0 ]; then
     run_suite "$build-sanitize" "" -DKV_SANITIZE=ON -DKV_BUILD_BENCH=OFF
-    run_suite "$build-tsan" "-L tsan --no-tests=ignore" -DKV_SANITIZE_THREAD=ON -DKV_BUILD_BENCH=OFF
+    # Qt is not built with ThreadSanitizer: its own synchronisation is described in the
+    # suppression file (our code marks what Qt orders for it, see KvThreadAnnotations.h).
+    TSAN_OPTIONS="suppressions=$PWD/tools/tsan-qt.supp halt_on_error=1 ${TSAN_OPTIONS:-}" \
+        run_suite "$build-tsan" "-L tsan --no-tests=ignore" -DKV_SANITIZE_THREAD=ON -DKV_BUILD_BENCH=OFF
 fi
 [ "$quick" -eq 1 ] || bash tools/run-fuzz.sh 30

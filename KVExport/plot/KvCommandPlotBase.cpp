@@ -136,8 +136,8 @@ int CKvCommandPlotBase::DoPlot(CKvCommandContext* context, KvPlotSettingsArray p
         CKvPreviewParameters parameters;
         parameters.plotSettings = plotSettings;
         parameters.layoutIds = layoutIds;
-        parameters.clip = clip;
-        parameters.result = &previewResult;
+        parameters.clipping = clip;
+        parameters.endPlot = &previewResult;
         if (hairline)
             parameters.hairline = *hairline;
         try

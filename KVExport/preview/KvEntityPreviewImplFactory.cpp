@@ -4,12 +4,10 @@
 
 #include "KvDODIVADGate.h"
 
-#include <atomic>
+#include <initializer_list>
 
 namespace
 {
-std::atomic<bool> g_poolsStarted{false};
-
 // The host's gate, when there is one, may keep the pools to itself.
 bool hostKeepsPools()
 {
@@ -32,18 +30,26 @@ void CKvEntityPreviewImplFactory::Init()
 {
     if (hostKeepsPools())
         return;
-    // The pools hold no threads of their own yet: starting them only marks them running.
-    g_poolsStarted = true;
+    // Each start resolves the automatic count again: after a shut-down the render pool has
+    // no slot, and a later start-up gives it its workers back. Running pools stay as they are.
+    CKvEntityPreviewImpl::s_RenderWorkers.start(IKvWorkerThreads::AutomaticThreadCount);
+    CKvEntityPreviewImpl::s_ComposerWorkers.start(1);
 }
 
 void CKvEntityPreviewImplFactory::Uninit()
 {
     if (hostKeepsPools())
         return;
-    g_poolsStarted = false;
+    for (IKvWorkerThreads* pool : std::initializer_list<IKvWorkerThreads*>{
+             &CKvEntityPreviewImpl::s_RenderWorkers, &CKvEntityPreviewImpl::s_ComposerWorkers})
+    {
+        pool->stop(IKvWorkerThreads::JoinAndAbort);
+        pool->resizePool(0);
+    }
 }
 
 bool CKvEntityPreviewImplFactory::PoolsStarted()
 {
-    return g_poolsStarted;
+    return CKvEntityPreviewImpl::s_RenderWorkers.isRunning() &&
+           CKvEntityPreviewImpl::s_RenderWorkers.slotCount() > 0;
 }

@@ -40,8 +40,8 @@ int CKvPlPreviewEngine::ShowPreviewDialog(CKvPlPreviewEngine* engine, CKvPreview
     if (!dialog)
         return 0;
     const int code = dialog(engine, parameters);
-    if (parameters.result)
-        parameters.result->code = code;
+    if (parameters.endPlot)
+        parameters.endPlot->code = code;
     return code;
 }
 

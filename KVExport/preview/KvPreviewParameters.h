@@ -8,6 +8,8 @@
 #include "KvHairlineModule.h"
 #include "OdArray.h"
 
+#include <QMetaType>
+
 // The print preview's result: how it ended (-1 before; 1 plot now, 2 cancelled, any other
 // value ends it without a plot) and the copies that a plot after it uses.
 struct KVPL_PREVIEWENDPLOT
@@ -26,9 +28,11 @@ public:
 
     OdArray<OdSmartPtr<OdDbPlotSettings>, OdObjectsAllocator<OdSmartPtr<OdDbPlotSettings>>> plotSettings;
     OdArray<OdDbObjectId, OdMemoryAllocator<OdDbObjectId>> layoutIds;
-    KVPL_PREVIEWENDPLOT* result = nullptr; // not owned
-    bool clip = true;
+    KVPL_PREVIEWENDPLOT* endPlot = nullptr; // not owned
+    bool clipping = true;
     CKvHairlineModule::HairlineData hairline;
 };
+
+Q_DECLARE_METATYPE(CKvPreviewParameters)
 
 #endif

@@ -219,6 +219,34 @@ TEST_F(PlotMainTest, ChangedConfigurationsAndTheLayoutMapAreWrittenBackAtShutDow
     EXPECT_TRUE(readFile("Office.cfg").contains("PrintConfiguration"));
 }
 
+// The shut-down empties the pools (stop with abort and join, then no slot); a second start-up
+// in the same process gives them their workers back.
+TEST_F(PlotMainTest, EntityPreviewPoolsServeAgainAfterASecondStartUp)
+{
+    IKvWorkerThreads::setIdealThreadCountSource([] { return 8; });
+    for (int startUp = 0; startUp < 2; ++startUp)
+    {
+        SCOPED_TRACE(startUp);
+        CKvPlotMain::init();
+        KvKernelTest::fireDocumentCreated(nullptr);
+        EXPECT_EQ(CKvEntityPreviewImpl::s_RenderWorkers.slotCount(), 4);
+        EXPECT_EQ(CKvEntityPreviewImpl::s_ComposerWorkers.slotCount(), 1);
+        auto render = QSharedPointer<CKvWorkerTask>::create();
+        auto compose = QSharedPointer<CKvWorkerTask>::create();
+        ASSERT_TRUE(CKvEntityPreviewImpl::s_RenderWorkers.enqueue(render));
+        ASSERT_TRUE(CKvEntityPreviewImpl::s_ComposerWorkers.enqueue(compose));
+        CKvEntityPreviewImpl::s_RenderWorkers.awaitIdle(0);
+        CKvEntityPreviewImpl::s_ComposerWorkers.awaitIdle(0);
+        EXPECT_TRUE(render->hasFinished());
+        EXPECT_TRUE(compose->hasFinished());
+        CKvPlotMain::uninit();
+        EXPECT_EQ(CKvEntityPreviewImpl::s_RenderWorkers.slotCount(), 0);
+        EXPECT_EQ(CKvEntityPreviewImpl::s_ComposerWorkers.slotCount(), 0);
+        EXPECT_FALSE(CKvEntityPreviewImplFactory::PoolsStarted());
+    }
+    IKvWorkerThreads::setIdealThreadCountSource(nullptr);
+}
+
 TEST_F(PlotMainTest, EntityPreviewPoolsStartOnFirstUseUnlessTheHostKeepsThem)
 {
     OdTestSupport::setAssertHandlerRecorder();

@@ -525,7 +525,7 @@ protected:
             {
                 previewType = engine->getPlotType();
                 if (copies >= 0)
-                    parameters.result->copies = copies;
+                    parameters.endPlot->copies = copies;
                 return code;
             });
     }

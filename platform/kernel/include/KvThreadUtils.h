@@ -4,25 +4,7 @@
 
 #include "KvProgressorUtils.h"
 #include "KvString.h"
-
-// One job of the host's task runner, with its title and the progressor that shows it.
-class CKvWorkerTask
-{
-public:
-    explicit CKvWorkerTask(const CKvString& title, KvProgressorUtils::Progressor* progressor = nullptr);
-    virtual ~CKvWorkerTask();
-    CKvWorkerTask(const CKvWorkerTask&) = delete;
-    CKvWorkerTask& operator=(const CKvWorkerTask&) = delete;
-
-    KvProgressorUtils::Progressor* progressor();
-    const CKvString& title() const;
-    // Whether the task's progressor reports that the user cancelled.
-    bool isCancelled() const;
-
-private:
-    CKvString m_title;
-    KvProgressorUtils::Progressor* m_progressor;
-};
+#include "KvWorkerTask.h"
 
 namespace KvThreadUtils
 {

@@ -2,28 +2,6 @@
 
 #include "KvStandInHost.h"
 
-CKvWorkerTask::CKvWorkerTask(const CKvString& title, KvProgressorUtils::Progressor* progressor)
-    : m_title(title), m_progressor(progressor)
-{
-}
-
-CKvWorkerTask::~CKvWorkerTask() = default;
-
-KvProgressorUtils::Progressor* CKvWorkerTask::progressor()
-{
-    return m_progressor;
-}
-
-const CKvString& CKvWorkerTask::title() const
-{
-    return m_title;
-}
-
-bool CKvWorkerTask::isCancelled() const
-{
-    return m_progressor && m_progressor->isCancelled();
-}
-
 namespace
 {
 using Lock = std::lock_guard<std::mutex>;

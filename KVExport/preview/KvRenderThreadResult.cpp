@@ -1,0 +1,3 @@
+#include "KvRenderThreadResult.h"
+
+CKvRenderThreadResult::CKvRenderThreadResult() = default;
