@@ -107,8 +107,10 @@ namespace
 // Inflates up to rawLength bytes from the compressed data. Output that stops early (data cut
 // short, lengths too small) is used as far as it goes; bytes of the stream after the stated
 // length, its trailer included, are never looked at.
-bool inflateBody(const char* packed, size_t packedLength, size_t rawLength, std::string& body)
+bool inflateBody(const char* packed, size_t packedLength, size_t rawLength, std::string& body,
+                 bool& stoppedEarly)
 {
+    stoppedEarly = false;
     body.assign(rawLength, '\0');
     z_stream stream;
     std::memset(&stream, 0, sizeof stream);
@@ -131,7 +133,10 @@ bool inflateBody(const char* packed, size_t packedLength, size_t rawLength, std:
         if (result == Z_STREAM_END)
             break;
         if (result == Z_OK)
+        {
+            stoppedEarly = out < rawLength && in >= packedLength;
             continue;
+        }
         // The stated length was reached before the error: the error lies beyond the text.
         ok = out == rawLength;
         break;
@@ -195,11 +200,15 @@ QString pc3_to_xml(const QFileInfo& file, const QString& codecName)
         return QString();
 
     std::string body;
-    if (!inflateBody(content.data() + kHeadSize, packedLength, rawLength, body))
+    bool stoppedEarly = false;
+    if (!inflateBody(content.data() + kHeadSize, packedLength, rawLength, body, stoppedEarly))
         return QString();
     const size_t nul = body.find('\0');
     if (nul != std::string::npos)
         body.resize(nul);
+    // A stream that stopped early most likely broke off inside a line: that line is dropped.
+    if (stoppedEarly && !body.empty() && body.back() != '\n')
+        body.resize(body.rfind('\n') == std::string::npos ? 0 : body.rfind('\n') + 1);
 
     pc3::Group top;
     if (!parseBody(body, top))

@@ -54,7 +54,7 @@ KVEXPORT_API bool readRegularFile(const QString& path, std::string& content);
 // that name, or the name is empty) and converted from Shift_JIS when the decoded text still
 // holds Shift_JIS bytes. A null string when the file is missing, not a regular file, too
 // large, shorter than its 60-byte head, not a zlib stream, or its body breaks the line rules.
-// A body that stops early is read as far as it goes.
+// A body whose stream stops early is read up to its last complete line.
 KVEXPORT_API QString pc3_to_xml(const QFileInfo& file, const QString& codecName);
 
 // The first element of the list whose attribute has exactly that value; null when none.
