@@ -250,7 +250,7 @@ CKvPlotterBase* populate_from_pcx(const QDomElement& root, const QFileInfo& file
 {
     const QDomElement plotConfig = root.elementsByTagName(QStringLiteral("PlotConfig")).item(0).toElement();
     const QDomElement infoElement = root.elementsByTagName(QStringLiteral("Info")).item(0).toElement();
-    const KvDeviceType deviceType = String2DeviceType(root.attribute(QStringLiteral("origin")));
+    KvDeviceType deviceType = String2DeviceType(root.attribute(QStringLiteral("origin")));
     const QString deviceName = get_text(infoElement, QStringLiteral("DeviceName"));
     const QString fullPath = get_text(infoElement, QStringLiteral("FullPath"));
     const OdDbPlotSettingsValidator2PE::StdConfigs configType =
@@ -260,6 +260,10 @@ CKvPlotterBase* populate_from_pcx(const QDomElement& root, const QFileInfo& file
         fabricate_plotter(configType, deviceType, deviceName, CKvPlotterBase::PCXImportStatus::kDeviceFile);
     CKvPlPlotConfigInfo* info = plotter->GetInfo();
     CKvPlPlotConfigImp* config = plotter->GetPlotConfigImp();
+    // Whoever meets the system-printer type takes the device for a system printer: a device
+    // of another class keeps its own type.
+    if (deviceType == kKvSystemPrinter && !plotter->isSystemPrinter())
+        deviceType = info->deviceType();
     info->setDeviceType(deviceType);
     if (deviceType == kKvSystemPrinter)
     {
