@@ -1,7 +1,9 @@
 // A device's papers in the host profile. The group "plotters/<device name>/papers" holds
 // "count" (the length of the media list when it was saved) and one sub-group per saved
 // paper, named "<paper number>_<canonical name>", with its size, units, margins (x_min,
-// y_min, x_max, y_max in media-list order), canonical name and custom flag.
+// y_min, x_max, y_max in media-list order), canonical name and custom flag. Names become
+// part of a key with "%", "/" and "\\" percent-encoded, so that a name never adds a level to
+// the profile's groups; a name without them is used as it is.
 #include "KvPlotterBase.h"
 
 #include "KvPlPlotConfigImp.h"
@@ -11,9 +13,26 @@
 #include <QCoreApplication>
 #include <QVariantMap>
 
+namespace
+{
+QString profileKeyPart(const QString& name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (QChar c : name)
+    {
+        if (c == QLatin1Char('%') || c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            out += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+} // namespace
+
 CKvString CKvPlotterBase::profileGroupKey() const
 {
-    return CKvString(L"plotters/") + m_info.deviceName() + CKvString(L"/papers");
+    return QStringLiteral("plotters/%1/papers").arg(profileKeyPart(m_info.deviceName().toQString()));
 }
 
 bool CKvPlotterBase::SavePlotter()
@@ -44,7 +63,9 @@ bool CKvPlotterBase::SavePlotter()
         paper.insert(QStringLiteral("y_max"), info.margins.top);
         paper.insert(QStringLiteral("canonical_name"), entry.first.toQString());
         paper.insert(QStringLiteral("custom"), info.custom ? 1 : 0);
-        group.insert(QStringLiteral("%1_%2").arg(info.paperNumber).arg(entry.first.toQString()), paper);
+        group.insert(
+            QStringLiteral("%1_%2").arg(info.paperNumber).arg(profileKeyPart(entry.first.toQString())),
+            paper);
     }
     profile->setProfileValue(groupKey, group);
     return true;
