@@ -4,6 +4,9 @@
 // Writing plotter-configuration fixtures (".pc3", ".pmp"), reading files back, and the
 // independent checkers (xmllint, Python's zlib) for the device-file tests.
 
+#include "KvKernelTestSupport.h"
+#include "KvPrinterTestSupport.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -18,6 +21,23 @@
 
 namespace KvDeviceFileTest
 {
+// A fresh stand-in host with two scripted platform printers, "Printer A" and "Printer B".
+class PrinterHostTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KvKernelTest::resetHost();
+        KvPrinterTest::resetPrinters();
+        KvPrinterTest::setPrinters({{"Printer A", "printer_a"}, {"Printer B", "printer_b"}});
+    }
+    void TearDown() override
+    {
+        KvPrinterTest::resetPrinters();
+        KvKernelTest::resetHost();
+    }
+};
+
 inline QString fixture(const QString& name)
 {
     return QStringLiteral(KV_DEVICE_FIXTURES "/") + name;

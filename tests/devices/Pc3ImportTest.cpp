@@ -43,21 +43,9 @@ std::string sideGroup(const std::string& group, const std::string& papers,
     return group + "{\nmedia{\nsize{\n" + papers + "}\ndescription{\n" + descriptions + "}\n}\n}\n";
 }
 
-class Pc3ImportTest : public ::testing::Test
+class Pc3ImportTest : public PrinterHostTest
 {
 protected:
-    void SetUp() override
-    {
-        KvKernelTest::resetHost();
-        KvPrinterTest::resetPrinters();
-        KvPrinterTest::setPrinters({{"Printer A", "printer_a"}});
-    }
-    void TearDown() override
-    {
-        KvPrinterTest::resetPrinters();
-        KvKernelTest::resetHost();
-    }
-
     std::unique_ptr<CKvPlotterBase> import(const std::string& body,
                                            const QString& name = QStringLiteral("X.pc3"),
                                            const QString& codec = QString())

@@ -71,21 +71,9 @@ void fill(CKvPlotterBase& plotter)
     data.currentPaper = letter;
 }
 
-class PcxFormatTest : public ::testing::Test
+class PcxFormatTest : public PrinterHostTest
 {
 protected:
-    void SetUp() override
-    {
-        KvKernelTest::resetHost();
-        KvPrinterTest::resetPrinters();
-        KvPrinterTest::setPrinters({{"Printer A", "printer_a"}});
-    }
-    void TearDown() override
-    {
-        KvPrinterTest::resetPrinters();
-        KvKernelTest::resetHost();
-    }
-
     QString write(CKvPlotterBase* plotter, const QString& name)
     {
         const QString path = dir.filePath(name);

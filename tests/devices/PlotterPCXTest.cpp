@@ -27,20 +27,13 @@ const QByteArray kMinimal =
     "<PCX origin=\"PC3File\"><Info/><PlotConfig><ConfigType>SVG</ConfigType></PlotConfig>"
     "<PCXData/></PCX>";
 
-class PlotterPCXTest : public ::testing::Test
+class PlotterPCXTest : public PrinterHostTest
 {
 protected:
     void SetUp() override
     {
-        KvKernelTest::resetHost();
-        KvPrinterTest::resetPrinters();
-        KvPrinterTest::setPrinters({{"Printer A", "printer_a"}, {"Printer B", "printer_b"}});
+        PrinterHostTest::SetUp();
         KvKernelTest::setFolder(KvKernelTest::Folder::Devices, CKvString(dir.path()));
-    }
-    void TearDown() override
-    {
-        KvPrinterTest::resetPrinters();
-        KvKernelTest::resetHost();
     }
 
     QString put(const QString& name, const QByteArray& bytes)
