@@ -194,3 +194,57 @@ TEST_F(ImportToolTest, SourcesOfOneNameInOneRunGetTargetsOfTheirOwn)
     EXPECT_EQ(statuses.count(QStringLiteral("Info")), 2);
 }
 } // namespace
+
+namespace
+{
+// A front end that asks: it answers the policy it was given and may move the target.
+class AskingImport : public CKvPrintConfigurationsImportEngine
+{
+public:
+    void add_message(const QString& text) override { messages.append(text); }
+    int prompt(QString& target) override
+    {
+        asked.append(target);
+        if (!moveTo.isEmpty())
+            target = moveTo;
+        return answer;
+    }
+    int answer = kSkipNew;
+    QString moveTo;
+    QStringList messages, asked;
+};
+
+TEST_F(ImportToolTest, AskingPolicySkipsOrWritesWhereTheAnswerSays)
+{
+    writeAll(QDir(devices).filePath(QStringLiteral("A.pcx")), "old");
+    AskingImport engine;
+    engine.setConflictPolicy(CKvPrintConfigurationsImportEngine::kAsk);
+    CKvPrintConfigurationsImportEngine::File skipped(sources + QStringLiteral("/A.pc3"));
+    skipped.setPending();
+    EXPECT_FALSE(engine.import(&skipped, QStringLiteral("System")));
+    EXPECT_EQ(skipped.status, QStringLiteral("Skipped"));
+    EXPECT_EQ(engine.asked, QStringList{devices + QStringLiteral("/A.pcx")});
+
+    engine.answer = CKvPrintConfigurationsImportEngine::kOverwriteOld;
+    engine.moveTo = devices + QStringLiteral("/Chosen.pcx");
+    CKvPrintConfigurationsImportEngine::File moved(sources + QStringLiteral("/A.pc3"));
+    moved.setPending();
+    EXPECT_TRUE(engine.import(&moved, QStringLiteral("System")));
+    EXPECT_EQ(moved.status, QStringLiteral("Done"));
+    EXPECT_EQ(readAll(QDir(devices).filePath(QStringLiteral("A.pcx"))), QByteArray("old"));
+    EXPECT_EQ(xmllintErrors(engine.moveTo), QString());
+    EXPECT_TRUE(engine.messages.isEmpty());
+    EXPECT_FALSE(engine.canBeUsed());
+}
+
+TEST_F(ImportToolTest, MessagesAreWrittenAsPlainText)
+{
+    QBuffer out;
+    out.open(QIODevice::ReadWrite);
+    CKvPrintConfigurationsImportCommandLine tool(QStringList(), &out);
+    tool.to_qout(QStringLiteral("<p>One</P><HR/>two<br/><b>bold</b> a<b"));
+    tool.to_qout(QStringLiteral("ends\n"));
+    EXPECT_EQ(QString::fromUtf8(out.data()), QStringLiteral("One\n") + QString(44, QLatin1Char('-')) +
+                                                 QStringLiteral("\ntwo\nbold a<b\n\nends\n\n"));
+}
+} // namespace
