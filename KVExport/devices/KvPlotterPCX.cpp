@@ -13,12 +13,33 @@
 
 #include <QDir>
 #include <QDomDocument>
+#include <QXmlStreamReader>
 
 #include <atomic>
 
 namespace
 {
 std::atomic<CKvPlotterPCX::CreatePlottersFunction> s_createPlotters{nullptr};
+
+// Device files nest a few levels; the document parser recurses once a level, so a file nested
+// deeper than this is refused before it is parsed.
+const int kMaxElementDepth = 256;
+
+// Whether no element of the XML text lies deeper than the limit (read without recursion).
+bool nestsWithin(const QByteArray& xml, int limit)
+{
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    while (!reader.atEnd())
+    {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > limit)
+            return false;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return true;
+}
 
 bool hasElement(const QDomElement& root, const char* tag)
 {
@@ -69,8 +90,10 @@ CKvPlotterBase* create_from_xml(const QFileInfo& file, const QString& codec)
     else
     {
         std::string content;
-        if (!readRegularFile(file.absoluteFilePath(), content) ||
-            !document.setContent(QByteArray::fromRawData(content.data(), static_cast<int>(content.size()))))
+        if (!readRegularFile(file.absoluteFilePath(), content))
+            return nullptr;
+        const QByteArray bytes = QByteArray::fromRawData(content.data(), static_cast<int>(content.size()));
+        if (!nestsWithin(bytes, kMaxElementDepth) || !document.setContent(bytes))
             return nullptr;
     }
 

@@ -70,6 +70,10 @@ TEST_F(PlotterPCXTest, FolderScanReadsDeviceFilesOfAnyCapitalisation)
     put(QStringLiteral("noinfo.pcx"), "<PCX><PlotConfig/><PCXData/></PCX>");
     put(QStringLiteral("noconfig.pcx"), "<PCX><Info/><PCXData/></PCX>");
     put(QStringLiteral("nodata.pcx"), "<PCX><Info/><PlotConfig/></PCX>");
+    // Nested far deeper than any device file: refused before the (recursive) parser sees it.
+    put(QStringLiteral("deep.pcx"), "<PCX><Info/><PlotConfig/><PCXData/>" +
+                                        QByteArray("<a>").repeated(200000) +
+                                        QByteArray("</a>").repeated(200000) + "</PCX>");
     QDir(dir.path()).mkdir(QStringLiteral("folder.pcx"));
     EXPECT_EQ(uniqueNames(CKvPlotterPCX::CreatePlotters(CKvString(dir.path()))),
               (std::vector<CKvString>{L"a.PCX", L"b.Xml", L"c.xMl"}));
