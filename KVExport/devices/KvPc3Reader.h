@@ -42,8 +42,8 @@ namespace pc3_implementation
 {
 // Limits of what is read: a file larger than kMaxFileSize, a body stated larger than
 // kMaxBodySize, or groups nested deeper than kMaxGroupDepth give no result.
-constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
-constexpr quint32 kMaxBodySize = 64 * 1024 * 1024;
+constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+constexpr quint32 kMaxBodySize = 16 * 1024 * 1024;
 constexpr int kMaxGroupDepth = 64;
 
 // The whole file, when the path names a regular file (never a device or FIFO) of at most

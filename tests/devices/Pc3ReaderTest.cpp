@@ -117,6 +117,9 @@ TEST_F(Pc3ReaderTest, LengthsAreCappedAndDeepNestingRefused)
     huge.rawLength = 0xFFFFFFFFull; // would be a 4 GiB buffer
     huge.packedLength = 0xFFFFFFFFull;
     EXPECT_TRUE(convert("a=1\n", huge).isNull());
+    Pc3Layout overCap;
+    overCap.rawLength = pc3_implementation::kMaxBodySize + 1ull;
+    EXPECT_TRUE(convert("a=1\n", overCap).isNull());
     Pc3Layout atCap;
     atCap.rawLength = pc3_implementation::kMaxBodySize;
     EXPECT_FALSE(convert("a=1\n", atCap).isNull());
