@@ -56,6 +56,14 @@ public:
         int dmOrientation = 1;
         MediaInfo currentPaper;
         std::map<CKvString, CKvString> custom;
+
+        // The record's part of a device file: the PCXData element, its custom element, and
+        // the current paper's MediaInfo element (named after the paper's local name).
+        CKvString toXml() const;
+        CKvString customToXml() const;
+        CKvString currentPaperToXml() const;
+        // The value of that custom key (exact), or empty.
+        CKvString get(const CKvString& key) const;
     };
 
     // The outcome of reading a device file or importing a plotter configuration.
@@ -81,7 +89,8 @@ public:
             {
                 kPaperNotFound = 1,
                 kPMPFileMissing = 2,
-                kDriverMissing = 3
+                kDriverMissing = 3,
+                kSettingNotStored = 4 // a setting that a device file cannot hold was left out
             };
             Error(Status status, Code code, const CKvString& text) : status(status), code(code), text(text) {}
             Status status;
@@ -207,6 +216,9 @@ public:
     // device go with releaseReference() instead of deleting it; the last one deletes it.
     void addReference() const;
     void releaseReference() const;
+
+    // One paper as the MediaInfo element of a device file (ten lines).
+    static CKvString MediaInfo2Xml(const MediaInfo& paper, const CKvString& canonicalName);
 
     // The base paper table (46 rows, translation context "CKvPlotterBase").
     static const MediaInfoBase* baseMediaTable(int& count);
