@@ -268,7 +268,7 @@ void CKvQtPrintSettings::signalAll()
 void CKvQtPrintSettings::set(NSPrintInfo* info)
 {
     CKvPlotSettingsImpl snapshot;
-    snapshot.assign(static_cast<const CKvPlotSettingsBase&>(*this));
+    takeSnapshot(snapshot);
     {
         // Makes sure the print information carries its settings with the copy count.
         CKvPlotSettingsImpl scratch;
@@ -278,6 +278,11 @@ void CKvQtPrintSettings::set(NSPrintInfo* info)
     const Values mask = snapshot.difference(*this);
     CKvPlotSettingsBase::assign(static_cast<const CKvPlotSettingsBase&>(snapshot));
     signalChanges(mask);
+}
+
+void CKvQtPrintSettings::takeSnapshot(CKvPlotSettingsImpl& snapshot) const
+{
+    snapshot.rawAssign(*this);
 }
 
 void CKvQtPrintSettings::restore(const CKvPlotSettingsImpl& snapshot)

@@ -184,6 +184,9 @@ private:
     CKvPlotSettingsBase::Offset shownOffset() const;
     // Whether the print to file may come with copies: not for the "None" device.
     bool enableCopies() const;
+    // The model's values as they are, in the snapshot of an edit (the plot transparency
+    // too while it is unknown, which the page setup's own copying cannot keep).
+    void takeSnapshot(CKvPlotSettingsImpl& snapshot) const;
     // Every value of the snapshot back, the drawing kept attached.
     void restore(const CKvPlotSettingsImpl& snapshot);
     // One edit of the common pattern: snapshot, setter, then the change signals with the

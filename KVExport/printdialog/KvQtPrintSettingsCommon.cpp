@@ -151,7 +151,7 @@ void CKvQtPrintSettings::validateCommon(CKvQtPrintSettings::Common common)
         return;
 
     CKvPlotSettingsImpl snapshot;
-    snapshot.assign(static_cast<const CKvPlotSettingsBase&>(*this));
+    takeSnapshot(snapshot);
     const Offset kept = relativeOffset();
 
     // Depth counted in 64 bits and read as unsigned 32 bits: 63 or more, or below -1, ends it.

@@ -32,7 +32,7 @@ template <class Setter, class Refused>
 void CKvQtPrintSettings::tryChange(Setter setter, Refused refused, CKvPlotSettingsBase::Values extra)
 {
     CKvPlotSettingsImpl snapshot;
-    snapshot.assign(static_cast<const CKvPlotSettingsBase&>(*this));
+    takeSnapshot(snapshot);
     if (setter())
     {
         signalChanges(difference(snapshot) | extra);
@@ -151,7 +151,7 @@ void CKvQtPrintSettings::validateCurrentStylesheet(const QString& current_styles
 
 void CKvQtPrintSettings::validateShadePlot(OdDbPlotSettings::ShadePlotType shade_plot)
 {
-    tryChange([this, shade_plot] { return CKvPrintSettings::setShadePlot(shade_plot); },
+    tryChange([this, shade_plot] { return setShadePlot(shade_plot); },
               [this]
               {
                   if (!isModel())
@@ -188,7 +188,7 @@ void CKvQtPrintSettings::validateRotation(OdDbPlotSettings::PlotRotation rotatio
     tryChange(
         [this, rotation, old, kept]
         {
-            if (!CKvPrintSettings::setRotation(rotation))
+            if (!setRotation(rotation))
                 return false;
             if (!centered())
             {
