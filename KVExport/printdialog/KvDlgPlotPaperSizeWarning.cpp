@@ -53,7 +53,11 @@ CKvDlgPlotPaperSizeWarning::CKvDlgPlotPaperSizeWarning(const CKvPlotSettingsImpl
                                  number(size.second * factor) + unitText + QStringLiteral(")"));
 
     m_ui->radioButton_2->setChecked(true);
-    m_ui->label_2->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(50, 50));
+    // A style whose icon is smaller draws it scaled up to the size of the form's icon.
+    QPixmap icon = style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(50, 50);
+    if (!icon.isNull() && icon.size() != QSize(50, 50))
+        icon = icon.scaled(50, 50, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_ui->label_2->setPixmap(icon);
 }
 
 CKvDlgPlotPaperSizeWarning::~CKvDlgPlotPaperSizeWarning()

@@ -193,6 +193,8 @@ private:
     // extra bits, or the refusal (after undoing what the setter changed on the way).
     template <class Setter, class Refused>
     void tryChange(Setter setter, Refused refused, CKvPlotSettingsBase::Values extra = 0);
+    // Takes a hold on a previous-paper-size media that the model shows but did not make.
+    void holdFakePaperInUse();
     // The previous-paper-size media's configuration on the "None" device, or null.
     static CKvPlPlotConfig* noneConfiguration();
 

@@ -279,6 +279,8 @@ void CKvQtPrintSettings::validateCommon(CKvQtPrintSettings::Common common)
             }
             restoreOffset();
             signalChanges(difference(snapshot));
+            // A name the device does not know gets its closest paper: the reply names that.
+            reply.paper = paperName().toQString();
         }
         emit updateRotation(rotation());
         printerMessage = printerFailed;
@@ -317,4 +319,23 @@ void CKvQtPrintSettings::validateCommon(CKvQtPrintSettings::Common common)
 
     if (removeFake)
         removeFakePreviousPaperSize();
+    holdFakePaperInUse();
+}
+
+void CKvQtPrintSettings::holdFakePaperInUse()
+{
+    // A model that came to show a previous-paper-size media which another model made holds
+    // it too, so that the other model cannot take it away from under it.
+    const QString current = systemPaperName().toQString();
+    if (current.isEmpty() || current == m_fakePaperName)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(fakeMediaHolders().mutex);
+        auto held = fakeMediaHolders().holders.find(current);
+        if (held == fakeMediaHolders().holders.end())
+            return;
+        ++held->second;
+    }
+    removeFakePreviousPaperSize();
+    m_fakePaperName = current;
 }
