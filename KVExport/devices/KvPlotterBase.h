@@ -51,6 +51,14 @@ public:
         int dmOrientation = 1;
         MediaInfo currentPaper;
         std::map<CKvString, CKvString> custom;
+
+        // The record's part of a device file: the PCXData element, its custom element, and
+        // the current paper's MediaInfo element (named after the paper's local name).
+        CKvString toXml() const;
+        CKvString customToXml() const;
+        CKvString currentPaperToXml() const;
+        // The value of that custom key (exact), or empty.
+        CKvString get(const CKvString& key) const;
     };
 
     // The outcome of reading a device file or importing a plotter configuration.
@@ -76,7 +84,8 @@ public:
             {
                 kPaperNotFound = 1,
                 kPMPFileMissing = 2,
-                kDriverMissing = 3
+                kDriverMissing = 3,
+                kSettingNotStored = 4 // a setting that a device file cannot hold was left out
             };
             Error(Status status, Code code, const CKvString& text) : status(status), code(code), text(text) {}
             Status status;
@@ -189,6 +198,9 @@ public:
     // Guards the media list of devices that fill it from the platform.
     CKvMutex::Locker lockScoped() const { return m_mediaMutex.lockScoped(); }
     static bool IsSpoolerServiceStarted() { return true; }
+
+    // One paper as the MediaInfo element of a device file (ten lines).
+    static CKvString MediaInfo2Xml(const MediaInfo& paper, const CKvString& canonicalName);
 
     // The base paper table (46 rows, translation context "CKvPlotterBase").
     static const MediaInfoBase* baseMediaTable(int& count);

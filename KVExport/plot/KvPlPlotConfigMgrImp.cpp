@@ -250,7 +250,7 @@ void CKvPlPlotConfigManagerImp::RefreshPCXDevicesList(bool force)
     logStep(kRefreshPCX, QStringLiteral("Step: 2"));
     m_pcxPrinters.clear();
     logStep(kRefreshPCX, QStringLiteral("Step: 3"));
-    const std::list<CKvPlotterBase*> devices = CKvPlotterPCX::CreatePlotters(GetKvSystemServices()->deviceFolder());
+    const std::list<CKvPlotterBase*> devices = CKvPlotterPCX::CreatePlotters(CKvPlotterPCX::DeviceFolder());
     logStep(kRefreshPCX, QStringLiteral("Step: 4"));
     for (CKvPlotterBase* device : devices)
     {

@@ -95,9 +95,9 @@ TEST_F(PlotSettingsPrintInfoTest, CopyWritesThePlatformObjectAndTheSideValues)
     EXPECT_EQ(values.value("OFFSET_X").toDouble(), 3.0);
     EXPECT_EQ(values.value("NSCopies").toUInt(), 1u);
     for (const char* key : {"PAPER_WIDTH", "PAPER_HEIGHT", "PAPER_UNITS", "USE_STD_SCALE", "SCALE_TYPE",
-                            "NUMERATOR", "DENOMINATOR", "SCALE_LINEWEIGHTS", "CURRENT_STYLESHEET", "SHADE_PLOT",
-                            "SHADE_PLOT_RES_LEVEL", "SHADE_PLOT_CUSTOM_DPI", "CENTERED", "OFFSET_Y",
-                            "USE_PRINT_STYLES", "PRINT_LAST_SHEET", "HIDE_GEOMETRY"})
+                            "NUMERATOR", "DENOMINATOR", "SCALE_LINEWEIGHTS", "CURRENT_STYLESHEET",
+                            "SHADE_PLOT", "SHADE_PLOT_RES_LEVEL", "SHADE_PLOT_CUSTOM_DPI", "CENTERED",
+                            "OFFSET_Y", "USE_PRINT_STYLES", "PRINT_LAST_SHEET", "HIDE_GEOMETRY"})
         EXPECT_TRUE(values.contains(key)) << key;
 }
 
@@ -157,7 +157,7 @@ TEST_F(PlotSettingsPrintInfoTest, WindowAndViewApplyOnlyToTheirPlotType)
     reader.setWindow({0, 0, 2, 2});
     ASSERT_TRUE(reader.assign(printInfo));
     EXPECT_EQ(reader.plotType(), OdDbPlotSettings::kView);
-    EXPECT_EQ(reader.window().x2, 2); // window ignored for a view plot
+    EXPECT_EQ(reader.window().x2, 2);         // window ignored for a view plot
     EXPECT_TRUE(reader.viewName().isEmpty()); // no database: the view cannot be set
 
     {

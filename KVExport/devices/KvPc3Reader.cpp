@@ -1,0 +1,287 @@
+#include "KvPc3Reader.h"
+
+#include "KvTextCodec.h"
+
+#include <QRegularExpression>
+#include <QTextCodec>
+
+#include <zlib.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+
+namespace pc3
+{
+std::string xml(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += c;
+            break;
+        }
+    }
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const Group& group)
+{
+    out << "<group name=\"" << xml(group.name) << "\">\n";
+    for (const auto& value : group.values)
+        out << "<node name=\"" << xml(value.first) << "\" value=\"" << xml(value.second) << "\"/>\n";
+    for (const auto& child : group.children)
+        out << *child;
+    return out << "</group>\n";
+}
+} // namespace pc3
+
+namespace pc3_implementation
+{
+namespace
+{
+const int kHeaderSize = 52;
+const int kHeadSize = 60; // the header and the two lengths
+
+const QRegularExpression rx_float(QStringLiteral("^(?<f>\\d+\\.?\\d*).*$"));
+
+quint32 readLittleEndian32(const char* bytes)
+{
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes);
+    return quint32(b[0]) | (quint32(b[1]) << 8) | (quint32(b[2]) << 16) | (quint32(b[3]) << 24);
+}
+
+} // namespace
+
+// The file is opened without blocking and tested on the open descriptor, so a path to a device
+// or a FIFO is never read, whatever replaced the file in between.
+bool readRegularFile(const QString& path, std::string& content)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxFileSize;
+    if (ok)
+    {
+        content.resize(static_cast<size_t>(info.st_size));
+        size_t done = 0;
+        while (ok && done < content.size())
+        {
+            const ssize_t got = ::read(fd, &content[done], content.size() - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break; // the file shrank: what was read is used
+            done += static_cast<size_t>(got);
+        }
+        content.resize(done);
+    }
+    ::close(fd);
+    return ok;
+}
+
+namespace
+{
+// Inflates up to rawLength bytes from the compressed data. Output that stops early (data cut
+// short, lengths too small) is used as far as it goes; bytes of the stream after the stated
+// length, its trailer included, are never looked at.
+bool inflateBody(const char* packed, size_t packedLength, size_t rawLength, std::string& body,
+                 bool& stoppedEarly)
+{
+    stoppedEarly = false;
+    body.assign(rawLength, '\0');
+    z_stream stream;
+    std::memset(&stream, 0, sizeof stream);
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed));
+    bool ok = true;
+    size_t in = 0, out = 0;
+    while (out < rawLength && in < packedLength)
+    {
+        const size_t inChunk = std::min<size_t>(packedLength - in, 1u << 30);
+        const size_t outChunk = std::min<size_t>(rawLength - out, 1u << 30);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed + in));
+        stream.avail_in = static_cast<uInt>(inChunk);
+        stream.next_out = reinterpret_cast<Bytef*>(&body[out]);
+        stream.avail_out = static_cast<uInt>(outChunk);
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        in += inChunk - stream.avail_in;
+        out += outChunk - stream.avail_out;
+        if (result == Z_STREAM_END)
+            break;
+        if (result == Z_OK)
+        {
+            stoppedEarly = out < rawLength && in >= packedLength;
+            continue;
+        }
+        // The stated length was reached before the error: the error lies beyond the text.
+        ok = out == rawLength;
+        break;
+    }
+    inflateEnd(&stream);
+    return ok;
+}
+
+// Builds the group tree from the body's lines; false at the first line that breaks the rules.
+bool parseBody(const std::string& text, pc3::Group& top)
+{
+    pc3::Group* current = &top;
+    int depth = 0;
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+
+        const size_t first = line.find_first_not_of(" \t");
+        if (!line.empty() && line.back() == '}' && current->parent)
+        {
+            current = current->parent;
+            --depth;
+        }
+        else if (!line.empty() && line.back() == '{')
+        {
+            if (++depth > kMaxGroupDepth)
+                return false;
+            std::unique_ptr<pc3::Group> group(new pc3::Group);
+            group->name =
+                first < line.size() - 1 ? line.substr(first, line.size() - 1 - first) : std::string();
+            group->parent = current;
+            current->children.push_back(std::move(group));
+            current = current->children.back().get();
+        }
+        else
+        {
+            const size_t equals = line.find('=');
+            if (equals == std::string::npos)
+                return false;
+            current->values.emplace_back(line.substr(first, equals - first), line.substr(equals + 1));
+        }
+    }
+    return true;
+}
+} // namespace
+
+QString pc3_to_xml(const QFileInfo& file, const QString& codecName)
+{
+    std::string content;
+    if (!readRegularFile(file.absoluteFilePath(), content) || content.size() < size_t(kHeadSize))
+        return QString();
+    const quint32 rawLength = readLittleEndian32(content.data() + kHeaderSize);
+    const size_t packedLength =
+        std::min<size_t>(readLittleEndian32(content.data() + kHeaderSize + 4), content.size() - kHeadSize);
+    if (rawLength > kMaxBodySize)
+        return QString();
+
+    std::string body;
+    bool stoppedEarly = false;
+    if (!inflateBody(content.data() + kHeadSize, packedLength, rawLength, body, stoppedEarly))
+        return QString();
+    const size_t nul = body.find('\0');
+    if (nul != std::string::npos)
+        body.resize(nul);
+    // A stream that stopped early most likely broke off inside a line: that line is dropped.
+    if (stoppedEarly && !body.empty() && body.back() != '\n')
+        body.resize(body.rfind('\n') == std::string::npos ? 0 : body.rfind('\n') + 1);
+
+    pc3::Group top;
+    if (!parseBody(body, top))
+        return QString();
+    std::ostringstream xmlText;
+    xmlText << "<?xml version=\"1.0\"?>\n" << top << "\n";
+    const std::string bytes = xmlText.str();
+
+    QTextCodec* codec = codecName.isEmpty() ? nullptr : QTextCodec::codecForName(codecName.toUtf8());
+    if (!codec)
+        return QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size()));
+    std::unique_ptr<QTextDecoder> decoder(codec->makeDecoder());
+    QString decoded = decoder->toUnicode(bytes.data(), static_cast<int>(bytes.size()));
+    if (CKvTextCodec::isShiftJis(decoded))
+        decoded = CKvTextCodec::ShiftJis2Utf8(decoded).toQString();
+    return decoded;
+}
+
+QDomElement get_element(const QDomNodeList& nodes, const QString& attribute, const QString& value)
+{
+    for (int i = 0; i < nodes.count(); ++i)
+    {
+        const QDomElement element = nodes.item(i).toElement();
+        if (!element.isNull() && element.attribute(attribute) == value)
+            return element;
+    }
+    return QDomElement();
+}
+
+QString get(const QDomNodeList& nodes, const QString& attribute, const QString& name,
+            const QString& defaultValue)
+{
+    const QDomElement element = get_element(nodes, attribute, name);
+    if (element.isNull() || !element.hasAttribute(QStringLiteral("value")))
+        return defaultValue;
+    QString text = element.attribute(QStringLiteral("value"));
+    const QChar quote(QLatin1Char('"'));
+    if (text.startsWith(quote) && (text.size() == 1 || !text.endsWith(quote)))
+        text.remove(0, 1);
+    return text;
+}
+
+bool get(const QDomNodeList& nodes, const QString& attribute, const QString& name, const bool& defaultValue)
+{
+    const QDomElement element = get_element(nodes, attribute, name);
+    if (element.isNull())
+        return defaultValue;
+    return element.attribute(QStringLiteral("value")).compare(QLatin1String("true"), Qt::CaseInsensitive) ==
+           0;
+}
+
+int get(const QDomNodeList& nodes, const QString& attribute, const QString& name, const int& defaultValue)
+{
+    const QDomElement element = get_element(nodes, attribute, name);
+    if (element.isNull())
+        return defaultValue;
+    bool ok = false;
+    const int value = element.attribute(QStringLiteral("value")).toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+double get(const QDomNodeList& nodes, const QString& attribute, const QString& name,
+           const double& defaultValue)
+{
+    const QDomElement element = get_element(nodes, attribute, name);
+    if (element.isNull())
+        return defaultValue;
+    const QString text = element.attribute(QStringLiteral("value"));
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (ok)
+        return value;
+    const QRegularExpressionMatch match = rx_float.match(text);
+    return match.hasMatch() ? match.captured(QStringLiteral("f")).toDouble() : defaultValue;
+}
+} // namespace pc3_implementation
