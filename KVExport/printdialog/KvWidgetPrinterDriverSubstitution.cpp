@@ -63,6 +63,9 @@ bool CKvWidgetPrinterDriverSubstitution::substitute_driver(QListWidgetItem* item
     if (!item || !manager)
         return false;
     CKvPlotterBase* substitute = manager->GetPlotDevice(CKvString(item->text()));
+    // The "None" entry is no printer that a device file could drive.
+    if (substitute && substitute == manager->noneSystemPrinter())
+        return false;
     return CKvPlotterPCX::SubstituteDriver(m_device, substitute);
 }
 
@@ -109,8 +112,8 @@ void CKvWidgetPrinterDriverSubstitution::accept()
         CKvDialog::accept();
         return;
     }
-    if (m_device->isSystemPrinter())
-        static_cast<CKvSystemPrinter*>(m_device)->ChangeDriver(oldDriver);
+    if (CKvSystemPrinter* printer = dynamic_cast<CKvSystemPrinter*>(m_device))
+        printer->ChangeDriver(oldDriver);
     m_device->pcxImportStatus() = oldStatus;
     CKvMessageBox::critical(
         this, CKvString(applicationTitle()),
