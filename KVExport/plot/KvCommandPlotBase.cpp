@@ -9,38 +9,19 @@
 #include "KvPlPlotProgress.h"
 #include "KvPlPreviewEngine.h"
 #include "KvPlotterBase.h"
+#include "KvSceneUpdateLock.h"
 
 #include "KvCommandContext.h"
 #include "KvCommandHost.h"
 #include "KvSystemServices.h"
 #include "KvThreadUtils.h"
 #include "KvUtils.h"
-#include "KvViewDrawContextImpl.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
 namespace
 {
-// Holds the host's scene-update lock for one run unless the caller holds it already.
-class SceneUpdateLock
-{
-public:
-    SceneUpdateLock() : m_taken(!CKvViewDrawContextImpl::IsSceneUpdatingLocked())
-    {
-        if (m_taken)
-            CKvViewDrawContextImpl::LockSceneUpdate(true);
-    }
-    ~SceneUpdateLock()
-    {
-        if (m_taken)
-            CKvViewDrawContextImpl::LockSceneUpdate(false);
-    }
-
-private:
-    bool m_taken;
-};
-
 // Lends the task's progressor to the current device for one run.
 class LentProgressor
 {
@@ -190,7 +171,7 @@ int CKvCommandPlotBase::DoPlot(CKvPlPlotEngine* engine, CKvCommandContext* conte
         title,
         [&](CKvWorkerTask& task)
         {
-            SceneUpdateLock sceneLock;
+            CKvSceneUpdateLock sceneLock;
             CKvPlPlotConfigManagerImp* manager = GetPlotConfigManager();
             LentProgressor lent(manager ? manager->GetCurrentDevice() : nullptr, task.progressor());
             result = DoPlot(engine, plotSettings, layoutIds, copies, clip, fileName, documentName,
