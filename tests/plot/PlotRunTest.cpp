@@ -65,22 +65,34 @@ public:
             throw OdEdCancel();
     }
     int sheetProgressPos() const override { return 0; }
-    void setIsVisible(bool) override {}
+    bool setIsVisible(bool) override { return false; }
     bool isVisible() const override { return false; }
-    void setStatusMsgString(const wchar_t*) override {}
-    void getStatusMsgString(wchar_t*& text) const override { text = nullptr; }
+    bool setStatusMsgString(const wchar_t*) override { return true; }
+    bool getStatusMsgString(wchar_t*& text) const override
+    {
+        text = nullptr;
+        return false;
+    }
     void heartbeat() override
     {
         ++heartbeats;
         if (heartbeats == cancelAtHeartbeat)
             m_plotStatus = kPlotCancelledByCaller;
     }
-    void onBeginPlot() override {}
-    void onEndPlot() override {}
-    void onBeginSheet() override { calls.push_back("beginSheet"); }
-    void onEndSheet() override { calls.push_back("endSheet"); }
-    void setPlotMsgString(PlotMSGIndex, const CKvString&) override {}
-    void getPlotMsgString(PlotMSGIndex, CKvString&) const override {}
+    bool onBeginPlot() override { return true; }
+    bool onEndPlot() override { return true; }
+    bool onBeginSheet() override
+    {
+        calls.push_back("beginSheet");
+        return true;
+    }
+    bool onEndSheet() override
+    {
+        calls.push_back("endSheet");
+        return true;
+    }
+    bool setPlotMsgString(PlotMSGIndex, const CKvString&) override { return true; }
+    bool getPlotMsgString(PlotMSGIndex, CKvString&) const override { return false; }
     bool isSingleSheetPlot() const override { return true; }
     void destroy() override { ++destroyed; }
 
