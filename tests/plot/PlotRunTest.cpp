@@ -1,6 +1,8 @@
 // Whole plot runs through the plot command with the recording device.
 #include "PlotRunFixture.h"
 
+#include "../common/PlotEventLog.h"
+
 #include "KvCommandPlotBase.h"
 #include "KvLayoutState.h"
 #include "KvPlCustomProperties.h"
@@ -14,29 +16,7 @@ using KvPlotTest::PlotRunTest;
 
 namespace
 {
-// Records the events of the plot reactors as names.
-class EventLog : public OdStaticRxObject<CKvPlPlotReactor>
-{
-public:
-    EventLog() { GetPlotReactorMgr()->addReactor(this); }
-    ~EventLog() override { GetPlotReactorMgr()->removeReactor(this); }
-
-    void beginPlot(CKvPlPlotProgress*, PlotType type) override { add("beginPlot:" + std::to_string(type)); }
-    void beginDocument(CKvPlPlotInfo&, const wchar_t*, int, bool, const wchar_t*) override
-    {
-        add("beginDocument");
-    }
-    void beginPage(CKvPlPlotPageInfo&, CKvPlPlotInfo&, bool) override { add("beginPage"); }
-    void endPage(CKvPlPlotProgress::SheetCancelStatus s) override { add("endPage:" + std::to_string(s)); }
-    void endDocument(CKvPlPlotProgress::PlotCancelStatus) override { add("endDocument"); }
-    void endPlot(CKvPlPlotProgress::PlotCancelStatus) override { add("endPlot"); }
-    void plotCancelled() override { add("plotCancelled"); }
-
-    std::vector<std::string> events;
-
-private:
-    void add(const std::string& event) { events.push_back(event); }
-};
+using KvTest::EventLog;
 
 // A progress object whose sheet position can cancel the plot the way the progress dialog
 // does, and whose plot cancel status the plot-state reactor reads.
