@@ -772,32 +772,16 @@ void CKvWidgetPaperSizes::switchUnits()
         setDecimals(0);
 }
 
-double CKvWidgetPaperSizes::unitFactor(int from, int to) const
+double CKvWidgetPaperSizes::unitFactor(int from, int to)
 {
     if (from == to)
         return 1.0;
-    // Millimetres per unit; pixels need the device's resolution.
-    int dpi = 0;
-    if ((from == OdDbPlotSettings::kPixels || to == OdDbPlotSettings::kPixels) && m_plotter &&
-        m_plotter->GetPlotConfig())
-        dpi = m_plotter->GetPlotConfig()->maxDeviceDPI();
-    auto millimetres = [dpi](int units)
-    {
-        switch (units)
-        {
-        case OdDbPlotSettings::kInches:
-            return kMillimetresPerInch;
-        case OdDbPlotSettings::kMillimeters:
-            return 1.0;
-        case OdDbPlotSettings::kPixels:
-            return dpi > 0 ? kMillimetresPerInch / dpi : 0.0;
-        default:
-            return 0.0;
-        }
-    };
-    const double fromSize = millimetres(from);
-    const double toSize = millimetres(to);
-    return fromSize > 0.0 && toSize > 0.0 ? fromSize / toSize : 0.0;
+    // A pixel has no length of its own: a paper in pixels keeps its numbers.
+    if (from == OdDbPlotSettings::kInches && to == OdDbPlotSettings::kMillimeters)
+        return kMillimetresPerInch;
+    if (from == OdDbPlotSettings::kMillimeters && to == OdDbPlotSettings::kInches)
+        return 1.0 / kMillimetresPerInch;
+    return 0.0;
 }
 
 void CKvWidgetPaperSizes::unitsChanged(const QString& text)

@@ -155,8 +155,8 @@ private:
     // Runs a commit on the current entry's paper (when there is one), then signals.
     void commitCurrent(void (CKvWidgetPaperSizes::*commit)(MediaInfo&));
     void unitsChanged(const QString& text);
-    // The factor from one paper unit to another; 0 when it is not known.
-    double unitFactor(int from, int to) const;
+    // The factor from one paper unit to another; 0 when there is none (pixels).
+    static double unitFactor(int from, int to);
     bool configTypeAtLeast(int type) const;
     bool anyCustom() const;
     void refuseName(MediaInfoItem* item, const QString& text);

@@ -264,6 +264,15 @@ TEST_F(RulesTest, AUnitsChangeConvertsTheCustomPaper)
     EXPECT_NEAR(user.margins.top, 4, 0.01);
     EXPECT_EQ(field("sbWidth")->decimals(), 2);
 
+    // A pixel has no length: a paper in pixels keeps its numbers in the new units.
+    config(L"PNG")->SetMedias(papers({paper(L"User_0", L"User_0", 640, 480, 2, {0, 0, 0, 0}, true)}));
+    makeEditor(L"PNG", Mode::Custom);
+    ASSERT_EQ(field("sbWidth")->decimals(), 0);
+    ui().cbUnits->setCurrentText(QStringLiteral("mm"));
+    EXPECT_EQ(working(L"User_0").units, OdDbPlotSettings::kMillimeters);
+    EXPECT_EQ(working(L"User_0").width(), 640.0);
+    EXPECT_EQ(field("sbWidth")->decimals(), 2);
+
     EXPECT_EQ(CKvWidgetPaperSizes::s2u(QStringLiteral("MM")), OdDbPlotSettings::kMillimeters);
     EXPECT_EQ(CKvWidgetPaperSizes::s2u(QStringLiteral("pixels")), OdDbPlotSettings::kPixels);
     EXPECT_EQ(CKvWidgetPaperSizes::s2u(QStringLiteral("furlongs")), OdDbPlotSettings::kInches);
