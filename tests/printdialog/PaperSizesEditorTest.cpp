@@ -3,6 +3,7 @@
 #include "PaperSizesFixture.h"
 
 #include "KvPlPlotConfigImp.h"
+#include "KvPlotSettingsInternal.h"
 
 #include <QComboBox>
 
@@ -411,6 +412,31 @@ TEST_F(EditorTest, ModifyMediaListWritesThePapersAndTheChosenPaper)
     editor->modifyMediaList();
     EXPECT_EQ(pageSetupMedia(L"PDF"), CKvString(L"Alpha"));
     EXPECT_EQ(deviceList(L"PDF").size(), 2u);
+}
+
+TEST_F(EditorTest, ModifyMediaListKeepsThePlotWhereItWasAgainstTheMargins)
+{
+    KvKernelTest::setPlotOffsetSwitch(1); // offsets count from the printable area
+    givePageSetup(L"SVG", L"Poster");
+    OdDbPlotSettings* settings = device(L"SVG")->GetCustomProperties()->getPlotSettings();
+    ASSERT_EQ(validator->setCanonicalMediaName(settings, OdString(L"Poster")), eOk);
+    OdDbPlotSettingsImpl::getImpl(settings)->m_plotOriginX = 10;
+    OdDbPlotSettingsImpl::getImpl(settings)->m_plotOriginY = 20;
+    const CKvPlotSettingsBase::Offset before = CKvPlotSettingsInternal(*settings).relativeOffset();
+
+    makeEditor(L"SVG");
+    select(QStringLiteral("Alpha")); // margins 5, 6, 7, 8 where Poster has none
+    editor->modifyMediaList();
+    EXPECT_EQ(pageSetupMedia(L"SVG"), CKvString(L"Alpha"));
+    const CKvPlotSettingsBase::Offset after = CKvPlotSettingsInternal(*settings).relativeOffset();
+    EXPECT_NEAR(after.x, before.x, 1e-9);
+    EXPECT_NEAR(after.y, before.y, 1e-9);
+    EXPECT_NE(OdDbPlotSettingsImpl::getImpl(settings)->m_plotOriginX, 10.0);
+
+    // A page-setup paper that the mode does not list leaves the first row current.
+    givePageSetup(L"SVG", L"User_0");
+    makeEditor(L"SVG");
+    EXPECT_EQ(editor->getPaperName(), QStringLiteral("Alpha"));
 }
 
 TEST_F(EditorTest, SystemPrinterEntriesShowLocalNamesAndCommitCanonicalOnes)
