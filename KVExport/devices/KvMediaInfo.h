@@ -1,6 +1,8 @@
 #ifndef KV_MEDIA_INFO_H
 #define KV_MEDIA_INFO_H
 
+#include "KvExportDefs.h"
+
 #include "DbPlotSettingsValidatorPE.h"
 #include "Ge/GePoint2d.h"
 #include "KvString.h"
@@ -25,6 +27,10 @@ struct MediaInfo
 
     double width() const { return size.x; }
     double height() const { return size.y; }
+
+    // Local names compared exactly, sizes within the default tolerance, margins exactly, then
+    // units, filled flag, paper number, custom and show flags.
+    KVEXPORT_API bool operator!=(const MediaInfo& other) const;
 };
 
 // A device's papers in display order under their canonical names. Copies share one buffer

@@ -1,5 +1,7 @@
 #include "KvPlCustomPropertiesDialog.h"
 
+#include "KvDlgCustomPrinterProperties.h"
+
 #include "KvSystemServices.h"
 
 #include <atomic>
@@ -11,16 +13,15 @@ std::atomic<CKvPlCustomPropertiesDialogImpl::ShowFunction> s_showFunction{nullpt
 
 CKvPlCustomPropertiesDialog::~CKvPlCustomPropertiesDialog() = default;
 
-CKvPlCustomPropertiesDialogImpl::CKvPlCustomPropertiesDialogImpl(CKvPlotterBase* device) : m_device(device)
-{
-}
+CKvPlCustomPropertiesDialogImpl::CKvPlCustomPropertiesDialogImpl(CKvPlotterBase* device) : m_device(device) {}
 
 int CKvPlCustomPropertiesDialogImpl::Show(QWidget*)
 {
+    QWidget* mainWindow = GetKvSystemServices()->mainWindow();
     ShowFunction function = s_showFunction.load();
     if (!function)
-        return 0;
-    return function(m_device, GetKvSystemServices()->mainWindow());
+        return CKvDlgCustomPrinterProperties::ShowForDevice(m_device, mainWindow);
+    return function(m_device, mainWindow);
 }
 
 void CKvPlCustomPropertiesDialogImpl::setShowFunction(ShowFunction function)

@@ -15,10 +15,9 @@ public:
     virtual ~CKvPlCustomPropertiesDialog();
 };
 
-// The custom-properties dialog object of a device. The dialog itself belongs to the print
-// dialog: it is reached through a function that the print dialog installs, called with the
-// device and the host's main window as parent. Without one installed, Show answers 0, as a
-// dialog that was cancelled.
+// The custom-properties dialog object of a device: Show runs the custom printer properties
+// dialog for the device with the host's main window as parent. A function installed with
+// setShowFunction runs in its place (the host or a test may script the dialog).
 class KVEXPORT_API CKvPlCustomPropertiesDialogImpl : public CKvPlCustomPropertiesDialog
 {
 public:

@@ -40,21 +40,24 @@ public:
     virtual void getSheetProgressRange(int& min, int& max) const = 0;
     virtual void setSheetProgressPos(int pos) = 0;
     virtual int sheetProgressPos() const = 0;
-    virtual void setIsVisible(bool visible) = 0;
+    virtual bool setIsVisible(bool visible) = 0;
     virtual bool isVisible() const = 0;
-    virtual void setStatusMsgString(const wchar_t* text) = 0;
-    virtual void getStatusMsgString(wchar_t*& text) const = 0;
+    virtual bool setStatusMsgString(const wchar_t* text) = 0;
+    virtual bool getStatusMsgString(wchar_t*& text) const = 0;
     virtual void heartbeat() = 0;
-    virtual void onBeginPlot() = 0;
-    virtual void onEndPlot() = 0;
-    virtual void onBeginSheet() = 0;
-    virtual void onEndSheet() = 0;
+    virtual bool onBeginPlot() = 0;
+    virtual bool onEndPlot() = 0;
+    virtual bool onBeginSheet() = 0;
+    virtual bool onEndSheet() = 0;
 };
 
 // The plot progress dialog's wider interface: its texts, the single-sheet switch and its end.
 class KVEXPORT_API CKvPlPlotProgressDialog : public CKvPlPlotProgress
 {
 public:
+    // Selects one of the dialog's texts. The progress dialog takes indices 0 to 9: 0 its
+    // title, 3 and 6 its status line, 4 its sheet caption, 8 its Cancel Sheet button; the
+    // others change nothing.
     enum PlotMSGIndex
     {
         kDialogTitle = 0,
@@ -67,17 +70,16 @@ public:
         kMsgCount = 7
     };
 
-    virtual void setPlotMsgString(PlotMSGIndex index, const CKvString& text) = 0;
-    virtual void getPlotMsgString(PlotMSGIndex index, CKvString& text) const = 0;
+    virtual bool setPlotMsgString(PlotMSGIndex index, const CKvString& text) = 0;
+    virtual bool getPlotMsgString(PlotMSGIndex index, CKvString& text) const = 0;
     virtual bool isSingleSheetPlot() const = 0;
     // Ends the object; the dialog schedules its own deletion.
     virtual void destroy() = 0;
 };
 
-// Makes the plot progress dialog for a parent window (a platform window id; the host's
-// main window when it names none) and hands it out for the host to pass to a plot engine.
-// The dialog comes with the print dialog; until it is there this answers null and a run
-// goes without a dialog.
+// Makes the plot progress dialog, hidden, for a parent window (a platform window id; the
+// host's main window when it names none) and hands it out for the host to pass to a plot
+// engine. The host ends it with destroy().
 KVEXPORT_API CKvPlPlotProgressDialog* CreatePlotProgressDialog(unsigned long long parentWindowId, bool flag,
                                                                int sheetCount,
                                                                void (*callback)(CKvPlPlotProgressDialog*),

@@ -1,6 +1,8 @@
 // Whole plot runs through the plot command with the recording device.
 #include "PlotRunFixture.h"
 
+#include "../common/PlotEventLog.h"
+
 #include "KvCommandPlotBase.h"
 #include "KvLayoutState.h"
 #include "KvPlCustomProperties.h"
@@ -17,29 +19,7 @@ using KvPlotTest::PlotRunTest;
 
 namespace
 {
-// Records the events of the plot reactors as names.
-class EventLog : public OdStaticRxObject<CKvPlPlotReactor>
-{
-public:
-    EventLog() { GetPlotReactorMgr()->addReactor(this); }
-    ~EventLog() override { GetPlotReactorMgr()->removeReactor(this); }
-
-    void beginPlot(CKvPlPlotProgress*, PlotType type) override { add("beginPlot:" + std::to_string(type)); }
-    void beginDocument(CKvPlPlotInfo&, const wchar_t*, int, bool, const wchar_t*) override
-    {
-        add("beginDocument");
-    }
-    void beginPage(CKvPlPlotPageInfo&, CKvPlPlotInfo&, bool) override { add("beginPage"); }
-    void endPage(CKvPlPlotProgress::SheetCancelStatus s) override { add("endPage:" + std::to_string(s)); }
-    void endDocument(CKvPlPlotProgress::PlotCancelStatus) override { add("endDocument"); }
-    void endPlot(CKvPlPlotProgress::PlotCancelStatus) override { add("endPlot"); }
-    void plotCancelled() override { add("plotCancelled"); }
-
-    std::vector<std::string> events;
-
-private:
-    void add(const std::string& event) { events.push_back(event); }
-};
+using KvTest::EventLog;
 
 // A progress object whose sheet position can cancel the plot the way the progress dialog
 // does, and whose plot cancel status the plot-state reactor reads.
@@ -68,22 +48,34 @@ public:
             throw OdEdCancel();
     }
     int sheetProgressPos() const override { return 0; }
-    void setIsVisible(bool) override {}
+    bool setIsVisible(bool) override { return false; }
     bool isVisible() const override { return false; }
-    void setStatusMsgString(const wchar_t*) override {}
-    void getStatusMsgString(wchar_t*& text) const override { text = nullptr; }
+    bool setStatusMsgString(const wchar_t*) override { return true; }
+    bool getStatusMsgString(wchar_t*& text) const override
+    {
+        text = nullptr;
+        return false;
+    }
     void heartbeat() override
     {
         ++heartbeats;
         if (heartbeats == cancelAtHeartbeat)
             m_plotStatus = kPlotCancelledByCaller;
     }
-    void onBeginPlot() override {}
-    void onEndPlot() override {}
-    void onBeginSheet() override { calls.push_back("beginSheet"); }
-    void onEndSheet() override { calls.push_back("endSheet"); }
-    void setPlotMsgString(PlotMSGIndex, const CKvString&) override {}
-    void getPlotMsgString(PlotMSGIndex, CKvString&) const override {}
+    bool onBeginPlot() override { return true; }
+    bool onEndPlot() override { return true; }
+    bool onBeginSheet() override
+    {
+        calls.push_back("beginSheet");
+        return true;
+    }
+    bool onEndSheet() override
+    {
+        calls.push_back("endSheet");
+        return true;
+    }
+    bool setPlotMsgString(PlotMSGIndex, const CKvString&) override { return true; }
+    bool getPlotMsgString(PlotMSGIndex, CKvString&) const override { return false; }
     bool isSingleSheetPlot() const override { return true; }
     void destroy() override { ++destroyed; }
 
