@@ -1455,6 +1455,8 @@ private:
             m_pDb->setMEASUREMENT(m_headerInt == 1 ? OdDb::kMetric : OdDb::kEnglish);
         else if (n == "$PSTYLEMODE")
             m_pDb->setPSTYLEMODE(m_headerInt != 0);
+        else if (n == "$TILEMODE")
+            m_paperCurrent = m_headerInt == 0;
         m_headerName.clear();
     }
 
@@ -1478,6 +1480,19 @@ private:
     // The layouts of the file onto their blocks: the model layout and the first paper
     // layout ("*Paper_Space") are the database's own, renamed; the others get layouts.
     void applyLayouts()
+    {
+        applyFileLayouts();
+        // The layout the drawing was last shown in: model space, or the paper layout on
+        // *Paper_Space.
+        if (m_paperCurrent)
+        {
+            OdDbBlockTableRecordPtr pPaper = openBlock(m_pDb->getPaperSpaceId());
+            if (!pPaper.isNull() && !pPaper->getLayoutId().isNull())
+                m_pDb->setCurrentLayout(pPaper->getLayoutId());
+        }
+    }
+
+    void applyFileLayouts()
     {
         std::vector<const LayoutRecord*> others;
         for (const LayoutRecord& rec : m_layouts)
@@ -1564,6 +1579,7 @@ private:
     std::string m_headerName;
     OdGePoint3d m_headerPoint;
     int m_headerInt = 0;
+    bool m_paperCurrent = false;
     ActiveVport m_activeVport;
     std::string m_recordHandle;
     std::unordered_map<std::string, std::string> m_blockRecordNames; // by upper-case handle

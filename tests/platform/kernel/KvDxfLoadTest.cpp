@@ -305,6 +305,19 @@ TEST_F(KvDxfLoad, PaperLayoutsKeepTheirEntitiesAndViewports)
               layout1->objectId());
     EXPECT_TRUE(entitiesOf(db->getModelSpaceId())[OdDb::kEntityViewport].empty());
     EXPECT_TRUE(open<OdDbLayout>(db->findLayoutNamed(OD_T("Model")))->modelType());
+    EXPECT_EQ(db->currentLayoutId(), db->findLayoutNamed(OD_T("Model")));
+
+    // Shown last on paper ($TILEMODE 0): the paper layout is the current one.
+    QTemporaryDir dir;
+    std::ifstream in(drawingPath("entity-kinds.dxf"), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find("$TILEMODE\n 70\n1");
+    ASSERT_NE(at, std::string::npos);
+    text[at + std::strlen("$TILEMODE\n 70\n")] = '0';
+    const std::string paperCurrent = dir.path().toStdString() + "/paper.dxf";
+    std::ofstream(paperCurrent, std::ios::binary) << text;
+    db->LoadFile(paperCurrent.c_str());
+    EXPECT_EQ(db->currentLayoutId(), db->findLayoutNamed(OD_T("Sheet A")));
 }
 
 TEST_F(KvDxfLoad, SamplePlanLoads)
