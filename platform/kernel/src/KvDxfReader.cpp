@@ -194,6 +194,8 @@ public:
     {
         m_pBlockTable = OdDbSymbolTable::cast(pDb->getBlockTableId().openObject(OdDb::kForWrite).get());
         m_pLayerTable = OdDbSymbolTable::cast(pDb->getLayerTableId().openObject(OdDb::kForWrite).get());
+        m_pTextStyleTable =
+            OdDbSymbolTable::cast(pDb->getTextStyleTableId().openObject(OdDb::kForWrite).get());
         m_pModel = openBlock(pDb->getModelSpaceId());
         m_pPaper = openBlock(pDb->getPaperSpaceId());
         m_blocks["*MODEL_SPACE"] = pDb->getModelSpaceId();
@@ -226,6 +228,7 @@ public:
         m_pPaper.release();
         m_pBlockTable.release();
         m_pLayerTable.release();
+        m_pTextStyleTable.release();
     }
 
     // --- the group stream ----------------------------------------------------------------
@@ -413,6 +416,34 @@ public:
                 pLayer->setLineWeight(OdDb::lineWeightFromValue(attributes.getWidth()));
                 if (!attributes.getLinetype().empty())
                     pLayer->setLinetypeName(textFromDxf(attributes.getLinetype(), singleByte()));
+            });
+    }
+
+    void addTextStyle(const DL_StyleData& data) override
+    {
+        guarded(
+            [&]
+            {
+                if (data.name.empty())
+                    return; // shapes loaded by a shape entity, without a name
+                const OdString name = textFromDxf(data.name, singleByte());
+                OdDbTextStyleTableRecordPtr pStyle =
+                    OdDbTextStyleTableRecord::cast(m_pTextStyleTable->getAt(name, OdDb::kForWrite).get());
+                const bool isNew = pStyle.isNull();
+                if (isNew)
+                {
+                    pStyle = OdDbTextStyleTableRecord::createObject();
+                    pStyle->setName(name);
+                }
+                pStyle->setFileName(textFromDxf(data.primaryFontFile, singleByte()));
+                pStyle->setBigFontFileName(textFromDxf(data.bigFontFile, singleByte()));
+                pStyle->setTextSize(data.fixedTextHeight);
+                pStyle->setXScale(data.widthFactor > 0.0 ? data.widthFactor : 1.0);
+                pStyle->setObliquingAngle(radians(data.obliqueAngle));
+                pStyle->setIsShapeFile((data.flags & 1) != 0);
+                pStyle->setIsVertical((data.flags & 4) != 0);
+                if (isNew)
+                    m_pTextStyleTable->add(pStyle.get());
             });
     }
 
@@ -1555,6 +1586,7 @@ private:
     ReadReport& m_report;
     OdDbSymbolTablePtr m_pBlockTable;
     OdDbSymbolTablePtr m_pLayerTable;
+    OdDbSymbolTablePtr m_pTextStyleTable;
     OdDbBlockTableRecordPtr m_pModel;
     OdDbBlockTableRecordPtr m_pPaper;
     OdDbBlockTableRecordPtr m_pBlock;                       // the block being defined

@@ -152,6 +152,12 @@ TEST_F(KvDxfLoad, ReadsEveryEntityKindOfADrawingWrittenByEzdxf)
     EXPECT_NEAR(text->rotation(), kPi / 6, 1e-9);
     EXPECT_EQ(text->position(), OdGePoint3d(10, 150, 0));
     EXPECT_EQ(text->textStyleName(), OdString(OD_T("OpenSans")));
+    OdDbTextStyleTableRecordPtr style = open<OdDbTextStyleTableRecord>(
+        open<OdDbSymbolTable>(db->getTextStyleTableId())->getAt(text->textStyleName()));
+    ASSERT_FALSE(style.isNull());
+    EXPECT_EQ(style->fileName(), OdString(OD_T("OpenSans-Regular.ttf")));
+    EXPECT_DOUBLE_EQ(style->xScale(), 1.0);
+    EXPECT_DOUBLE_EQ(style->textSize(), 0.0);
 
     ASSERT_EQ(model[OdDb::kEntityMText].size(), 1u);
     OdDbMTextPtr mtext = OdDbMText::cast(model[OdDb::kEntityMText][0].get());
