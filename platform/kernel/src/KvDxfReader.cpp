@@ -125,6 +125,7 @@ struct Groups
     double oblique = 0.0;                          // 51
     double thickness = 0.0;                        // 39
     double constantWidth = 0.0;                    // 43 (LWPOLYLINE)
+    double startWidth = 0.0, endWidth = 0.0;       // 40, 41 (POLYLINE and VERTEX)
     int plotFlag = 1;                              // 290 (LAYER)
     std::vector<std::pair<double, double>> widths; // 40/41 per vertex (LWPOLYLINE)
     // Every group, for the kinds read from the groups alone (VIEWPORT, ATTDEF, DIMENSION).
@@ -141,6 +142,7 @@ struct Groups
         oblique = 0.0;
         thickness = 0.0;
         constantWidth = 0.0;
+        startWidth = endWidth = 0.0;
         plotFlag = 1;
         widths.clear();
         all.clear();
@@ -288,6 +290,8 @@ public:
         case 41:
             if (g.kind == "LWPOLYLINE" && !g.widths.empty())
                 (code == 40 ? g.widths.back().first : g.widths.back().second) = toDouble(value);
+            else if (g.kind == "POLYLINE" || g.kind == "VERTEX")
+                (code == 40 ? g.startWidth : g.endWidth) = toDouble(value);
             break;
         case 43:
             g.constantWidth = toDouble(value);
@@ -722,6 +726,7 @@ public:
                     p->setElevation(d.elevation);
                     p->setThickness(m_previous.thickness);
                     p->setNormal(extrusion());
+                    p->setDefaultWidths(m_previous.startWidth, m_previous.endWidth);
                     if ((d.flags & 2) != 0)
                         p->setPolyType(OdDb::k2dFitCurvePoly);
                     else if ((d.flags & 4) != 0)
@@ -760,10 +765,15 @@ public:
                     // Spline frame control points (flag 16) are not part of the curve drawn.
                     if (m_previous.hasFlags && (m_previous.flags & 16) != 0)
                         break;
+                    OdDb2dPolyline* p = static_cast<OdDb2dPolyline*>(m_pPending.get());
                     OdDbPolylineVertex v;
                     v.point.set(d.x, d.y);
                     v.bulge = d.bulge;
-                    static_cast<OdDb2dPolyline*>(m_pPending.get())->appendVertex(v);
+                    // A vertex without widths of its own takes the polyline's.
+                    const bool own = m_previous.startWidth != 0.0 || m_previous.endWidth != 0.0;
+                    v.startWidth = own ? m_previous.startWidth : p->defaultStartWidth();
+                    v.endWidth = own ? m_previous.endWidth : p->defaultEndWidth();
+                    p->appendVertex(v);
                     break;
                 }
                 case OdDb::kEntity3dPolyline:

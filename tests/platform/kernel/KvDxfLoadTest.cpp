@@ -128,6 +128,10 @@ TEST_F(KvDxfLoad, ReadsEveryEntityKindOfADrawingWrittenByEzdxf)
     OdDb2dPolylinePtr p2d = OdDb2dPolyline::cast(model[OdDb::kEntity2dPolyline][0].get());
     ASSERT_EQ(p2d->numVerts(), 3u);
     EXPECT_DOUBLE_EQ(p2d->vertexAt(0).bulge, 1.0);
+    EXPECT_DOUBLE_EQ(p2d->defaultStartWidth(), 1.5);
+    EXPECT_DOUBLE_EQ(p2d->vertexAt(0).startWidth, 1.5) << "the polyline's width";
+    EXPECT_DOUBLE_EQ(p2d->vertexAt(1).startWidth, 3.0) << "the vertex's own";
+    EXPECT_DOUBLE_EQ(p2d->vertexAt(1).endWidth, 0.5);
     EXPECT_FALSE(p2d->isClosed());
 
     ASSERT_EQ(model[OdDb::kEntity3dPolyline].size(), 1u);
