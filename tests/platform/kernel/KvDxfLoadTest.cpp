@@ -425,6 +425,67 @@ TEST_F(KvDxfLoad, BrokenOrMissingFilesGiveAClearErrorAndAnEmptyDrawing)
     EXPECT_FALSE(layerNamed(db.get(), OD_T("Walls")).isNull());
 }
 
+// Damaged copies of a real drawing (lines changed, dropped, repeated or cut off) load or
+// fail with an OdError, never worse; a failure leaves an empty drawing.
+TEST_F(KvDxfLoad, DamagedDrawingsLoadOrFailCleanly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::ifstream in(drawingPath("entity-kinds.dxf"), std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    const char* const replacements[] = {"-1",     "0",      "2147483647", "1e308", "nan",    "",   "SEQEND",
+                                        "ENDBLK", "VERTEX", "ATTRIB",     "HATCH", "SPLINE", "91", "3"};
+    unsigned int state = 7u;
+    auto next = [&state](unsigned int n)
+    {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    const std::string path = dir.path().toStdString() + "/damaged.dxf";
+    int loaded = 0;
+    for (int round = 0; round < 150; ++round)
+    {
+        std::vector<std::string> damaged = lines;
+        for (unsigned int edit = 0, edits = 1 + next(8); edit < edits && !damaged.empty(); ++edit)
+        {
+            const unsigned int at = next(static_cast<unsigned int>(damaged.size()));
+            switch (next(4))
+            {
+            case 0:
+                damaged[at] = replacements[next(sizeof(replacements) / sizeof(*replacements))];
+                break;
+            case 1:
+                damaged.erase(damaged.begin() + at);
+                break;
+            case 2:
+                damaged.insert(damaged.begin() + at,
+                               damaged[next(static_cast<unsigned int>(damaged.size()))]);
+                break;
+            default:
+                damaged.resize(at);
+                break;
+            }
+        }
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        for (const std::string& line : damaged)
+            out << line << '\n';
+        out.close();
+        try
+        {
+            db->LoadFile(path.c_str());
+            ++loaded;
+        }
+        catch (const OdError& e)
+        {
+            EXPECT_EQ(e.code(), eInvalidInput) << e.description().toUtf8();
+            EXPECT_EQ(open<OdDbBlockTableRecord>(db->getModelSpaceId())->numEntities(), 0u);
+        }
+    }
+    EXPECT_GT(loaded, 0) << "some damage leaves a drawing";
+}
+
 TEST_F(KvDxfLoad, LoadingAgainReplacesTheDrawing)
 {
     db->LoadFile(drawingPath("entity-kinds.dxf").c_str());
