@@ -196,6 +196,7 @@ public:
     {
         m_pBlockTable = OdDbSymbolTable::cast(pDb->getBlockTableId().openObject(OdDb::kForWrite).get());
         m_pLayerTable = OdDbSymbolTable::cast(pDb->getLayerTableId().openObject(OdDb::kForWrite).get());
+        m_pLinetypeTable = OdDbSymbolTable::cast(pDb->getLinetypeTableId().openObject(OdDb::kForWrite).get());
         m_pTextStyleTable =
             OdDbSymbolTable::cast(pDb->getTextStyleTableId().openObject(OdDb::kForWrite).get());
         m_pModel = openBlock(pDb->getModelSpaceId());
@@ -231,6 +232,7 @@ public:
         m_pBlockTable.release();
         m_pLayerTable.release();
         m_pTextStyleTable.release();
+        m_pLinetypeTable.release();
     }
 
     // --- the group stream ----------------------------------------------------------------
@@ -421,6 +423,33 @@ public:
                 if (!attributes.getLinetype().empty())
                     pLayer->setLinetypeName(textFromDxf(attributes.getLinetype(), singleByte()));
             });
+    }
+
+    // dxflib hands over the dashes of a linetype as it reads them, before the linetype.
+    void addLinetypeDash(double length) override { m_dashes.push_back(length); }
+
+    void addLinetype(const DL_LinetypeData& data) override
+    {
+        guarded(
+            [&]
+            {
+                const OdString name = textFromDxf(data.name, singleByte());
+                OdDbObjectId id = m_pLinetypeTable->getAt(name);
+                if (id.isNull())
+                {
+                    OdDbLinetypeTableRecordPtr pNew = OdDbLinetypeTableRecord::createObject();
+                    pNew->setName(name);
+                    id = m_pLinetypeTable->add(pNew.get());
+                }
+                OdDbLinetypeTableRecordPtr pLinetype =
+                    OdDbLinetypeTableRecord::cast(id.openObject(OdDb::kForWrite).get());
+                pLinetype->setComments(textFromDxf(data.description, singleByte()));
+                pLinetype->setPatternLength(data.patternLength);
+                pLinetype->setNumDashes(static_cast<int>(m_dashes.size()));
+                for (size_t i = 0; i < m_dashes.size(); ++i)
+                    pLinetype->setDashLengthAt(static_cast<int>(i), m_dashes[i]);
+            });
+        m_dashes.clear();
     }
 
     void addTextStyle(const DL_StyleData& data) override
@@ -1597,6 +1626,8 @@ private:
     OdDbSymbolTablePtr m_pBlockTable;
     OdDbSymbolTablePtr m_pLayerTable;
     OdDbSymbolTablePtr m_pTextStyleTable;
+    OdDbSymbolTablePtr m_pLinetypeTable;
+    std::vector<double> m_dashes; // of the linetype whose groups come in
     OdDbBlockTableRecordPtr m_pModel;
     OdDbBlockTableRecordPtr m_pPaper;
     OdDbBlockTableRecordPtr m_pBlock;                       // the block being defined
@@ -1641,9 +1672,9 @@ private:
 };
 
 // dxflib sizes its arrays by the counts an entity gives (vertices of light-weight
-// polylines and leaders, knots and points of splines, loops and edges of hatches) and its
-// sums overflow for counts near 2^31. The counts are checked before dxflib sees them: true
-// when every one is in 0 .. 2^22.
+// polylines and leaders, knots and points of splines, loops and edges of hatches, dashes of linetypes) and
+// its sums overflow for counts near 2^31. The counts are checked before dxflib sees them: true when every one
+// is in 0 .. 2^22.
 bool countsAreSane(const std::string& path)
 {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -1656,7 +1687,8 @@ bool countsAreSane(const std::string& path)
         LightPolyline,
         Spline,
         Hatch,
-        Leader
+        Leader,
+        Linetype
     } kind = Other;
     std::vector<char> buffer(1 << 16);
     std::string line;     // a line that spans two reads
@@ -1680,10 +1712,12 @@ bool countsAreSane(const std::string& path)
                    : name == "SPLINE"   ? Spline
                    : name == "HATCH"    ? Hatch
                    : name == "LEADER"   ? Leader
+                   : name == "LTYPE"    ? Linetype
                                         : Other;
         }
         else if ((kind == LightPolyline && code == 90) || (kind == Spline && code >= 72 && code <= 74) ||
-                 (kind == Hatch && code >= 91 && code <= 98) || (kind == Leader && code == 76))
+                 (kind == Hatch && code >= 91 && code <= 98) || (kind == Leader && code == 76) ||
+                 (kind == Linetype && code == 73))
         {
             const long count = std::strtol(std::string(b, e).c_str(), nullptr, 10);
             if (count < 0 || count > kMaxCount)

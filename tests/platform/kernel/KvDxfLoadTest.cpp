@@ -80,6 +80,13 @@ TEST_F(KvDxfLoad, ReadsEveryEntityKindOfADrawingWrittenByEzdxf)
     EXPECT_EQ(layerNamed(db.get(), OD_T("Hidden"))->color().colorIndex(), 2);
     EXPECT_TRUE(layerNamed(db.get(), OD_T("Frozen"))->isFrozen());
     EXPECT_FALSE(layerNamed(db.get(), OD_T("NoPlot"))->isPlottable());
+    OdDbLinetypeTableRecordPtr dashed =
+        open<OdDbLinetypeTableRecord>(open<OdDbSymbolTable>(db->getLinetypeTableId())->getAt(OD_T("DASHED")));
+    ASSERT_FALSE(dashed.isNull());
+    ASSERT_EQ(dashed->numDashes(), 2);
+    EXPECT_DOUBLE_EQ(dashed->dashLengthAt(0), 1.27);
+    EXPECT_DOUBLE_EQ(dashed->dashLengthAt(1), -0.254);
+    EXPECT_DOUBLE_EQ(dashed->patternLength(), 1.524);
     const OdCmColor trueColour = layerNamed(db.get(), OD_T("TrueColour"))->color();
     EXPECT_TRUE(trueColour.isByColor());
     EXPECT_EQ(trueColour.red() * 65536 + trueColour.green() * 256 + trueColour.blue(),
