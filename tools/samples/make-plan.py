@@ -18,13 +18,13 @@ PART = 120.0  # partitions
 
 
 def layers(doc):
-    spec = [
+    table = [
         ("WALLS", 7, 50), ("PARTITIONS", 8, 35), ("DOORS", 3, 25), ("WINDOWS", 4, 25),
         ("FURNITURE", 9, 18), ("TEXT", 2, 25), ("DIMENSIONS", 1, 18), ("GRID", 5, 13),
         ("COLUMNS", 250, 25), ("TITLE", 7, 35), ("VIEWPORTS", 6, 13), ("LIGHTING", 30, 13),
         ("ELECTRICAL", 140, 13), ("STAIRS", 7, 25), ("PLANTS", 94, 13),
     ]
-    for name, colour, weight in spec:
+    for name, colour, weight in table:
         layer = doc.layers.add(name, color=colour)
         layer.dxf.lineweight = weight
     doc.layers.get("GRID").dxf.linetype = "DASHED" if "DASHED" in doc.linetypes else "Continuous"
