@@ -5,6 +5,7 @@ space, millimetres, and an A3 sheet "Plan" with a title block and a 1:50 viewpor
 
 Run with the system Python (python3-ezdxf): /usr/bin/python3 make-plan.py
 """
+import math
 import os
 import sys
 
@@ -46,7 +47,6 @@ def blocks(doc):
     table = doc.blocks.new("MEETING_TABLE", base_point=(0, 0))
     table.add_ellipse((0, 0), major_axis=(1400, 0), ratio=0.45)
     for i in range(8):
-        import math
         a = 2 * math.pi * i / 8
         table.add_circle((1800 * math.cos(a), 950 * math.sin(a)), 230)
 
