@@ -1,5 +1,7 @@
 #include "KvDatabase.h"
 
+#include "KvDxfReader.h"
+
 ODRX_CONS_DEFINE_MEMBERS(CKvDatabase, OdDbDatabase, RXIMPL_CONSTR)
 
 namespace
@@ -29,4 +31,36 @@ void CKvDatabase::setGsViewForViewport(const OdDbObjectId& viewportId, OdGsView*
         m_views[viewportId] = view;
     else
         m_views.erase(viewportId);
+}
+
+void CKvDatabase::LoadFile(const OdString& fileName)
+{
+    m_views.clear();
+    m_skippedKinds.clear();
+    m_skipped = 0;
+    resetToNew();
+    KvDxf::ReadReport report;
+    try
+    {
+        KvDxf::readFile(this, fileName.toUtf8(), report);
+    }
+    catch (...)
+    {
+        resetToNew();
+        throw;
+    }
+    setFilename(fileName);
+    m_skipped = report.skippedEntities;
+    for (const auto& kind : report.skippedByKind)
+        m_skippedKinds[OdString(kind.first.c_str())] = kind.second;
+}
+
+OdUInt32 CKvDatabase::skippedEntityCount() const
+{
+    return m_skipped;
+}
+
+std::map<OdString, OdUInt32> CKvDatabase::skippedEntityKinds() const
+{
+    return m_skippedKinds;
 }
