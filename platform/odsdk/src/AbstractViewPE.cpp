@@ -46,8 +46,8 @@ void screenAxes(const OdGeVector3d& direction, double twist, OdGeVector3d& xAxis
     // Screen x is plan x turned by -twist, so that a positive twist turns what the view
     // shows counter-clockwise on the screen.
     const double c = std::cos(twist), s = std::sin(twist);
-    xAxis = OdGeVector3d(px.x * c + py.x * s, px.y * c + py.y * s, px.z * c + py.z * s);
-    yAxis = OdGeVector3d(-px.x * s + py.x * c, -px.y * s + py.y * c, -px.z * s + py.z * c);
+    xAxis = OdGeVector3d(px.x * c - py.x * s, px.y * c - py.y * s, px.z * c - py.z * s);
+    yAxis = OdGeVector3d(px.x * s + py.x * c, px.y * s + py.y * c, px.z * s + py.z * c);
 }
 
 ViewParams readView(const OdRxObject* pView)
