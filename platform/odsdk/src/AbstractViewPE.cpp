@@ -212,6 +212,14 @@ OdGiDrawablePtr OdAbstractViewPE::shownDrawable(const OdRxObject* pView)
 {
     if (!pView)
         return OdGiDrawablePtr();
+    if (const OdGsView* pGs = dynamic_cast<const OdGsView*>(pView))
+    {
+        // What the view's viewport record shows.
+        OdGsClientViewInfo info;
+        pGs->clientViewInfo(info);
+        OdDbObjectPtr pRecord = info.viewportObjectId.openObject();
+        return pRecord.isNull() ? OdGiDrawablePtr() : shownDrawable(pRecord.get());
+    }
     const OdDbObject* pObj = dynamic_cast<const OdDbObject*>(pView);
     OdDbDatabase* pDb = pObj ? pObj->database() : nullptr;
     if (const OdDbViewport* pVp = dynamic_cast<const OdDbViewport*>(pView))
