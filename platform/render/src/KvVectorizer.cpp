@@ -38,6 +38,54 @@ OdDb::LineWeight standardWeight(OdDb::LineWeight w)
 {
     return w < 0 ? OdDb::kLnWt025 : w;
 }
+
+// The drawing's control codes of single-line text: %%d degree, %%p plus-minus, %%c
+// diameter, %%% percent; %%u and %%o (underline, overline) switch nothing here.
+OdString withControlCodes(const OdString& text)
+{
+    const std::wstring in = text.c_str();
+    if (in.find(L"%%") == std::wstring::npos)
+        return text;
+    std::wstring out;
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        if (in[i] != L'%' || i + 2 >= in.size() || in[i + 1] != L'%')
+        {
+            out += in[i];
+            continue;
+        }
+        const wchar_t code = in[i + 2];
+        switch (code)
+        {
+        case L'd':
+        case L'D':
+            out += wchar_t(0xB0);
+            break;
+        case L'p':
+        case L'P':
+            out += wchar_t(0xB1);
+            break;
+        case L'c':
+        case L'C':
+            out += wchar_t(0x2205);
+            break;
+        case L'%':
+            out += L'%';
+            break;
+        case L'u':
+        case L'U':
+        case L'o':
+        case L'O':
+            break;
+        default:
+            out += in.substr(i, 3);
+            break;
+        }
+        i += 2;
+    }
+    return OdString(out);
+}
 } // namespace
 
 CKvVectorizer::CKvVectorizer(CKvGsMetafileContext& context, const OdGeMatrix3d& worldToOutput,
@@ -310,10 +358,9 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
             break;
         const double h = text->height();
         const OdString s =
-            kind == OdDb::kEntityAttributeDefinition
-                ? (text->textString().isEmpty() ? static_cast<const OdDbAttributeDefinition*>(entity)->tag()
-                                                : text->textString())
-                : text->textString();
+            withControlCodes(kind == OdDb::kEntityAttributeDefinition && text->textString().isEmpty()
+                                 ? static_cast<const OdDbAttributeDefinition*>(entity)->tag()
+                                 : text->textString());
         const OdGeVector3d normal = text->normal();
         const OdGeMatrix3d ocs = ocsToWorld(normal);
         const double wf = text->widthFactor() > 0 ? text->widthFactor() : 1.0;
