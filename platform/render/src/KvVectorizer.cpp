@@ -669,6 +669,7 @@ void CKvVectorizer::drawPolylineVertices(const Frame& frame, const OdDbPolylineV
     const OdGeMatrix3d ocs = ocsToWorld(normal);
     m_model.clear();
     m_model.reserve(n + 1);
+    m_widths.clear();
     const unsigned int segments = closed ? n : n - 1;
     m_model.push_back(ocs * OdGePoint3d(v[0].point.x, v[0].point.y, elevation));
     bool wide = constantWidth > 0;
@@ -676,13 +677,21 @@ void CKvVectorizer::drawPolylineVertices(const Frame& frame, const OdDbPolylineV
     {
         const OdDbPolylineVertex& a = v[i];
         const OdDbPolylineVertex& b = v[(i + 1) % n];
-        wide = wide || a.startWidth > 0 || a.endWidth > 0;
         const OdGePoint3d p0(a.point.x, a.point.y, elevation);
         const OdGePoint3d p1(b.point.x, b.point.y, elevation);
+        const size_t first = m_model.size();
         if (a.bulge != 0.0)
             appendBulge(m_model, p0, p1, a.bulge, frame, ocs);
         else
             m_model.push_back(ocs * p1);
+        // The widths of every piece of the segment, from its start width to its end width.
+        const double w0 = constantWidth > 0 ? constantWidth : a.startWidth;
+        const double w1 = constantWidth > 0 ? constantWidth : a.endWidth;
+        wide = wide || w0 > 0 || w1 > 0;
+        const size_t pieces = m_model.size() - first;
+        for (size_t k = 0; k < pieces; ++k)
+            m_widths.push_back(std::make_pair(w0 + (w1 - w0) * double(k) / double(pieces),
+                                              w0 + (w1 - w0) * double(k + 1) / double(pieces)));
     }
     if (n == 1)
     {
@@ -694,21 +703,21 @@ void CKvVectorizer::drawPolylineVertices(const Frame& frame, const OdDbPolylineV
         polyline(frame, m_model.data(), int(m_model.size()));
         return;
     }
-    // A wide polyline: each straight piece becomes a filled band around the centre line.
-    for (size_t i = 0; i + 1 < m_model.size(); ++i)
+    // A wide polyline: each piece becomes a filled band around the centre line.
+    for (size_t i = 0; i + 1 < m_model.size() && i < m_widths.size(); ++i)
     {
         const OdGePoint3d& p0 = m_model[i];
         const OdGePoint3d& p1 = m_model[i + 1];
         const OdGeVector3d d = p1 - p0;
         const double len = d.length();
+        const double w0 = m_widths[i].first, w1 = m_widths[i].second;
         if (len <= 0)
             continue;
-        double w0 = constantWidth, w1 = constantWidth;
-        if (constantWidth <= 0)
+        if (w0 <= 0 && w1 <= 0)
         {
-            // Width per vertex segment: find the segment this piece belongs to by count.
-            w0 = w1 =
-                std::max(v[std::min<size_t>(i, n - 1)].startWidth, v[std::min<size_t>(i, n - 1)].endWidth);
+            const OdGePoint3d piece[2] = {p0, p1};
+            polyline(frame, piece, 2);
+            continue;
         }
         const OdGeVector3d side = OdGeVector3d(-d.y / len, d.x / len, 0);
         const OdGePoint3d band[4] = {p0 + side * (w0 / 2), p1 + side * (w1 / 2), p1 - side * (w1 / 2),

@@ -7,6 +7,7 @@
 #include "Ge/GeMatrix3d.h"
 
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class OdDbEntity;
@@ -98,4 +99,5 @@ private:
     std::vector<OdGePoint3d> m_model; // scratch, model coordinates
     std::vector<OdGePoint3d> m_out;   // scratch, output coordinates
     std::vector<OdGePoint3d> m_model2;
+    std::vector<std::pair<double, double>> m_widths; // start and end width of each polyline piece
 };

@@ -259,3 +259,20 @@ TEST(Vectorizer, CancelledProgressorCancels)
     ASSERT_TRUE(device.InitializeLayout(d.modelLayout()));
     EXPECT_THROW(device.draw(1000, 500), OdEdCancel);
 }
+
+// A polyline with widths is drawn as bands: a segment from width 2 to width 0 ends in a point.
+TEST(Vectorizer, WidePolylinesAreFilledBands)
+{
+    Drawing d;
+    OdDbPolylinePtr pl = OdDbPolyline::createObject();
+    pl->addVertexAt(0, OdGePoint2d(10, 10), 0.0, 2.0, 0.0);
+    pl->addVertexAt(1, OdGePoint2d(30, 10));
+    d.append(pl.get());
+    const std::vector<Primitive> out = drawModel(d);
+    const auto bands = ofKind(out, Primitive::kPolygon);
+    ASSERT_EQ(bands.size(), 1u);
+    expectPoint(bands[0]->points[0], 100, 390);
+    expectPoint(bands[0]->points[1], 300, 400);
+    expectPoint(bands[0]->points[2], 300, 400);
+    expectPoint(bands[0]->points[3], 100, 410);
+}

@@ -150,3 +150,25 @@ TEST(View, TextControlCodesAndTheLineFont)
             EXPECT_LE(pt.x, 2 * 10 * 5.0 / 6);
         }
 }
+
+// A shell of a square with a square hole becomes triangles covering the square less the hole.
+TEST(View, ShellsWithHolesBreakIntoTrianglesAroundTheHoles)
+{
+    struct Triangles : CKvGsMetafileContext
+    {
+        double area = 0.0;
+        void triangleOut(const OdInt32* i, const OdGeVector3d*) override
+        {
+            const OdGePoint3d *v = vertexDataList(), &a = v[i[0]], &b = v[i[1]], &c = v[i[2]];
+            area += std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+        }
+    };
+    const OdGePoint3d pts[8] = {
+        OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), OdGePoint3d(10, 10, 0), OdGePoint3d(0, 10, 0),
+        // The hole, given in the same turning sense.
+        OdGePoint3d(4, 4, 0), OdGePoint3d(6, 4, 0), OdGePoint3d(6, 6, 0), OdGePoint3d(4, 6, 0)};
+    const OdInt32 counts[2] = {4, 4};
+    Triangles t;
+    t.shellOut(2, counts, pts);
+    EXPECT_NEAR(t.area, 100.0 - 4.0, 1e-9);
+}
