@@ -3,6 +3,7 @@
 
 #include "AbstractViewPE.h"
 #include "DbDictionary.h"
+#include "KvSystemServices.h"
 
 #include <set>
 
@@ -95,4 +96,14 @@ TEST(DrawingFiles, SamplePlanDrawsItsModelAndItsSheet)
         EXPECT_GT(sheet.size(), model.size() / 2);
     }
     EXPECT_TRUE(sawSheet);
+}
+
+TEST(HostDisplay, BackgroundColoursOfModelAndLayouts)
+{
+    CKvSystemServices* services = GetKvSystemServices();
+    EXPECT_EQ(services->modelBackgroundColor(), 0x000000u);
+    EXPECT_EQ(services->layoutBackgroundColor(), 0xFFFFFFu);
+    services->setProfileValue(CKvString("display/modelBackground"), 0x336699u);
+    EXPECT_EQ(services->modelBackgroundColor(), 0x336699u);
+    services->removeProfileValue(CKvString("display/modelBackground"));
 }
