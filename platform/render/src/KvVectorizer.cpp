@@ -237,6 +237,8 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
                 sweep += kTwoPi;
         }
         const double outR = r * frame.scale;
+        if (culled(frame, center, outR))
+            break;
         if (outR < 0.5 && !m_context.IsSmallObjectsAsPointsDisabled())
         {
             point(frame, center);
@@ -258,6 +260,8 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
             sweep += kTwoPi;
         sweep = std::min(sweep, kTwoPi);
         const double outR = std::max(major.length(), minor.length()) * frame.scale;
+        if (culled(frame, e->center(), outR))
+            break;
         m_model.clear();
         appendArc(m_model, e->center(), major, minor, e->startParam(), sweep, arcSegments(outR, sweep),
                   false);
@@ -528,8 +532,14 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         if (counts.empty())
             break;
         m_out.resize(m_model2.size());
+        bool finite = true;
         for (size_t i = 0; i < m_model2.size(); ++i)
+        {
             m_out[i] = frame.toOutput * m_model2[i];
+            finite = finite && std::isfinite(m_out[i].x) && std::isfinite(m_out[i].y);
+        }
+        if (!finite)
+            break;
         m_context.shellOut(OdInt32(counts.size()), counts.data(), m_out.data());
         break;
     }
@@ -600,6 +610,16 @@ void CKvVectorizer::drawBlockAt(const OdDbObjectId& blockId, const OdGeMatrix3d&
     child.layer = layer;
     child.depth = frame.depth + 1;
     drawBlock(block.get(), child);
+}
+
+bool CKvVectorizer::culled(const Frame& frame, const OdGePoint3d& center, double outputRadius) const
+{
+    const OdGeExtents3d& clip = m_context.GetClipBox();
+    if (!clip.isValidExtents())
+        return false;
+    const OdGePoint3d c = frame.toOutput * center;
+    return c.x + outputRadius < clip.minPoint().x || c.x - outputRadius > clip.maxPoint().x ||
+           c.y + outputRadius < clip.minPoint().y || c.y - outputRadius > clip.maxPoint().y;
 }
 
 int CKvVectorizer::arcSegments(double outputRadius, double sweep) const
@@ -770,6 +790,9 @@ void CKvVectorizer::polyline(const Frame& frame, const OdGePoint3d* points, int 
     for (int i = 0; i < n; ++i)
     {
         const OdGePoint3d p = frame.toOutput * points[i];
+        // Coordinates beyond any range (a broken drawing) are not drawn.
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return;
         m_out[i] = p;
         x0 = std::min(x0, p.x);
         y0 = std::min(y0, p.y);
@@ -801,7 +824,11 @@ void CKvVectorizer::polygon(const Frame& frame, const OdGePoint3d* points, int n
         return;
     m_out.resize(n);
     for (int i = 0; i < n; ++i)
+    {
         m_out[i] = frame.toOutput * points[i];
+        if (!std::isfinite(m_out[i].x) || !std::isfinite(m_out[i].y))
+            return;
+    }
     if (m_context.RecordsVisiblePoints())
         for (int i = 0; i < n; ++i)
             m_context.SaveVisiblePoint(m_out[i]);
@@ -811,6 +838,8 @@ void CKvVectorizer::polygon(const Frame& frame, const OdGePoint3d* points, int n
 void CKvVectorizer::point(const Frame& frame, const OdGePoint3d& p)
 {
     const OdGePoint3d out = frame.toOutput * p;
+    if (!std::isfinite(out.x) || !std::isfinite(out.y))
+        return;
     if (m_context.RecordsVisiblePoints())
         m_context.SaveVisiblePoint(out);
     m_context.polylineOut(1, &out);

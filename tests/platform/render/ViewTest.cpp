@@ -89,11 +89,14 @@ TEST(View, ContextClipBoundaryDropsGeometryOutsideTheViewport)
     d.line(OdGePoint3d(10, 10, 0), OdGePoint3d(20, 20, 0));
     d.line(OdGePoint3d(200, 10, 0), OdGePoint3d(300, 20, 0));
     d.line(OdGePoint3d(90, 10, 0), OdGePoint3d(300, 20, 0));
+    d.circle(OdGePoint3d(5000, 5000, 0), 1000); // wholly outside: not even tessellated
+    d.circle(OdGePoint3d(50, -500, 0), 510);    // crosses the viewport
+    d.line(OdGePoint3d(std::nan(""), 0, 0), OdGePoint3d(10, 10, 0));
     KvRenderTest::SimpleDevice device;
     device.contextFactory = [&device]() { return new ClippedContext(&device.primitives); };
     ASSERT_TRUE(device.InitializeLayout(d.modelLayout()));
     device.draw(1000, 500);
-    EXPECT_EQ(ofKind(device.primitives, Primitive::kPolyline).size(), 2u);
+    EXPECT_EQ(ofKind(device.primitives, Primitive::kPolyline).size(), 3u);
 }
 
 // The default polygon output breaks faces into triangles that cover them exactly.
