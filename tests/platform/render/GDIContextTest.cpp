@@ -129,3 +129,24 @@ TEST(GDIContext, TextIsPaintedAsTextOrOutlines)
         EXPECT_EQ(darkBelow, 0);
     }
 }
+
+// A painter handed to the device before the update is painted on and left open.
+TEST(GDIContext, DevicePaintsOnAPainterItWasGiven)
+{
+    app();
+    Drawing d;
+    d.line(OdGePoint3d(0, 0, 0), OdGePoint3d(100, 50, 0));
+    QImage target(1000, 500, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    QPainter painter(&target);
+    TestGDIDevice device;
+    device.SetPalette(odcmAcadLightPalette());
+    device.SetPainter(&painter);
+    ASSERT_TRUE(device.InitializeLayout(d.modelLayout()));
+    device.draw(1000, 500);
+    EXPECT_EQ(device.GetPainter(), &painter);
+    EXPECT_TRUE(painter.isActive());
+    EXPECT_EQ(device.GetImage(), nullptr);
+    painter.end();
+    EXPECT_TRUE(dark(target, 500, 250));
+}
