@@ -150,3 +150,22 @@ TEST(GDIContext, DevicePaintsOnAPainterItWasGiven)
     painter.end();
     EXPECT_TRUE(dark(target, 500, 250));
 }
+
+// On a sheet, the model is painted only inside its window (500, 850)-(1500, 1350).
+TEST(GDIContext, ModelIsClippedToItsWindowOnTheSheet)
+{
+    app();
+    PaperDrawing d;
+    d.line(OdGePoint3d(-100, 25, 0), OdGePoint3d(200, 25, 0)); // crosses the window
+    TestGDIDevice device;
+    device.SetPalette(odcmAcadLightPalette());
+    device.SetBackground(ODRGB(255, 255, 255));
+    ASSERT_TRUE(device.InitializeLayout(d.layout));
+    device.draw(2970, 2100);
+    ASSERT_NE(device.GetImage(), nullptr);
+    const QImage image = device.GetImage()->copy();
+    EXPECT_TRUE(dark(image, 1000, 1100));
+    EXPECT_TRUE(dark(image, 505, 1100));
+    EXPECT_FALSE(dark(image, 400, 1100));
+    EXPECT_FALSE(dark(image, 1600, 1100));
+}

@@ -10,36 +10,6 @@ using KvRenderTest::Primitive;
 
 namespace
 {
-// A sheet of 297 by 210 with its overall viewport and one window on the model's
-// (0, 0)-(100, 50), placed at (50, 75)-(150, 125) on the sheet.
-struct PaperDrawing : Drawing
-{
-    OdDbObjectId layout;
-    OdDbObjectId sheet;
-    OdDbObjectId window;
-
-    PaperDrawing()
-    {
-        layout = db->createLayout(OD_T("Sheet"), &sheet);
-        OdDbViewportPtr overall = OdDbViewport::createObject();
-        overall->setCenterPoint(OdGePoint3d(148.5, 105, 0));
-        overall->setWidth(297);
-        overall->setHeight(210);
-        overall->setViewCenter(OdGePoint2d(148.5, 105));
-        overall->setViewHeight(210);
-        overall->setNumber(1);
-        append(overall.get(), sheet);
-        OdDbViewportPtr vp = OdDbViewport::createObject();
-        vp->setCenterPoint(OdGePoint3d(100, 100, 0));
-        vp->setWidth(100);
-        vp->setHeight(50);
-        vp->setViewCenter(OdGePoint2d(50, 25));
-        vp->setViewHeight(50);
-        vp->setNumber(2);
-        window = append(vp.get(), sheet);
-    }
-};
-
 void expectPoint(const OdGePoint3d& p, double x, double y)
 {
     EXPECT_NEAR(p.x, x, 1e-6);
