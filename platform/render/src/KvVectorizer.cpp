@@ -313,7 +313,11 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         const int samples = std::max(8, std::min(4096, int(std::ceil(lenPx / 3.0))));
         const double t0 = knots[p], t1 = knots[n];
         m_model.clear();
-        std::vector<double> wx(p + 1), wy(p + 1), wz(p + 1), ww(p + 1);
+        m_spline.assign(4 * (p + 1), 0.0);
+        double* wx = m_spline.data();
+        double* wy = wx + (p + 1);
+        double* wz = wy + (p + 1);
+        double* ww = wz + (p + 1);
         for (int s = 0; s <= samples; ++s)
         {
             const double t = s == samples ? t1 : t0 + (t1 - t0) * s / samples;
@@ -674,7 +678,8 @@ void CKvVectorizer::appendBulge(std::vector<OdGePoint3d>& out, const OdGePoint3d
     const OdGePoint3d c(mid.x - dy / chord * h, mid.y + dx / chord * h, p0.z);
     const double start = std::atan2(p0.y - c.y, p0.x - c.x);
     const int segments = arcSegments(r * frame.scale, std::fabs(theta));
-    std::vector<OdGePoint3d> local;
+    std::vector<OdGePoint3d>& local = m_bulge;
+    local.clear();
     appendArc(local, c, OdGeVector3d(r, 0, 0), OdGeVector3d(0, r, 0), start, theta, segments, true);
     for (const OdGePoint3d& p : local)
         out.push_back(ocs * p);

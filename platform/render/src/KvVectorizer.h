@@ -101,5 +101,8 @@ private:
     std::vector<OdGePoint3d> m_model; // scratch, model coordinates
     std::vector<OdGePoint3d> m_out;   // scratch, output coordinates
     std::vector<OdGePoint3d> m_model2;
-    std::vector<std::pair<double, double>> m_widths; // start and end width of each polyline piece
+    std::vector<std::pair<double, double>> m_widths;
+    mutable std::vector<OdGePoint3d> m_bulge; // scratch of appendBulge
+    std::vector<double>
+        m_spline; // scratch of the spline evaluation // start and end width of each polyline piece
 };
