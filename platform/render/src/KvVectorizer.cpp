@@ -4,6 +4,7 @@
 
 #include "DbBlockReference.h"
 #include "DbCurves.h"
+#include "DbDatabase.h"
 #include "DbDimension.h"
 #include "DbObjectIterator.h"
 #include "DbPlanarEntities.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
 
 namespace
 {
@@ -149,6 +151,37 @@ const CKvVectorizer::LayerInfo& CKvVectorizer::layerOf(const OdDbObjectId& layer
     m_lastLayerKey = key;
     m_lastLayer = &it->second;
     return it->second;
+}
+
+const CKvVectorizer::StyleInfo& CKvVectorizer::styleOf(const OdDbEntity* entity, const OdString& styleName)
+{
+    const std::wstring key = styleName.c_str();
+    auto it = m_styles.find(key);
+    if (it != m_styles.end())
+        return it->second;
+    StyleInfo info;
+    OdDbDatabase* db = entity->database();
+    OdDbSymbolTablePtr table =
+        db ? OdDbSymbolTable::cast(db->getTextStyleTableId().openObject()) : OdDbSymbolTablePtr();
+    OdDbTextStyleTableRecordPtr style;
+    if (!table.isNull())
+        style = OdDbTextStyleTableRecord::cast(
+            table->getAt(styleName.isEmpty() ? OdString(OD_T("Standard")) : styleName, OdDb::kForRead));
+    if (style.isNull() && db)
+        style = OdDbTextStyleTableRecord::cast(db->getTextStyleStandardId().openObject());
+    if (!style.isNull())
+    {
+        info.fixedHeight = style->textSize();
+        info.fontFile = style->fileName();
+        // Outline fonts come as TrueType or OpenType files; anything else is a line font.
+        const std::wstring file = info.fontFile.c_str();
+        const size_t dot = file.rfind(L'.');
+        std::wstring ext = dot == std::wstring::npos ? std::wstring() : file.substr(dot + 1);
+        for (wchar_t& c : ext)
+            c = wchar_t(std::towlower(c));
+        info.lineFont = !(ext == L"ttf" || ext == L"otf" || ext == L"ttc");
+    }
+    return m_styles.emplace(key, info).first->second;
 }
 
 bool CKvVectorizer::resolveTraits(const OdDbEntity* entity, const Frame& frame, CKvDrawTraits& traits,
@@ -364,7 +397,8 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         // Attribute definitions show in their own space, not through references.
         if (kind == OdDb::kEntityAttributeDefinition && frame.depth > 0)
             break;
-        const double h = text->height();
+        const StyleInfo& style = styleOf(entity, text->textStyleName());
+        const double h = text->height() > 0 ? text->height() : style.fixedHeight;
         const OdString s =
             withControlCodes(kind == OdDb::kEntityAttributeDefinition && text->textString().isEmpty()
                                  ? static_cast<const OdDbAttributeDefinition*>(entity)->tag()
@@ -421,13 +455,14 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
                 origin = text->position() + up * vshift;
         }
         drawText(frame, s, isZ(normal) ? origin : ocs * origin, normal, text->rotation(), height, widthFactor,
-                 text->oblique(), text->isMirroredInX(), text->isMirroredInY());
+                 text->oblique(), text->isMirroredInX(), text->isMirroredInY(), style);
         break;
     }
     case OdDb::kEntityMText:
     {
         const OdDbMText* mt = static_cast<const OdDbMText*>(entity);
-        const double h = mt->textHeight();
+        const StyleInfo& style = styleOf(entity, mt->textStyleName());
+        const double h = mt->textHeight() > 0 ? mt->textHeight() : style.fixedHeight;
         const std::wstring all = mt->text().c_str();
         std::vector<std::wstring> lines;
         size_t from = 0;
@@ -461,7 +496,7 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
             const double adv = CKvGsMetafileContext::TextAdvance(s) * h;
             const double x = col == 0 ? 0.0 : (col == 1 ? -adv / 2 : -adv);
             const OdGePoint3d origin = mt->location() + dir * x + up * (firstBaseline - spacing * double(i));
-            drawText(frame, s, origin, normal, rotation, h, 1.0, 0.0, false, false);
+            drawText(frame, s, origin, normal, rotation, h, 1.0, 0.0, false, false, style);
         }
         break;
     }
@@ -753,7 +788,7 @@ void CKvVectorizer::drawPolylineVertices(const Frame& frame, const OdDbPolylineV
 
 void CKvVectorizer::drawText(const Frame& frame, const OdString& text, const OdGePoint3d& origin,
                              const OdGeVector3d& normal, double rotation, double height, double widthFactor,
-                             double oblique, bool mirrorX, bool mirrorY)
+                             double oblique, bool mirrorX, bool mirrorY, const StyleInfo& style)
 {
     if (text.isEmpty() || !(height > 0))
         return;
@@ -777,6 +812,8 @@ void CKvVectorizer::drawText(const Frame& frame, const OdString& text, const OdG
     run.text = text;
     run.textToOutput = frame.toOutput * toModel;
     run.outputHeight = height * frame.scale;
+    run.fontFile = style.fontFile;
+    run.lineFont = style.lineFont;
     if (run.outputHeight < 0.5)
     {
         if (!m_context.IsSmallObjectsAsPointsDisabled())

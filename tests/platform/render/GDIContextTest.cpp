@@ -100,10 +100,12 @@ TEST(GDIContext, TextIsPaintedAsTextOrOutlines)
     {
         SCOPED_TRACE(asText);
         Drawing d;
+        d.addTextStyle("Outline", "DejaVuSans.ttf");
         OdDbTextPtr text = OdDbText::createObject();
         text->setPosition(OdGePoint3d(10, 10, 0));
         text->setHeight(10);
         text->setTextString(OD_T("HHHH"));
+        text->setTextStyleName(OD_T("Outline"));
         d.append(text.get());
         TestGDIDevice device;
         device.SetPalette(odcmAcadLightPalette());

@@ -78,6 +78,17 @@ public:
         return append(l.get(), blockId, layerId);
     }
 
+    OdDbObjectId addTextStyle(const char* name, const char* fontFile, double fixedHeight = 0.0)
+    {
+        OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::createObject();
+        style->setName(OdString(name));
+        style->setFileName(OdString(fontFile));
+        style->setTextSize(fixedHeight);
+        OdDbSymbolTablePtr table =
+            OdDbSymbolTable::cast(db->getTextStyleTableId().openObject(OdDb::kForWrite));
+        return table->add(style.get());
+    }
+
     OdDbObjectId circle(const OdGePoint3d& c, double r, OdDbObjectId blockId = OdDbObjectId())
     {
         OdDbCirclePtr circle = OdDbCircle::createObject();
