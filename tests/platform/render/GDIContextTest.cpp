@@ -2,7 +2,6 @@
 
 #include "KvBitmapDeviceRender.h"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <algorithm>
@@ -39,20 +38,10 @@ bool dark(const QImage& image, int x, int y)
             darkest = std::min(darkest, qGray(image.pixel(x + dx, y + dy)));
     return darkest < 160;
 }
-
-int argc = 1;
-char arg0[] = "test_render";
-char* argv[] = {arg0, nullptr};
-QGuiApplication& app()
-{
-    static QGuiApplication* a = new QGuiApplication(argc, argv);
-    return *a;
-}
 } // namespace
 
 TEST(GDIContext, PaintsLinesCirclesAndFillsInDevicePixels)
 {
-    app();
     Drawing d;
     d.line(OdGePoint3d(0, 0, 0), OdGePoint3d(100, 50, 0));
     d.circle(OdGePoint3d(50, 25, 0), 20);
@@ -77,7 +66,6 @@ TEST(GDIContext, PaintsLinesCirclesAndFillsInDevicePixels)
 // is the thinnest pen.
 TEST(GDIContext, PensTakeLineweightsWhenTheLayoutPrintsThem)
 {
-    app();
     for (bool print : {false, true})
     {
         SCOPED_TRACE(print);
@@ -95,7 +83,6 @@ TEST(GDIContext, PensTakeLineweightsWhenTheLayoutPrintsThem)
 
 TEST(GDIContext, TextIsPaintedAsTextOrOutlines)
 {
-    app();
     for (bool asText : {true, false})
     {
         SCOPED_TRACE(asText);
@@ -135,7 +122,6 @@ TEST(GDIContext, TextIsPaintedAsTextOrOutlines)
 // A painter handed to the device before the update is painted on and left open.
 TEST(GDIContext, DevicePaintsOnAPainterItWasGiven)
 {
-    app();
     Drawing d;
     d.line(OdGePoint3d(0, 0, 0), OdGePoint3d(100, 50, 0));
     QImage target(1000, 500, QImage::Format_RGB32);
@@ -156,7 +142,6 @@ TEST(GDIContext, DevicePaintsOnAPainterItWasGiven)
 // On a sheet, the model is painted only inside its window (500, 850)-(1500, 1350).
 TEST(GDIContext, ModelIsClippedToItsWindowOnTheSheet)
 {
-    app();
     PaperDrawing d;
     d.line(OdGePoint3d(-100, 25, 0), OdGePoint3d(200, 25, 0)); // crosses the window
     TestGDIDevice device;
