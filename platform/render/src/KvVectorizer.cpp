@@ -582,8 +582,22 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         m_context.shellOut(OdInt32(counts.size()), counts.data(), m_out.data());
         break;
     }
+    case OdDb::kEntityViewport:
+    {
+        // A window on the model shows its border (the sheet's own viewport does not).
+        const OdDbViewport* vp = static_cast<const OdDbViewport*>(entity);
+        if (vp->number() == 1 || !vp->isOn() || !(vp->width() > 0) || !(vp->height() > 0))
+            break;
+        const OdGePoint3d c = vp->centerPoint();
+        const double w = vp->width() / 2, h = vp->height() / 2;
+        const OdGePoint3d border[4] = {OdGePoint3d(c.x - w, c.y - h, c.z), OdGePoint3d(c.x + w, c.y - h, c.z),
+                                       OdGePoint3d(c.x + w, c.y + h, c.z),
+                                       OdGePoint3d(c.x - w, c.y + h, c.z)};
+        polyline(frame, border, 4, true);
+        break;
+    }
     default:
-        break; // viewports and entities that draw nothing here
+        break; // entities that draw nothing here
     }
 }
 

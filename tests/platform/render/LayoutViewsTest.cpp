@@ -68,11 +68,15 @@ TEST(LayoutViews, PaperLayoutDrawsTheSheetAndTheModelThroughItsWindow)
     ASSERT_TRUE(device.InitializeLayout(d.layout));
     device.draw(2970, 2100);
     const auto lines = ofKind(device.primitives, Primitive::kPolyline);
-    ASSERT_EQ(lines.size(), 2u);
-    expectPoint(lines[0]->points[0], 0, 2100);
-    expectPoint(lines[0]->points[1], 2970, 0);
-    expectPoint(lines[1]->points[0], 500, 1350);
-    expectPoint(lines[1]->points[1], 1500, 850);
+    ASSERT_EQ(lines.size(), 3u);
+    // The window's border, then the sheet's line, then the model.
+    ASSERT_EQ(lines[0]->points.size(), 5u);
+    expectPoint(lines[0]->points[0], 500, 1350);
+    expectPoint(lines[0]->points[2], 1500, 850);
+    expectPoint(lines[1]->points[0], 0, 2100);
+    expectPoint(lines[1]->points[1], 2970, 0);
+    expectPoint(lines[2]->points[0], 500, 1350);
+    expectPoint(lines[2]->points[1], 1500, 850);
 }
 
 TEST(LayoutViews, TwistedViewportTurnsTheModel)
@@ -90,9 +94,9 @@ TEST(LayoutViews, TwistedViewportTurnsTheModel)
     ASSERT_TRUE(device.InitializeLayout(d.layout));
     device.draw(2970, 2100);
     const auto lines = ofKind(device.primitives, Primitive::kPolyline);
-    ASSERT_EQ(lines.size(), 1u);
-    expectPoint(lines[0]->points[0], 1000, 1100);
-    expectPoint(lines[0]->points[1], 1000, 1000);
+    ASSERT_EQ(lines.size(), 2u); // the window's border and the line
+    expectPoint(lines[1]->points[0], 1000, 1100);
+    expectPoint(lines[1]->points[1], 1000, 1000);
 }
 
 TEST(LayoutViews, PlotExtentsOfTheModelInEyeCoordinates)
