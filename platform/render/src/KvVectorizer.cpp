@@ -472,6 +472,34 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
                 lines.push_back(all.substr(from, i - from));
                 from = i + 1;
             }
+        // Lines longer than the box's width wrap at spaces.
+        if (mt->width() > 0 && h > 0)
+        {
+            const double room = mt->width() / (h * 5.0 / 6.0);
+            std::vector<std::wstring> wrapped;
+            for (const std::wstring& line : lines)
+            {
+                std::wstring current;
+                size_t at = 0;
+                while (at <= line.size())
+                {
+                    size_t end = line.find(L' ', at);
+                    if (end == std::wstring::npos)
+                        end = line.size();
+                    const std::wstring word = line.substr(at, end - at);
+                    if (!current.empty() && double(current.size() + 1 + word.size()) > room)
+                    {
+                        wrapped.push_back(current);
+                        current = word;
+                    }
+                    else
+                        current = current.empty() ? word : current + L' ' + word;
+                    at = end + 1;
+                }
+                wrapped.push_back(current);
+            }
+            lines.swap(wrapped);
+        }
         const double spacing = h * 5.0 / 3.0 * (mt->lineSpacingFactor() > 0 ? mt->lineSpacingFactor() : 1.0);
         const int attach = int(mt->attachment());
         const int row = (attach - 1) / 3, col = (attach - 1) % 3;
@@ -828,10 +856,9 @@ void CKvVectorizer::drawText(const Frame& frame, const OdString& text, const OdG
     run.outputHeight = height * frame.scale;
     run.fontFile = style.fontFile;
     run.lineFont = style.lineFont;
-    if (run.outputHeight < 0.5)
+    if (run.outputHeight < 0.5 && !m_context.IsSmallObjectsAsPointsDisabled())
     {
-        if (!m_context.IsSmallObjectsAsPointsDisabled())
-            point(frame, origin);
+        point(frame, origin);
         return;
     }
     m_context.textOut(run);
