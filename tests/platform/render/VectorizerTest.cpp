@@ -9,15 +9,6 @@ using namespace RenderTest;
 using KvRenderTest::ofKind;
 using KvRenderTest::Primitive;
 
-namespace
-{
-void expectPoint(const OdGePoint3d& p, double x, double y, double tol = 1e-6)
-{
-    EXPECT_NEAR(p.x, x, tol);
-    EXPECT_NEAR(p.y, y, tol);
-}
-} // namespace
-
 // The window (0, 0)-(100, 50) on 1000 by 500 pixels: x = 10 X, y = 500 - 10 Y.
 TEST(Vectorizer, FrameDiagonalAndCircleReachTheContextInDeviceCoordinates)
 {

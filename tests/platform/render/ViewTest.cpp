@@ -4,17 +4,9 @@
 
 #include <cmath>
 
+using namespace RenderTest;
 using KvRenderTest::ofKind;
 using KvRenderTest::Primitive;
-
-namespace
-{
-void expectPoint(const OdGePoint3d& p, double x, double y)
-{
-    EXPECT_NEAR(p.x, x, 1e-9);
-    EXPECT_NEAR(p.y, y, 1e-9);
-}
-} // namespace
 
 // A parallel plan view of the field 100 by 50 around (50, 25) on the device rectangle
 // (0, 0, 1000, 500), y flipped.
