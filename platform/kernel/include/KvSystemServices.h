@@ -81,6 +81,11 @@ public:
     // The host's profile, or null when the host keeps none.
     virtual CKvProfile* profile() const;
     virtual CKvDocumentManager* documentManager() const;
+    // The display's background colours (red in the low byte, green, blue): of model space
+    // (black unless set) and of paper layouts (white unless set). The stand-in host reads
+    // them from the profile keys "display/modelBackground" and "display/layoutBackground".
+    virtual OdUInt32 modelBackgroundColor() const;
+    virtual OdUInt32 layoutBackgroundColor() const;
 };
 
 // The host's services; never null.

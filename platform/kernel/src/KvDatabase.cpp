@@ -1,5 +1,6 @@
 #include "KvDatabase.h"
 
+#include "DbLayout.h"
 #include "KvDxfReader.h"
 
 ODRX_CONS_DEFINE_MEMBERS(CKvDatabase, OdDbDatabase, RXIMPL_CONSTR)
@@ -31,6 +32,23 @@ void CKvDatabase::setGsViewForViewport(const OdDbObjectId& viewportId, OdGsView*
         m_views[viewportId] = view;
     else
         m_views.erase(viewportId);
+}
+
+bool CKvDatabase::IsModelLayoutActive() const
+{
+    OdDbLayoutPtr layout = OdDbLayout::cast(currentLayoutId().openObject());
+    return !layout.isNull() && layout->getBlockTableRecordId() == getModelSpaceId();
+}
+
+OdDbObjectId CKvDatabase::GetActiveViewportId(const OdDbObjectId& layoutId) const
+{
+    OdDbLayoutPtr layout = OdDbLayout::cast((layoutId.isNull() ? currentLayoutId() : layoutId).openObject());
+    if (layout.isNull())
+        return OdDbObjectId();
+    const OdDbObjectId active = layout->activeViewportId();
+    if (!active.isNull() || layout->getBlockTableRecordId() == getModelSpaceId())
+        return active;
+    return layout->overallVportId();
 }
 
 void CKvDatabase::LoadFile(const OdString& fileName)
