@@ -269,6 +269,26 @@ public:
     // "PLOTTRANSPARENCY" must hold the 32-bit integer 1 after the application name.
     static bool UsePlotTransparency(const OdDbPlotSettings* plotSettings);
 
+    // --- plot area on the paper ------------------------------------------------------------------
+    // Where a plot area of w by h drawing units lands on the job's paper: the shift (dx, dy)
+    // of the view's target from the plot area's centre along the view's x and y axes, and
+    // the field that the whole sheet shows, in drawing units. settingsUnits are the paper
+    // units of the page setup (for the scale), pixelScale the pixel-device scale factor.
+    // False, with the outputs untouched, when the numbers give no sound view: a plot area
+    // or printable area of no size, a resolution of 0 where the paper must be converted,
+    // a scale of 0 or anything not finite.
+    bool PlaceAreaOnPaper(double w, double h, int settingsUnits, double pixelScale, double& dx, double& dy,
+                          double& fieldWidth, double& fieldHeight) const;
+
+    // --- shaded viewports -------------------------------------------------------------------------
+    // The resolution for shaded viewports from the device resolution, the device's maximum,
+    // the shade-plot resolution level and the custom resolution.
+    static unsigned int GetShadeDPI(unsigned int dpi, unsigned int maxDpi,
+                                    OdDbPlotSettings::ShadePlotResLevel level, int customDpi);
+    // The same per axis, each input first rounded to a whole number.
+    static DPI GetShadeDPI(const DPI& dpi, const DPI& maxDpi, OdDbPlotSettings::ShadePlotResLevel level,
+                           const DPI& customDpi);
+
 private:
     // A paper-units value that is no unit (the enumeration holds 0 to 3): what papers
     // without units (-1) are converted from and what a configuration leaves unfilled.
