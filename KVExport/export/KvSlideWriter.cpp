@@ -1,7 +1,5 @@
 #include "KvSlideWriter.h"
 
-#include "KvLiangBarsky2d.h"
-
 #include <QIODevice>
 
 #include <algorithm>
@@ -17,40 +15,22 @@ const int kByteOrderTest = 0x1234;
 const int kColorRecord = 0xFF00;
 const int kSolidRecord = 0xFD00;
 const int kEndRecord = 0xFC00;
-
-// Records are handed to the device in blocks of about this size.
-const int kFlushSize = 1 << 16;
 } // namespace
 
-CKvSlideWriter::CKvSlideWriter(QIODevice* device) : m_device(device)
-{
-    m_buffer.reserve(kFlushSize + 64);
-}
+CKvSlideWriter::CKvSlideWriter(QIODevice* device) : m_device(device) {}
 
 CKvSlideWriter::~CKvSlideWriter()
 {
     flush();
 }
 
-void CKvSlideWriter::putWord(int value)
-{
-    putByte(value);
-    putByte(value >> 8);
-}
-
-void CKvSlideWriter::flushIfFull()
-{
-    if (m_buffer.size() >= kFlushSize)
-        flush();
-}
-
 bool CKvSlideWriter::flush()
 {
-    if (!m_buffer.isEmpty())
+    if (m_length > 0)
     {
-        if (!m_device || m_device->write(m_buffer) != m_buffer.size())
+        if (!m_device || m_device->write(m_buffer, m_length) != m_length)
             m_failed = true;
-        m_buffer.clear();
+        m_length = 0;
     }
     return !m_failed;
 }
@@ -59,12 +39,15 @@ void CKvSlideWriter::writeHeader(int width, int height)
 {
     width = std::clamp(width, 1, kMaxSide);
     height = std::clamp(height, 1, kMaxSide);
-    m_buffer.append(kIdentifier, sizeof(kIdentifier)); // with its NUL byte: 17 bytes
+    reserve(31);
+    for (const char c : kIdentifier) // with its NUL byte: 17 bytes
+        putByte(c);
     putByte(kTypeIndicator);
     putByte(kLevel);
     putWord(width - 1);
     putWord(height - 1);
-    const auto aspect = static_cast<std::int32_t>(static_cast<double>(width) / height * 1e7);
+    const double ratio = std::min(static_cast<double>(width) / height * 1e7, 2147483647.0);
+    const auto aspect = static_cast<std::int32_t>(ratio);
     putWord(aspect & 0xFFFF);
     putWord((aspect >> 16) & 0xFFFF);
     putWord(0); // hardware fill
@@ -77,17 +60,17 @@ void CKvSlideWriter::writeColor(int colorIndex)
     if (record == m_lastColor)
         return;
     m_lastColor = record;
+    reserve(2);
     putWord(record);
-    flushIfFull();
 }
 
 void CKvSlideWriter::writeVector(int x0, int y0, int x1, int y1)
 {
+    reserve(8);
     putWord(x0);
     putWord(y0);
     putWord(x1);
     putWord(y1);
-    flushIfFull();
 }
 
 void CKvSlideWriter::writePoint(int x, int y)
@@ -99,6 +82,7 @@ void CKvSlideWriter::writePolygon(const int* xy, int count)
 {
     if (count < kMinPolygonVertices || count > kMaxPolygonVertices)
         return;
+    reserve(6 * (count + 2));
     putWord(kSolidRecord);
     putWord(count);
     putWord(-2);
@@ -111,11 +95,48 @@ void CKvSlideWriter::writePolygon(const int* xy, int count)
     putWord(kSolidRecord);
     putWord(count);
     putWord(-2);
-    flushIfFull();
+}
+
+void CKvSlideWriter::writeClippedSegment(const CLiangBarsky2d& clip, OdGePoint2d from, OdGePoint2d to)
+{
+    if (clip.clipLine(from, to) == CLiangBarsky2d::kOutside)
+        return;
+    writeVector(toSlideCoordinate(from.x), toSlideCoordinate(from.y), toSlideCoordinate(to.x),
+                toSlideCoordinate(to.y));
+}
+
+void CKvSlideWriter::writeClippedPoint(const CLiangBarsky2d& clip, const OdGePoint2d& point)
+{
+    // A point is a vector up to the next row, so the top row of the slide range has none.
+    if (!(point.x >= clip.minPoint().x && point.x <= clip.maxPoint().x && point.y >= clip.minPoint().y &&
+          point.y <= clip.maxPoint().y))
+        return;
+    const int y = toSlideCoordinate(point.y);
+    if (y >= kMaxSide)
+        return;
+    writePoint(toSlideCoordinate(point.x), y);
+}
+
+void CKvSlideWriter::writeClippedTriangle(const CLiangBarsky2d& clip, const OdGePoint2d& a,
+                                          const OdGePoint2d& b, const OdGePoint2d& c)
+{
+    OdGePoint2d polygon[CLiangBarsky2d::kMaxTriangleClipVertices] = {a, b, c};
+    int count = 0;
+    if (clip.clipTriangle(polygon, count) == CLiangBarsky2d::kOutside || count < kMinPolygonVertices ||
+        count > kMaxPolygonVertices)
+        return;
+    int xy[2 * kMaxPolygonVertices];
+    for (int i = 0; i < count; ++i)
+    {
+        xy[2 * i] = toSlideCoordinate(polygon[i].x);
+        xy[2 * i + 1] = toSlideCoordinate(polygon[i].y);
+    }
+    writePolygon(xy, count);
 }
 
 void CKvSlideWriter::writeEnd()
 {
+    reserve(2);
     putWord(kEndRecord);
     flush();
 }

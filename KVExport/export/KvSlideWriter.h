@@ -3,7 +3,7 @@
 
 #include "KvExportDefs.h"
 
-#include <QByteArray>
+#include "KvLiangBarsky2d.h"
 
 #include <cstdint>
 
@@ -41,6 +41,15 @@ public:
     // A solid-filled polygon of 3 to 7 vertices, given as x, y pairs; other counts write
     // nothing.
     void writePolygon(const int* xy, int count);
+    // Geometry in slide pixels, clipped to the rectangle first: a segment that the clipper
+    // finds wholly outside writes nothing, else one vector of its visible part; a point
+    // writes a point record when it lies inside and below the top row; a triangle writes
+    // one solid-filled polygon of its visible part (3 to 7 vertices) or nothing.
+    void writeClippedSegment(const CLiangBarsky2d& clip, OdGePoint2d from, OdGePoint2d to);
+    void writeClippedPoint(const CLiangBarsky2d& clip, const OdGePoint2d& point);
+    void writeClippedTriangle(const CLiangBarsky2d& clip, const OdGePoint2d& a, const OdGePoint2d& b,
+                              const OdGePoint2d& c);
+
     // The end word; then flushes.
     void writeEnd();
 
@@ -57,12 +66,25 @@ public:
     static int toSlideCoordinate(double value);
 
 private:
-    void putWord(int value);
-    void putByte(int value) { m_buffer.append(static_cast<char>(value & 0xFF)); }
-    void flushIfFull();
+    // Records are handed to the device in blocks of about this size.
+    static const int kBlockSize = 1 << 16;
+
+    void putWord(int value)
+    {
+        m_buffer[m_length++] = static_cast<char>(value & 0xFF);
+        m_buffer[m_length++] = static_cast<char>((value >> 8) & 0xFF);
+    }
+    void putByte(int value) { m_buffer[m_length++] = static_cast<char>(value & 0xFF); }
+    // Makes room for a record of up to `bytes` bytes.
+    void reserve(int bytes)
+    {
+        if (m_length + bytes > kBlockSize)
+            flush();
+    }
 
     QIODevice* m_device;
-    QByteArray m_buffer;
+    char m_buffer[kBlockSize];
+    int m_length = 0;
     std::uint16_t m_lastColor = 0;
     bool m_failed = false;
 };

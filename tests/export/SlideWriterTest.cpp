@@ -154,3 +154,59 @@ TEST(SlideWriterTest, SldtoppmDrawsFrameDiagonalCircleAndSolid)
     // Away from every drawn thing, black.
     EXPECT_FALSE(lit(image, 120, 80));
 }
+
+TEST(SlideWriterTest, ClippedGeometryStaysInsideTheRectangle)
+{
+    const QByteArray bytes = writeSlide(
+        [](CKvSlideWriter& s)
+        {
+            const CLiangBarsky2d clip(OdGePoint2d(0, 0), OdGePoint2d(99, 49));
+            s.writeClippedSegment(clip, OdGePoint2d(50, 25), OdGePoint2d(150, 25));  // shortened to the edge
+            s.writeClippedSegment(clip, OdGePoint2d(150, 10), OdGePoint2d(200, 10)); // wholly outside
+            s.writeClippedPoint(clip, OdGePoint2d(120, 10));                         // outside
+            s.writeClippedPoint(clip, OdGePoint2d(10.4, 20.5));
+            s.writeClippedTriangle(clip, OdGePoint2d(50, 10), OdGePoint2d(150, 25), OdGePoint2d(50, 40));
+        },
+        100, 50);
+    // Header, one vector, one point, a polygon of four vertices, end.
+    ASSERT_EQ(bytes.size(), 31 + 8 + 8 + 6 * (4 + 2) + 2);
+    EXPECT_EQ(word(bytes, 31), 50);
+    EXPECT_EQ(word(bytes, 35), 99);
+    EXPECT_EQ(word(bytes, 37), 25);
+    EXPECT_EQ(word(bytes, 39), 10); // the point, as a vector up one pixel
+    EXPECT_EQ(word(bytes, 41), 21);
+    EXPECT_EQ(word(bytes, 45), 22);
+    EXPECT_EQ(word(bytes, 47), 0xFD00);
+    EXPECT_EQ(word(bytes, 49), 4);
+}
+
+TEST(SlideWriterTest, PointOnTheTopRowOfTheSlideRangeIsDropped)
+{
+    const QByteArray top = writeSlide(
+        [](CKvSlideWriter& s) {
+            s.writeClippedPoint(CLiangBarsky2d(OdGePoint2d(0, 0), OdGePoint2d(32767, 32767)),
+                                OdGePoint2d(5, 32767));
+        },
+        10, 10);
+    EXPECT_EQ(top.size(), 33);
+    const QByteArray below = writeSlide(
+        [](CKvSlideWriter& s) {
+            s.writeClippedPoint(CLiangBarsky2d(OdGePoint2d(0, 0), OdGePoint2d(32767, 32767)),
+                                OdGePoint2d(5, 32766));
+        },
+        10, 10);
+    ASSERT_EQ(below.size(), 41);
+    EXPECT_EQ(word(below, 33), 32766);
+    EXPECT_EQ(word(below, 37), 32767);
+}
+
+TEST(SlideWriterTest, AFailingDeviceIsReported)
+{
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    CKvSlideWriter writer(&readOnly);
+    writer.writeHeader(10, 10);
+    writer.writeEnd();
+    EXPECT_TRUE(writer.failed());
+    EXPECT_FALSE(writer.flush());
+}
