@@ -57,6 +57,16 @@ struct OdDbDatabase::Data {
   OdDbObjectId regAppTable;
   OdDbObjectId viewTable;
   OdDbObjectId viewportTable;
+  OdDbObjectId layerTable;
+  OdDbObjectId layerZero;
+  OdGePoint2d limMin{0.0, 0.0};
+  OdGePoint2d limMax{12.0, 9.0};
+  OdGePoint3d extMin{1e20, 1e20, 1e20};
+  OdGePoint3d extMax{-1e20, -1e20, -1e20};
+  OdGePoint2d pLimMin{0.0, 0.0};
+  OdGePoint2d pLimMax{12.0, 9.0};
+  OdGePoint3d pExtMin{1e20, 1e20, 1e20};
+  OdGePoint3d pExtMax{-1e20, -1e20, -1e20};
   OdDbObjectId currentLayout;
   OdString fileName;
   bool colorDependentStyles = true;
@@ -69,6 +79,10 @@ OdDbDatabase::OdDbDatabase() : m_pData(new Data) {
   m_pData->regAppTable = addOdDbObject(OdDbRegAppTable::createObject(), m_pData->namedObjects);
   m_pData->viewTable = addOdDbObject(OdDbViewTable::createObject(), m_pData->namedObjects);
   m_pData->viewportTable = addOdDbObject(OdDbViewportTable::createObject(), m_pData->namedObjects);
+  m_pData->layerTable = addOdDbObject(OdDbLayerTable::createObject(), m_pData->namedObjects);
+  OdDbLayerTableRecordPtr pLayerZero = OdDbLayerTableRecord::createObject();
+  pLayerZero->setName(OD_T("0"));
+  m_pData->layerZero = openForWrite<OdDbSymbolTable>(m_pData->layerTable)->add(pLayerZero);
 
   OdDbRegAppTableRecordPtr pAcad = OdDbRegAppTableRecord::createObject();
   pAcad->setName(OD_T("ACAD"));
@@ -183,6 +197,24 @@ OdDbObjectId OdDbDatabase::getViewTableId() const { return m_pData->viewTable; }
 OdDbObjectId OdDbDatabase::getViewportTableId() const { return m_pData->viewportTable; }
 
 OdDbObjectId OdDbDatabase::getBlockTableId() const { return m_pData->blockTable; }
+
+OdDbObjectId OdDbDatabase::getLayerTableId() const { return m_pData->layerTable; }
+
+OdDbObjectId OdDbDatabase::getLayerZeroId() const { return m_pData->layerZero; }
+
+#define OD_HEADER_VARIABLE(Name, Type, member)                                                                \
+  Type OdDbDatabase::get##Name() const { return m_pData->member; }                                            \
+  void OdDbDatabase::set##Name(const Type& value) { m_pData->member = value; }
+
+OD_HEADER_VARIABLE(LIMMIN, OdGePoint2d, limMin)
+OD_HEADER_VARIABLE(LIMMAX, OdGePoint2d, limMax)
+OD_HEADER_VARIABLE(EXTMIN, OdGePoint3d, extMin)
+OD_HEADER_VARIABLE(EXTMAX, OdGePoint3d, extMax)
+OD_HEADER_VARIABLE(PLIMMIN, OdGePoint2d, pLimMin)
+OD_HEADER_VARIABLE(PLIMMAX, OdGePoint2d, pLimMax)
+OD_HEADER_VARIABLE(PEXTMIN, OdGePoint3d, pExtMin)
+OD_HEADER_VARIABLE(PEXTMAX, OdGePoint3d, pExtMax)
+#undef OD_HEADER_VARIABLE
 
 OdDbObjectId OdDbDatabase::getModelSpaceId() const {
   return openForRead<OdDbSymbolTable>(m_pData->blockTable)->getAt(kModelSpaceName);

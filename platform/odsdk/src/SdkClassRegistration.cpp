@@ -1,7 +1,12 @@
 // Registers the SDK's own run-time classes when the library is loaded, parents first,
 // so that their desc() is never null for code using the library.
 #include "AbstractViewPE.h"
+#include "DbBlockReference.h"
+#include "DbCurves.h"
 #include "DbDatabase.h"
+#include "DbDimension.h"
+#include "DbPlanarEntities.h"
+#include "DbText.h"
 #include "DbDictionary.h"
 #include "DbLayout.h"
 #include "DbPlotSettingsValidator.h"
@@ -36,6 +41,9 @@ struct SdkClassRegistration {
     OdDbViewportTable::rxInit();
     OdDbBlockTableRecord::rxInit();
     OdDbBlockTable::rxInit();
+    OdDbLayerTableRecord::rxInit();
+    OdDbLayerTable::rxInit();
+    OdDbObjectIterator::rxInit();
     OdDbPlotSettings::rxInit();
     OdDbLayout::rxInit();
     OdDbPlotSettingsValidatorPE::rxInit();
@@ -46,6 +54,28 @@ struct SdkClassRegistration {
     OdGsView::rxInit();
     OdDbEntity::rxInit();
     OdDbViewport::rxInit();
+    OdDbCurve::rxInit();
+    OdDbLine::rxInit();
+    OdDbCircle::rxInit();
+    OdDbArc::rxInit();
+    OdDbEllipse::rxInit();
+    OdDbPolyline::rxInit();
+    OdDb2dPolyline::rxInit();
+    OdDb3dPolyline::rxInit();
+    OdDbSpline::rxInit();
+    OdDbPoint::rxInit();
+    OdDbText::rxInit();
+    OdDbAttribute::rxInit();
+    OdDbAttributeDefinition::rxInit();
+    OdDbMText::rxInit();
+    OdDbFilledQuad::rxInit();
+    OdDbSolid::rxInit();
+    OdDbTrace::rxInit();
+    OdDbFace::rxInit();
+    OdDbHatch::rxInit();
+    OdDbBlockReference::rxInit();
+    OdDbMInsertBlock::rxInit();
+    OdDbDimension::rxInit();
     OdAbstractViewPE::rxInit();
     OdDbViewport::desc()->addX(OdAbstractViewPE::desc(), OdRxObjectImpl<OdAbstractViewPE>::createObject().get());
   }
