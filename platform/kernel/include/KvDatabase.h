@@ -19,6 +19,13 @@ public:
     // Keeps the view (with a reference) for the viewport record; null forgets it.
     void setGsViewForViewport(const OdDbObjectId& viewportId, OdGsView* view);
 
+    // Whether the current layout is the model layout.
+    bool IsModelLayoutActive() const;
+    // The active viewport of the layout (the current layout for the null id): for the
+    // model layout its active viewport table record, for a paper layout its active
+    // viewport, or its overall viewport when none is set. Null when the id opens no layout.
+    OdDbObjectId GetActiveViewportId(const OdDbObjectId& layoutId) const;
+
 protected:
     CKvDatabase();
 

@@ -1,5 +1,7 @@
 #include "KvDatabase.h"
 
+#include "DbLayout.h"
+
 ODRX_CONS_DEFINE_MEMBERS(CKvDatabase, OdDbDatabase, RXIMPL_CONSTR)
 
 namespace
@@ -29,4 +31,21 @@ void CKvDatabase::setGsViewForViewport(const OdDbObjectId& viewportId, OdGsView*
         m_views[viewportId] = view;
     else
         m_views.erase(viewportId);
+}
+
+bool CKvDatabase::IsModelLayoutActive() const
+{
+    OdDbLayoutPtr layout = OdDbLayout::cast(currentLayoutId().openObject());
+    return !layout.isNull() && layout->getBlockTableRecordId() == getModelSpaceId();
+}
+
+OdDbObjectId CKvDatabase::GetActiveViewportId(const OdDbObjectId& layoutId) const
+{
+    OdDbLayoutPtr layout = OdDbLayout::cast((layoutId.isNull() ? currentLayoutId() : layoutId).openObject());
+    if (layout.isNull())
+        return OdDbObjectId();
+    const OdDbObjectId active = layout->activeViewportId();
+    if (!active.isNull() || layout->getBlockTableRecordId() == getModelSpaceId())
+        return active;
+    return layout->overallVportId();
 }

@@ -14,6 +14,9 @@
 #include "DbSymbolTable.h"
 #include "DbViewport.h"
 #include "DbXrecord.h"
+#include "Gi/GiContextForDbDatabase.h"
+#include "Gi/GiDrawable.h"
+#include "Gs/GsLayoutHelper.h"
 #include "Gs/GsView.h"
 #include "ResBuf.h"
 
@@ -25,6 +28,7 @@ struct SdkClassRegistration {
     OdRxClass::desc();
     OdResBuf::rxInit();
     OdDbDatabase::rxInit();
+    OdGiDrawable::rxInit();
     OdDbObject::rxInit();
     OdDbDictionaryIterator::rxInit();
     OdDbDictionary::rxInit();
@@ -52,6 +56,11 @@ struct SdkClassRegistration {
     OdDbPlotSettingsValidator2::rxInit();
     OdDbIdMapping::rxInit();
     OdGsView::rxInit();
+    OdGsDevice::rxInit();
+    OdGsLayoutHelper::rxInit();
+    OdGsPaperLayoutHelper::rxInit();
+    OdGiContext::rxInit();
+    OdGiContextForDbDatabase::rxInit();
     OdDbEntity::rxInit();
     OdDbViewport::rxInit();
     OdDbCurve::rxInit();
@@ -77,7 +86,12 @@ struct SdkClassRegistration {
     OdDbMInsertBlock::rxInit();
     OdDbDimension::rxInit();
     OdAbstractViewPE::rxInit();
-    OdDbViewport::desc()->addX(OdAbstractViewPE::desc(), OdRxObjectImpl<OdAbstractViewPE>::createObject().get());
+    {
+      OdAbstractViewPEPtr pViewPE = OdRxObjectImpl<OdAbstractViewPE>::createObject();
+      OdDbViewport::desc()->addX(OdAbstractViewPE::desc(), pViewPE.get());
+      OdDbAbstractViewTableRecord::desc()->addX(OdAbstractViewPE::desc(), pViewPE.get());
+      OdGsView::desc()->addX(OdAbstractViewPE::desc(), pViewPE.get());
+    }
   }
 };
 
