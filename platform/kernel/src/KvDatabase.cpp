@@ -1,6 +1,7 @@
 #include "KvDatabase.h"
 
 #include "DbLayout.h"
+#include "KvDxfReader.h"
 
 ODRX_CONS_DEFINE_MEMBERS(CKvDatabase, OdDbDatabase, RXIMPL_CONSTR)
 
@@ -48,4 +49,36 @@ OdDbObjectId CKvDatabase::GetActiveViewportId(const OdDbObjectId& layoutId) cons
     if (!active.isNull() || layout->getBlockTableRecordId() == getModelSpaceId())
         return active;
     return layout->overallVportId();
+}
+
+void CKvDatabase::LoadFile(const OdString& fileName)
+{
+    m_views.clear();
+    m_skippedKinds.clear();
+    m_skipped = 0;
+    resetToNew();
+    KvDxf::ReadReport report;
+    try
+    {
+        KvDxf::readFile(this, fileName.toUtf8(), report);
+    }
+    catch (...)
+    {
+        resetToNew();
+        throw;
+    }
+    setFilename(fileName);
+    m_skipped = report.skippedEntities;
+    for (const auto& kind : report.skippedByKind)
+        m_skippedKinds[OdString(kind.first.c_str())] = kind.second;
+}
+
+OdUInt32 CKvDatabase::skippedEntityCount() const
+{
+    return m_skipped;
+}
+
+std::map<OdString, OdUInt32> CKvDatabase::skippedEntityKinds() const
+{
+    return m_skippedKinds;
 }

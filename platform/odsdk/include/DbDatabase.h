@@ -112,8 +112,14 @@ public:
 
 protected:
   OdDbDatabase();
+  // Lets go of every object and makes the database as a new one is (ids of the old
+  // objects are no longer valid; the file name is kept). For readers that must leave an
+  // empty drawing after a failure.
+  void resetToNew();
 
 private:
+  void makeNew();
+  void releaseObjects();
   OdDbDatabase(const OdDbDatabase&) = delete;
   OdDbDatabase& operator=(const OdDbDatabase&) = delete;
 

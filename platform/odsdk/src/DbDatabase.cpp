@@ -73,7 +73,9 @@ struct OdDbDatabase::Data {
   OdDb::MeasurementValue measurement = OdDb::kEnglish;
 };
 
-OdDbDatabase::OdDbDatabase() : m_pData(new Data) {
+OdDbDatabase::OdDbDatabase() : m_pData(new Data) { makeNew(); }
+
+void OdDbDatabase::makeNew() {
   m_pData->namedObjects = addOdDbObject(OdDbDictionary::createObject());
   m_pData->blockTable = addOdDbObject(OdDbBlockTable::createObject(), m_pData->namedObjects);
   m_pData->regAppTable = addOdDbObject(OdDbRegAppTable::createObject(), m_pData->namedObjects);
@@ -101,7 +103,7 @@ OdDbDatabase::OdDbDatabase() : m_pData(new Data) {
   openForWrite<OdDbLayout>(modelId)->setActiveViewportId(activeId);
 }
 
-OdDbDatabase::~OdDbDatabase() {
+void OdDbDatabase::releaseObjects() {
   // Every id stops being valid first, then the database lets go of its references.
   std::vector<OdDbObject*> objects;
   objects.reserve(m_pData->objects.size());
@@ -116,7 +118,21 @@ OdDbDatabase::~OdDbDatabase() {
   }
   for (OdDbObject* pObj : objects)
     pObj->release();
+  m_pData->objects.clear();
+}
+
+OdDbDatabase::~OdDbDatabase() {
+  releaseObjects();
   delete m_pData;
+}
+
+void OdDbDatabase::resetToNew() {
+  releaseObjects();
+  const OdString fileName = m_pData->fileName;
+  delete m_pData;
+  m_pData = new Data;
+  m_pData->fileName = fileName;
+  makeNew();
 }
 
 OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* pObj, OdDbObjectId ownerId, OdDbHandle handle) {
