@@ -156,7 +156,8 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* pObj, OdDbObjectId ownerId,
       ++m_pData->nextHandle;
     pStub = std::make_shared<OdDbStub>();
     pStub->m_handle = m_pData->nextHandle++;
-    m_pData->objects[pStub->m_handle] = pStub;
+    // New handles are mostly the largest: the hint makes reading a drawing linear.
+    m_pData->objects.emplace_hint(m_pData->objects.end(), pStub->m_handle, pStub);
   }
   pStub->m_pDb = this;
   pStub->m_pObject = pObj;
