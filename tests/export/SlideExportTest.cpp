@@ -187,7 +187,9 @@ TEST(SlideExportTest, SlidesThatCannotBeSizedOrWrittenFailAndKeepTheExistingFile
         EXPECT_FALSE(exportModel(job, c.dpi));
         EXPECT_FALSE(KvKernelTest::messages().empty()); // the user is told why
         if (!c.folderInTheWay)
+        {
             EXPECT_EQ(fileBytes(path), QByteArray("the user's file"));
+        }
     }
 }
 
