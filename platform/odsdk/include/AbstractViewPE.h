@@ -54,8 +54,8 @@ public:
     // is no viewport.
     virtual bool zoomExtents(OdRxObject* pViewport, double factor, const OdDbObject* pDrawable = 0) const;
 
-    // The drawable a view shows: its first drawable for a graphics view, the sheet's block
-    // for a layout's overall viewport, model space otherwise.
+    // The drawable a view shows: the sheet's block for a layout's overall viewport, model
+    // space for the other viewports; for a graphics view, what its viewport record shows.
     static OdGiDrawablePtr shownDrawable(const OdRxObject* pView);
 
 protected:

@@ -46,8 +46,8 @@ void screenAxes(const OdGeVector3d& direction, double twist, OdGeVector3d& xAxis
     // Screen x is plan x turned by -twist, so that a positive twist turns what the view
     // shows counter-clockwise on the screen.
     const double c = std::cos(twist), s = std::sin(twist);
-    xAxis = OdGeVector3d(px.x * c + py.x * s, px.y * c + py.y * s, px.z * c + py.z * s);
-    yAxis = OdGeVector3d(-px.x * s + py.x * c, -px.y * s + py.y * c, -px.z * s + py.z * c);
+    xAxis = OdGeVector3d(px.x * c - py.x * s, px.y * c - py.y * s, px.z * c - py.z * s);
+    yAxis = OdGeVector3d(px.x * s + py.x * c, px.y * s + py.y * c, px.z * s + py.z * c);
 }
 
 ViewParams readView(const OdRxObject* pView)
@@ -69,11 +69,13 @@ ViewParams readView(const OdRxObject* pView)
     }
     if (const OdDbViewport* pVp = dynamic_cast<const OdDbViewport*>(pView))
     {
+        // The view centre is kept in the viewport's display coordinates, around its target.
         OdGeVector3d sx, sy;
-        p.direction = OdGeVector3d::kZAxis;
+        p.direction = normalised(pVp->viewDirection(), OdGeVector3d::kZAxis);
+        p.twist = pVp->twistAngle();
         screenAxes(p.direction, p.twist, sx, sy);
         const OdGePoint2d c = pVp->viewCenter();
-        p.target = OdGePoint3d::kOrigin + sx * c.x + sy * c.y;
+        p.target = pVp->viewTarget() + sx * c.x + sy * c.y;
         p.fieldHeight = pVp->viewHeight();
         p.fieldWidth = pVp->height() > 0 ? p.fieldHeight * pVp->width() / pVp->height() : p.fieldHeight;
         p.valid = true;
@@ -170,14 +172,18 @@ bool OdAbstractViewPE::setView(OdRxObject* pView, const OdGePoint3d& target, con
     }
     if (OdDbViewport* pVp = dynamic_cast<OdDbViewport*>(pView))
     {
-        // The viewport keeps the centre in its display coordinates.
+        // The viewport keeps its direction, twist and target; the centre goes into its
+        // display coordinates around the target.
         const ViewParams p = readView(pVp);
         OdGeVector3d sx, sy;
         screenAxes(p.direction, p.twist, sx, sy);
-        const OdGeVector3d t = target.asVector();
+        const OdGeVector3d t = target - pVp->viewTarget();
         pVp->setViewCenter(OdGePoint2d(t.dotProduct(sx), t.dotProduct(sy)));
         pVp->setViewHeight(fieldHeight);
         (void)fieldWidth;
+        (void)direction;
+        (void)upVector;
+        (void)isPerspective;
         return true;
     }
     if (OdDbAbstractViewTableRecord* pRec = dynamic_cast<OdDbAbstractViewTableRecord*>(pView))
@@ -206,25 +212,24 @@ OdGiDrawablePtr OdAbstractViewPE::shownDrawable(const OdRxObject* pView)
 {
     if (!pView)
         return OdGiDrawablePtr();
+    if (const OdGsView* pGs = dynamic_cast<const OdGsView*>(pView))
+    {
+        // What the view's viewport record shows.
+        OdGsClientViewInfo info;
+        pGs->clientViewInfo(info);
+        OdDbObjectPtr pRecord = info.viewportObjectId.openObject();
+        return pRecord.isNull() ? OdGiDrawablePtr() : shownDrawable(pRecord.get());
+    }
     const OdDbObject* pObj = dynamic_cast<const OdDbObject*>(pView);
     OdDbDatabase* pDb = pObj ? pObj->database() : nullptr;
     if (const OdDbViewport* pVp = dynamic_cast<const OdDbViewport*>(pView))
     {
-        // The first viewport of a layout's block is the sheet itself.
-        OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(pVp->ownerId().openObject());
-        if (!pBlock.isNull())
+        // The overall viewport (number 1) shows the sheet: the block it stands in.
+        if (pVp->number() == 1)
         {
-            OdDbObjectIdArray ids;
-            pBlock->getEntityIds(ids);
-            for (unsigned int i = 0; i < ids.size(); ++i)
-            {
-                OdDbObjectPtr pFirst = ids[i].openObject();
-                if (OdDbViewport::cast(pFirst).isNull())
-                    continue;
-                if (ids[i] == pVp->objectId())
-                    return OdGiDrawablePtr(pBlock.get());
-                break;
-            }
+            OdDbObjectPtr pBlock = pVp->ownerId().openObject();
+            if (!pBlock.isNull())
+                return OdGiDrawablePtr(static_cast<OdGiDrawable*>(pBlock.get()));
         }
     }
     if (pDb)

@@ -110,9 +110,9 @@ OdGsLayoutHelperPtr OdDbGsManager::setupLayoutViews(const OdDbObjectId& layoutId
         if (viewportIds[i] == overallId)
             continue;
         OdDbViewportPtr pVp = OdDbViewport::cast(viewportIds[i].openObject());
-        if (pVp.isNull())
+        if (pVp.isNull() || !pVp->isOn())
             continue;
-        addViewFor(pDevice, viewportIds[i], number++, pVp.get(),
+        addViewFor(pDevice, viewportIds[i], pVp->number() > 1 ? pVp->number() : number, pVp.get(),
                    static_cast<OdGiDrawable*>(pModelSpace.get()), OdGsClientViewInfo::kDependentViewport);
     }
     return pHelper;

@@ -35,7 +35,8 @@ struct CKvTextRun
 // paint. Trait changes call InvalidateContextTraits and OnTraitsModified first.
 //
 // The default outputs: polygonOut breaks a face into triangles (triangleOut with indices
-// into vertexDataList()) and nothing else; shellOut gives each loop to polygonOut;
+// into vertexDataList()) and nothing else; shellOut joins the holes to the largest loop
+// and gives the one polygon to polygonOut;
 // polylineOut with indices gathers the points and calls the point form; textOut strokes
 // the text with a simple line font through polylineOut. triangleOut and the point form of
 // polylineOut do nothing here.

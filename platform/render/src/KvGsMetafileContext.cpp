@@ -6,6 +6,7 @@
 
 #include "Gi/GiDrawable.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -121,7 +122,11 @@ void CKvGsMetafileContext::polygonOut(OdInt32 numPoints, const OdGePoint3d* vert
             for (size_t k = 0; k < n && empty; ++k)
             {
                 const OdInt32 ik = ring[k];
-                if (ik != ia && ik != ib && ik != ic && inTriangle(m_vertices[ik], a, b, c))
+                const OdGePoint3d& q = m_vertices[ik];
+                // Points on a corner (the two ends of a cut to a hole) do not block.
+                const bool corner =
+                    (q.x == a.x && q.y == a.y) || (q.x == b.x && q.y == b.y) || (q.x == c.x && q.y == c.y);
+                if (ik != ia && ik != ib && ik != ic && !corner && inTriangle(q, a, b, c))
                     empty = false;
             }
             if (!empty)
@@ -155,12 +160,79 @@ void CKvGsMetafileContext::triangleOut(const OdInt32*, const OdGeVector3d*) {}
 
 void CKvGsMetafileContext::shellOut(OdInt32 numLoops, const OdInt32* counts, const OdGePoint3d* vertexList)
 {
-    // Without an even-odd fill of its own, every loop is filled on its own.
+    if (numLoops <= 0)
+        return;
+    if (numLoops == 1)
+    {
+        polygonOut(counts[0], vertexList);
+        return;
+    }
+    // The loop of the largest area is the outline, the others are holes in it. Each hole is
+    // joined to the outline by a cut from its rightmost point to the nearest outline point
+    // to its right, which makes one simple polygon of the lot.
+    struct Loop
+    {
+        std::vector<OdGePoint3d> points;
+        double area = 0.0;
+    };
+    std::vector<Loop> loops(numLoops);
+    size_t outer = 0;
     for (OdInt32 l = 0; l < numLoops; ++l)
     {
-        polygonOut(counts[l], vertexList);
+        loops[l].points.assign(vertexList, vertexList + counts[l]);
         vertexList += counts[l];
+        const std::vector<OdGePoint3d>& p = loops[l].points;
+        for (size_t i = 0; i < p.size(); ++i)
+            loops[l].area += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;
+        if (std::fabs(loops[l].area) > std::fabs(loops[outer].area))
+            outer = l;
     }
+    std::vector<OdGePoint3d> ring = loops[outer].points;
+    std::vector<Loop*> holes;
+    for (size_t l = 0; l < loops.size(); ++l)
+        if (l != outer && loops[l].points.size() >= 3)
+        {
+            // Holes run against the outline.
+            if ((loops[l].area > 0) == (loops[outer].area > 0))
+                std::reverse(loops[l].points.begin(), loops[l].points.end());
+            holes.push_back(&loops[l]);
+        }
+    auto rightmost = [](const std::vector<OdGePoint3d>& p)
+    {
+        size_t best = 0;
+        for (size_t i = 1; i < p.size(); ++i)
+            if (p[i].x > p[best].x)
+                best = i;
+        return best;
+    };
+    std::sort(holes.begin(), holes.end(),
+              [&](const Loop* a, const Loop* b)
+              { return a->points[rightmost(a->points)].x > b->points[rightmost(b->points)].x; });
+    for (const Loop* hole : holes)
+    {
+        const size_t h = rightmost(hole->points);
+        const OdGePoint3d& hp = hole->points[h];
+        size_t best = ring.size();
+        double bestDistance = 1e300;
+        for (size_t pass = 0; pass < 2 && best == ring.size(); ++pass)
+            for (size_t i = 0; i < ring.size(); ++i)
+            {
+                if (pass == 0 && ring[i].x < hp.x)
+                    continue;
+                const double d = ring[i].distanceTo(hp);
+                if (d < bestDistance)
+                {
+                    bestDistance = d;
+                    best = i;
+                }
+            }
+        std::vector<OdGePoint3d> joined(ring.begin(), ring.begin() + best + 1);
+        for (size_t k = 0; k <= hole->points.size(); ++k)
+            joined.push_back(hole->points[(h + k) % hole->points.size()]);
+        joined.insert(joined.end(), ring.begin() + best, ring.end());
+        ring.swap(joined);
+    }
+    polygonOut(OdInt32(ring.size()), ring.data());
 }
 
 void CKvGsMetafileContext::textOut(const CKvTextRun& text)

@@ -38,6 +38,54 @@ OdDb::LineWeight standardWeight(OdDb::LineWeight w)
 {
     return w < 0 ? OdDb::kLnWt025 : w;
 }
+
+// The drawing's control codes of single-line text: %%d degree, %%p plus-minus, %%c
+// diameter, %%% percent; %%u and %%o (underline, overline) switch nothing here.
+OdString withControlCodes(const OdString& text)
+{
+    const std::wstring in = text.c_str();
+    if (in.find(L"%%") == std::wstring::npos)
+        return text;
+    std::wstring out;
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        if (in[i] != L'%' || i + 2 >= in.size() || in[i + 1] != L'%')
+        {
+            out += in[i];
+            continue;
+        }
+        const wchar_t code = in[i + 2];
+        switch (code)
+        {
+        case L'd':
+        case L'D':
+            out += wchar_t(0xB0);
+            break;
+        case L'p':
+        case L'P':
+            out += wchar_t(0xB1);
+            break;
+        case L'c':
+        case L'C':
+            out += wchar_t(0x2205);
+            break;
+        case L'%':
+            out += L'%';
+            break;
+        case L'u':
+        case L'U':
+        case L'o':
+        case L'O':
+            break;
+        default:
+            out += in.substr(i, 3);
+            break;
+        }
+        i += 2;
+    }
+    return OdString(out);
+}
 } // namespace
 
 CKvVectorizer::CKvVectorizer(CKvGsMetafileContext& context, const OdGeMatrix3d& worldToOutput,
@@ -189,6 +237,8 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
                 sweep += kTwoPi;
         }
         const double outR = r * frame.scale;
+        if (culled(frame, center, outR))
+            break;
         if (outR < 0.5 && !m_context.IsSmallObjectsAsPointsDisabled())
         {
             point(frame, center);
@@ -210,6 +260,8 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
             sweep += kTwoPi;
         sweep = std::min(sweep, kTwoPi);
         const double outR = std::max(major.length(), minor.length()) * frame.scale;
+        if (culled(frame, e->center(), outR))
+            break;
         m_model.clear();
         appendArc(m_model, e->center(), major, minor, e->startParam(), sweep, arcSegments(outR, sweep),
                   false);
@@ -310,10 +362,9 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
             break;
         const double h = text->height();
         const OdString s =
-            kind == OdDb::kEntityAttributeDefinition
-                ? (text->textString().isEmpty() ? static_cast<const OdDbAttributeDefinition*>(entity)->tag()
-                                                : text->textString())
-                : text->textString();
+            withControlCodes(kind == OdDb::kEntityAttributeDefinition && text->textString().isEmpty()
+                                 ? static_cast<const OdDbAttributeDefinition*>(entity)->tag()
+                                 : text->textString());
         const OdGeVector3d normal = text->normal();
         const OdGeMatrix3d ocs = ocsToWorld(normal);
         const double wf = text->widthFactor() > 0 ? text->widthFactor() : 1.0;
@@ -481,8 +532,14 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         if (counts.empty())
             break;
         m_out.resize(m_model2.size());
+        bool finite = true;
         for (size_t i = 0; i < m_model2.size(); ++i)
+        {
             m_out[i] = frame.toOutput * m_model2[i];
+            finite = finite && std::isfinite(m_out[i].x) && std::isfinite(m_out[i].y);
+        }
+        if (!finite)
+            break;
         m_context.shellOut(OdInt32(counts.size()), counts.data(), m_out.data());
         break;
     }
@@ -555,6 +612,16 @@ void CKvVectorizer::drawBlockAt(const OdDbObjectId& blockId, const OdGeMatrix3d&
     drawBlock(block.get(), child);
 }
 
+bool CKvVectorizer::culled(const Frame& frame, const OdGePoint3d& center, double outputRadius) const
+{
+    const OdGeExtents3d& clip = m_context.GetClipBox();
+    if (!clip.isValidExtents())
+        return false;
+    const OdGePoint3d c = frame.toOutput * center;
+    return c.x + outputRadius < clip.minPoint().x || c.x - outputRadius > clip.maxPoint().x ||
+           c.y + outputRadius < clip.minPoint().y || c.y - outputRadius > clip.maxPoint().y;
+}
+
 int CKvVectorizer::arcSegments(double outputRadius, double sweep) const
 {
     if (m_fixedSegments > 0)
@@ -622,6 +689,7 @@ void CKvVectorizer::drawPolylineVertices(const Frame& frame, const OdDbPolylineV
     const OdGeMatrix3d ocs = ocsToWorld(normal);
     m_model.clear();
     m_model.reserve(n + 1);
+    m_widths.clear();
     const unsigned int segments = closed ? n : n - 1;
     m_model.push_back(ocs * OdGePoint3d(v[0].point.x, v[0].point.y, elevation));
     bool wide = constantWidth > 0;
@@ -629,13 +697,21 @@ void CKvVectorizer::drawPolylineVertices(const Frame& frame, const OdDbPolylineV
     {
         const OdDbPolylineVertex& a = v[i];
         const OdDbPolylineVertex& b = v[(i + 1) % n];
-        wide = wide || a.startWidth > 0 || a.endWidth > 0;
         const OdGePoint3d p0(a.point.x, a.point.y, elevation);
         const OdGePoint3d p1(b.point.x, b.point.y, elevation);
+        const size_t first = m_model.size();
         if (a.bulge != 0.0)
             appendBulge(m_model, p0, p1, a.bulge, frame, ocs);
         else
             m_model.push_back(ocs * p1);
+        // The widths of every piece of the segment, from its start width to its end width.
+        const double w0 = constantWidth > 0 ? constantWidth : a.startWidth;
+        const double w1 = constantWidth > 0 ? constantWidth : a.endWidth;
+        wide = wide || w0 > 0 || w1 > 0;
+        const size_t pieces = m_model.size() - first;
+        for (size_t k = 0; k < pieces; ++k)
+            m_widths.push_back(std::make_pair(w0 + (w1 - w0) * double(k) / double(pieces),
+                                              w0 + (w1 - w0) * double(k + 1) / double(pieces)));
     }
     if (n == 1)
     {
@@ -647,21 +723,21 @@ void CKvVectorizer::drawPolylineVertices(const Frame& frame, const OdDbPolylineV
         polyline(frame, m_model.data(), int(m_model.size()));
         return;
     }
-    // A wide polyline: each straight piece becomes a filled band around the centre line.
-    for (size_t i = 0; i + 1 < m_model.size(); ++i)
+    // A wide polyline: each piece becomes a filled band around the centre line.
+    for (size_t i = 0; i + 1 < m_model.size() && i < m_widths.size(); ++i)
     {
         const OdGePoint3d& p0 = m_model[i];
         const OdGePoint3d& p1 = m_model[i + 1];
         const OdGeVector3d d = p1 - p0;
         const double len = d.length();
+        const double w0 = m_widths[i].first, w1 = m_widths[i].second;
         if (len <= 0)
             continue;
-        double w0 = constantWidth, w1 = constantWidth;
-        if (constantWidth <= 0)
+        if (w0 <= 0 && w1 <= 0)
         {
-            // Width per vertex segment: find the segment this piece belongs to by count.
-            w0 = w1 =
-                std::max(v[std::min<size_t>(i, n - 1)].startWidth, v[std::min<size_t>(i, n - 1)].endWidth);
+            const OdGePoint3d piece[2] = {p0, p1};
+            polyline(frame, piece, 2);
+            continue;
         }
         const OdGeVector3d side = OdGeVector3d(-d.y / len, d.x / len, 0);
         const OdGePoint3d band[4] = {p0 + side * (w0 / 2), p1 + side * (w1 / 2), p1 - side * (w1 / 2),
@@ -714,6 +790,9 @@ void CKvVectorizer::polyline(const Frame& frame, const OdGePoint3d* points, int 
     for (int i = 0; i < n; ++i)
     {
         const OdGePoint3d p = frame.toOutput * points[i];
+        // Coordinates beyond any range (a broken drawing) are not drawn.
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return;
         m_out[i] = p;
         x0 = std::min(x0, p.x);
         y0 = std::min(y0, p.y);
@@ -745,7 +824,11 @@ void CKvVectorizer::polygon(const Frame& frame, const OdGePoint3d* points, int n
         return;
     m_out.resize(n);
     for (int i = 0; i < n; ++i)
+    {
         m_out[i] = frame.toOutput * points[i];
+        if (!std::isfinite(m_out[i].x) || !std::isfinite(m_out[i].y))
+            return;
+    }
     if (m_context.RecordsVisiblePoints())
         for (int i = 0; i < n; ++i)
             m_context.SaveVisiblePoint(m_out[i]);
@@ -755,6 +838,8 @@ void CKvVectorizer::polygon(const Frame& frame, const OdGePoint3d* points, int n
 void CKvVectorizer::point(const Frame& frame, const OdGePoint3d& p)
 {
     const OdGePoint3d out = frame.toOutput * p;
+    if (!std::isfinite(out.x) || !std::isfinite(out.y))
+        return;
     if (m_context.RecordsVisiblePoints())
         m_context.SaveVisiblePoint(out);
     m_context.polylineOut(1, &out);

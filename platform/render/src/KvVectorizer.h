@@ -7,6 +7,7 @@
 #include "Ge/GeMatrix3d.h"
 
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class OdDbEntity;
@@ -73,6 +74,8 @@ private:
     void polyline(const Frame& frame, const OdGePoint3d* points, int n, bool closed = false);
     void polygon(const Frame& frame, const OdGePoint3d* points, int n);
     void point(const Frame& frame, const OdGePoint3d& p);
+    // Whether a curve of that output radius around the centre lies wholly outside the clip.
+    bool culled(const Frame& frame, const OdGePoint3d& center, double outputRadius) const;
     // Segments of an arc of that radius in output units for that sweep.
     int arcSegments(double outputRadius, double sweep) const;
     void appendArc(std::vector<OdGePoint3d>& out, const OdGePoint3d& center, const OdGeVector3d& xAxis,
@@ -98,4 +101,5 @@ private:
     std::vector<OdGePoint3d> m_model; // scratch, model coordinates
     std::vector<OdGePoint3d> m_out;   // scratch, output coordinates
     std::vector<OdGePoint3d> m_model2;
+    std::vector<std::pair<double, double>> m_widths; // start and end width of each polyline piece
 };
