@@ -20,6 +20,7 @@
 #include "DbDictionary.h"
 #include "DbDimension.h"
 #include "DbLayout.h"
+#include "DbPlotSettingsImpl.h"
 #include "DbPlanarEntities.h"
 #include "DbSymbolTable.h"
 #include "DbText.h"
@@ -171,6 +172,8 @@ struct LayoutRecord
     std::string name;
     int tabOrder = 0;
     std::string blockHandle;
+    OdDbPlotSettingsImpl page; // the page setup of the layout
+    std::string pageName, deviceName, mediaName, styleSheet;
 };
 
 enum class Section
@@ -191,6 +194,8 @@ public:
     {
         m_pBlockTable = OdDbSymbolTable::cast(pDb->getBlockTableId().openObject(OdDb::kForWrite).get());
         m_pLayerTable = OdDbSymbolTable::cast(pDb->getLayerTableId().openObject(OdDb::kForWrite).get());
+        m_pTextStyleTable =
+            OdDbSymbolTable::cast(pDb->getTextStyleTableId().openObject(OdDb::kForWrite).get());
         m_pModel = openBlock(pDb->getModelSpaceId());
         m_pPaper = openBlock(pDb->getPaperSpaceId());
         m_blocks["*MODEL_SPACE"] = pDb->getModelSpaceId();
@@ -223,6 +228,7 @@ public:
         m_pPaper.release();
         m_pBlockTable.release();
         m_pLayerTable.release();
+        m_pTextStyleTable.release();
     }
 
     // --- the group stream ----------------------------------------------------------------
@@ -368,7 +374,7 @@ public:
             m_layout = LayoutRecord();
         }
         if (g.kind == "LAYOUT")
-            m_inLayoutClass = false;
+            m_inLayoutClass = m_inPlotSettingsClass = false;
     }
 
     void startSection(const std::string& name)
@@ -413,6 +419,34 @@ public:
             });
     }
 
+    void addTextStyle(const DL_StyleData& data) override
+    {
+        guarded(
+            [&]
+            {
+                if (data.name.empty())
+                    return; // shapes loaded by a shape entity, without a name
+                const OdString name = textFromDxf(data.name, singleByte());
+                OdDbTextStyleTableRecordPtr pStyle =
+                    OdDbTextStyleTableRecord::cast(m_pTextStyleTable->getAt(name, OdDb::kForWrite).get());
+                const bool isNew = pStyle.isNull();
+                if (isNew)
+                {
+                    pStyle = OdDbTextStyleTableRecord::createObject();
+                    pStyle->setName(name);
+                }
+                pStyle->setFileName(textFromDxf(data.primaryFontFile, singleByte()));
+                pStyle->setBigFontFileName(textFromDxf(data.bigFontFile, singleByte()));
+                pStyle->setTextSize(data.fixedTextHeight);
+                pStyle->setXScale(data.widthFactor > 0.0 ? data.widthFactor : 1.0);
+                pStyle->setObliquingAngle(radians(data.obliqueAngle));
+                pStyle->setIsShapeFile((data.flags & 1) != 0);
+                pStyle->setIsVertical((data.flags & 4) != 0);
+                if (isNew)
+                    m_pTextStyleTable->add(pStyle.get());
+            });
+    }
+
     void readActiveViewportGroup(int code, const std::string& value)
     {
         if (code == 2)
@@ -442,13 +476,118 @@ public:
     void readLayoutGroup(int code, const std::string& value)
     {
         if (code == 100)
+        {
             m_inLayoutClass = value == "AcDbLayout";
+            m_inPlotSettingsClass = value == "AcDbPlotSettings";
+        }
+        else if (m_inPlotSettingsClass)
+            readPageSetupGroup(code, value);
         else if (m_inLayoutClass && code == 1)
             m_layout.name = value;
         else if (m_inLayoutClass && code == 71)
             m_layout.tabOrder = toInt(value);
         else if (m_inLayoutClass && code == 330 && m_layout.blockHandle.empty())
             m_layout.blockHandle = upper(value); // the layout's block record
+    }
+
+    // The page setup part of a layout.
+    void readPageSetupGroup(int code, const std::string& value)
+    {
+        OdDbPlotSettingsImpl& p = m_layout.page;
+        const double real = toDouble(value);
+        const OdInt16 small = static_cast<OdInt16>(toInt(value));
+        switch (code)
+        {
+        case 1:
+            m_layout.pageName = value;
+            break;
+        case 2:
+            m_layout.deviceName = value;
+            break;
+        case 4:
+            m_layout.mediaName = value;
+            break;
+        case 7:
+            m_layout.styleSheet = value;
+            break;
+        case 40:
+            p.m_marginLeft = real;
+            break;
+        case 41:
+            p.m_marginBottom = real;
+            break;
+        case 42:
+            p.m_marginRight = real;
+            break;
+        case 43:
+            p.m_marginTop = real;
+            break;
+        case 44:
+            p.m_paperWidth = real;
+            break;
+        case 45:
+            p.m_paperHeight = real;
+            break;
+        case 46:
+            p.m_plotOriginX = real;
+            break;
+        case 47:
+            p.m_plotOriginY = real;
+            break;
+        case 48:
+            p.m_windowXmin = real;
+            break;
+        case 49:
+            p.m_windowYmin = real;
+            break;
+        case 140:
+            p.m_windowXmax = real;
+            break;
+        case 141:
+            p.m_windowYmax = real;
+            break;
+        case 142:
+            p.m_customNumerator = real;
+            break;
+        case 143:
+            p.m_customDenominator = real;
+            break;
+        case 147:
+            p.m_stdScale = real;
+            break;
+        case 148:
+            p.m_paperImageOrigin.x = real;
+            break;
+        case 149:
+            p.m_paperImageOrigin.y = real;
+            break;
+        case 70:
+            p.m_flags = static_cast<OdUInt16>(toInt(value));
+            break;
+        case 72:
+            p.m_paperUnits = small;
+            break;
+        case 73:
+            p.m_rotation = small;
+            break;
+        case 74:
+            p.m_plotType = small;
+            break;
+        case 75:
+            p.m_stdScaleType = small;
+            break;
+        case 76:
+            p.m_shadePlot = small;
+            break;
+        case 77:
+            p.m_shadePlotResLevel = small;
+            break;
+        case 78:
+            p.m_shadePlotCustomDPI = small;
+            break;
+        default:
+            break;
+        }
     }
 
     // --- blocks ---------------------------------------------------------------------------
@@ -1347,6 +1486,8 @@ private:
             m_pDb->setMEASUREMENT(m_headerInt == 1 ? OdDb::kMetric : OdDb::kEnglish);
         else if (n == "$PSTYLEMODE")
             m_pDb->setPSTYLEMODE(m_headerInt != 0);
+        else if (n == "$TILEMODE")
+            m_paperCurrent = m_headerInt == 0;
         m_headerName.clear();
     }
 
@@ -1371,6 +1512,19 @@ private:
     // layout ("*Paper_Space") are the database's own, renamed; the others get layouts.
     void applyLayouts()
     {
+        applyFileLayouts();
+        // The layout the drawing was last shown in: model space, or the paper layout on
+        // *Paper_Space.
+        if (m_paperCurrent)
+        {
+            OdDbBlockTableRecordPtr pPaper = openBlock(m_pDb->getPaperSpaceId());
+            if (!pPaper.isNull() && !pPaper->getLayoutId().isNull())
+                m_pDb->setCurrentLayout(pPaper->getLayoutId());
+        }
+    }
+
+    void applyFileLayouts()
+    {
         std::vector<const LayoutRecord*> others;
         for (const LayoutRecord& rec : m_layouts)
         {
@@ -1378,14 +1532,14 @@ private:
             const std::string blockName =
                 nameIt == m_blockRecordNames.end() ? std::string() : upper(nameIt->second);
             if (blockName == "*MODEL_SPACE")
-                setTabOrder(m_pDb->findLayoutNamed(OD_T("Model")), rec.tabOrder);
+                setLayout(m_pDb->findLayoutNamed(OD_T("Model")), rec);
             else if (blockName == "*PAPER_SPACE")
             {
                 const OdString name = textFromDxf(rec.name, singleByte());
                 const OdDbObjectId current = m_pDb->findLayoutNamed(OD_T("Layout1"));
                 if (name.iCompare(OD_T("Layout1")) != 0 && m_pDb->findLayoutNamed(name).isNull())
                     m_pDb->renameLayout(OD_T("Layout1"), name);
-                setTabOrder(current, rec.tabOrder);
+                setLayout(current, rec);
             }
             else if (!blockName.empty() && m_blocks.count(blockName))
                 others.push_back(&rec);
@@ -1402,25 +1556,37 @@ private:
             OdDbLayoutPtr pLayout = OdDbLayout::createObject();
             pLayout->setLayoutName(name);
             pLayout->setModelType(false);
-            pLayout->setTabOrder(rec->tabOrder);
             pLayout->setBlockTableRecordId(blockId);
             OdDbDictionaryPtr pDict =
                 OdDbDictionary::cast(m_pDb->getLayoutDictionaryId(true).openObject(OdDb::kForWrite).get());
-            pBlock->setLayoutId(pDict->setAt(name, pLayout.get()));
+            const OdDbObjectId layoutId = pDict->setAt(name, pLayout.get());
+            pBlock->setLayoutId(layoutId);
+            setLayout(layoutId, *rec);
         }
     }
 
-    static void setTabOrder(const OdDbObjectId& layoutId, int tabOrder)
+    // The tab order and page setup the file gives the layout; the layout stays of its type.
+    void setLayout(const OdDbObjectId& layoutId, const LayoutRecord& rec)
     {
         OdDbLayoutPtr pLayout = OdDbLayout::cast(layoutId.openObject(OdDb::kForWrite).get());
-        if (!pLayout.isNull())
-            pLayout->setTabOrder(tabOrder);
+        if (pLayout.isNull())
+            return;
+        pLayout->setTabOrder(rec.tabOrder);
+        OdDbPlotSettingsImpl* p = OdDbPlotSettingsImpl::getImpl(pLayout.get());
+        const bool model = pLayout->modelType();
+        *p = rec.page;
+        p->setFlag(OdDbPlotSettings::kModelType, model);
+        p->m_plotSettingsName = textFromDxf(rec.pageName, singleByte());
+        p->m_plotCfgName = textFromDxf(rec.deviceName, singleByte());
+        p->m_canonicalMediaName = textFromDxf(rec.mediaName, singleByte());
+        p->m_styleSheet = textFromDxf(rec.styleSheet, singleByte());
     }
 
     OdDbDatabase* m_pDb;
     ReadReport& m_report;
     OdDbSymbolTablePtr m_pBlockTable;
     OdDbSymbolTablePtr m_pLayerTable;
+    OdDbSymbolTablePtr m_pTextStyleTable;
     OdDbBlockTableRecordPtr m_pModel;
     OdDbBlockTableRecordPtr m_pPaper;
     OdDbBlockTableRecordPtr m_pBlock;                       // the block being defined
@@ -1445,11 +1611,13 @@ private:
     std::string m_headerName;
     OdGePoint3d m_headerPoint;
     int m_headerInt = 0;
+    bool m_paperCurrent = false;
     ActiveVport m_activeVport;
     std::string m_recordHandle;
     std::unordered_map<std::string, std::string> m_blockRecordNames; // by upper-case handle
     LayoutRecord m_layout;
     bool m_inLayoutClass = false;
+    bool m_inPlotSettingsClass = false;
     std::vector<LayoutRecord> m_layouts;
 
     OdDbEntityPtr m_pPending;
@@ -1461,6 +1629,85 @@ private:
     Loop m_loop;
     std::string m_mtextChunks;
 };
+
+// dxflib sizes its arrays by the counts an entity gives (vertices of light-weight
+// polylines and leaders, knots and points of splines, loops and edges of hatches) and its
+// sums overflow for counts near 2^31. The counts are checked before dxflib sees them: true
+// when every one is in 0 .. 2^22.
+bool countsAreSane(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return true; // dxflib reports what it cannot open
+    const long kMaxCount = 1L << 22;
+    enum Kind
+    {
+        Other,
+        LightPolyline,
+        Spline,
+        Hatch,
+        Leader
+    } kind = Other;
+    std::vector<char> buffer(1 << 16);
+    std::string line;     // a line that spans two reads
+    bool codeLine = true; // code and value lines alternate
+    int code = -1;
+    bool sane = true;
+    auto handle = [&](const char* b, const char* e)
+    {
+        while (e > b && (e[-1] == '\r' || e[-1] == ' '))
+            --e;
+        while (b < e && *b == ' ')
+            ++b;
+        if (codeLine)
+        {
+            code = static_cast<int>(std::strtol(std::string(b, e).c_str(), nullptr, 10));
+        }
+        else if (code == 0)
+        {
+            const std::string name(b, e);
+            kind = name == "LWPOLYLINE" ? LightPolyline
+                   : name == "SPLINE"   ? Spline
+                   : name == "HATCH"    ? Hatch
+                   : name == "LEADER"   ? Leader
+                                        : Other;
+        }
+        else if ((kind == LightPolyline && code == 90) || (kind == Spline && code >= 72 && code <= 74) ||
+                 (kind == Hatch && code >= 91 && code <= 98) || (kind == Leader && code == 76))
+        {
+            const long count = std::strtol(std::string(b, e).c_str(), nullptr, 10);
+            if (count < 0 || count > kMaxCount)
+                sane = false;
+        }
+        codeLine = !codeLine;
+    };
+    size_t got;
+    while (sane && (got = std::fread(buffer.data(), 1, buffer.size(), f)) > 0)
+    {
+        const char* p = buffer.data();
+        const char* end = p + got;
+        while (p < end)
+        {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            if (!nl)
+            {
+                line.append(p, end);
+                break;
+            }
+            if (line.empty())
+                handle(p, nl);
+            else
+            {
+                line.append(p, nl);
+                handle(line.data(), line.data() + line.size());
+                line.clear();
+            }
+            p = nl + 1;
+        }
+    }
+    std::fclose(f);
+    return sane;
+}
 
 OdError readError(OdResult code, const std::string& path, const char* what)
 {
@@ -1494,10 +1741,25 @@ void readFile(OdDbDatabase* database, const std::string& path, ReadReport& repor
 
     // dxflib hands over the group stream only when it opens the file itself. Nothing
     // thrown passes through it: the reader keeps the first error and stops.
+    if (!countsAreSane(path))
+        throw readError(eInvalidInput, path, "an entity gives a count beyond reason");
+
     Reader reader(database, report);
     DL_Dxf dxf;
-    if (!dxf.in(path, &reader))
-        throw readError(eFileAccessErr, path, "the file cannot be opened");
+    try
+    {
+        if (!dxf.in(path, &reader))
+            throw readError(eFileAccessErr, path, "the file cannot be opened");
+    }
+    catch (const std::bad_alloc&)
+    {
+        // dxflib sizes its arrays by the counts the file gives.
+        throw readError(eInvalidInput, path, "the file gives sizes beyond reason (not enough memory)");
+    }
+    catch (const std::exception& e)
+    {
+        throw readError(eInvalidInput, path, e.what());
+    }
     reader.finish();
     if (reader.error())
         throw *reader.error();

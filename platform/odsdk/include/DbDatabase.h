@@ -41,6 +41,8 @@ public:
   OdDbObjectId getBlockTableId() const;
   OdDbObjectId getLayerTableId() const;
   OdDbObjectId getLayerZeroId() const;
+  OdDbObjectId getTextStyleTableId() const;
+  OdDbObjectId getTextStyleStandardId() const;
   OdDbObjectId getModelSpaceId() const;
   OdDbObjectId getPaperSpaceId() const;
 

@@ -1,4 +1,5 @@
-// Symbol tables and their records: RegApp, View, Viewport, Layer and Block tables. Record names
+// Symbol tables and their records: RegApp, View, Viewport, Layer, Text style and Block
+// tables. Record names
 // are compared ignoring case; tables keep their records in insertion order.
 #ifndef DB_SYMBOL_TABLE_H
 #define DB_SYMBOL_TABLE_H
@@ -239,6 +240,76 @@ protected:
   OdDbLayerTable() = default;
 };
 typedef OdSmartPtr<OdDbLayerTable> OdDbLayerTablePtr;
+
+// --- Text styles ------------------------------------------------------------------------
+// A text style: its font file (a TrueType file such as "arial.ttf" or an SHX shape font
+// such as "txt"), the fixed text height (0: none, the text gives its height), the width
+// factor and the obliquing angle (radians) that texts of the style take.
+class OdDbTextStyleTableRecord : public OdDbSymbolTableRecord {
+public:
+  ODRX_DECLARE_MEMBERS(OdDbTextStyleTableRecord);
+
+  OdString fileName() const {
+    assertReadEnabled();
+    return m_fileName;
+  }
+  void setFileName(const OdString& fileName);
+  OdString bigFontFileName() const {
+    assertReadEnabled();
+    return m_bigFontFileName;
+  }
+  void setBigFontFileName(const OdString& fileName);
+  double textSize() const {
+    assertReadEnabled();
+    return m_textSize;
+  }
+  void setTextSize(double size);
+  double xScale() const {
+    assertReadEnabled();
+    return m_xScale;
+  }
+  void setXScale(double xScale);
+  double obliquingAngle() const {
+    assertReadEnabled();
+    return m_oblique;
+  }
+  void setObliquingAngle(double angle);
+  // A style of shapes rather than text (flag 1), and vertical text (flag 4).
+  bool isShapeFile() const {
+    assertReadEnabled();
+    return m_shapeFile;
+  }
+  void setIsShapeFile(bool shapeFile);
+  bool isVertical() const {
+    assertReadEnabled();
+    return m_vertical;
+  }
+  void setIsVertical(bool vertical);
+
+  void copyFrom(const OdRxObject* pSource) override;
+
+protected:
+  OdDbTextStyleTableRecord() = default;
+
+private:
+  OdString m_fileName = OdString(OD_T("txt"));
+  OdString m_bigFontFileName;
+  double m_textSize = 0.0;
+  double m_xScale = 1.0;
+  double m_oblique = 0.0;
+  bool m_shapeFile = false;
+  bool m_vertical = false;
+};
+typedef OdSmartPtr<OdDbTextStyleTableRecord> OdDbTextStyleTableRecordPtr;
+
+class OdDbTextStyleTable : public OdDbSymbolTable {
+public:
+  ODRX_DECLARE_MEMBERS(OdDbTextStyleTable);
+
+protected:
+  OdDbTextStyleTable() = default;
+};
+typedef OdSmartPtr<OdDbTextStyleTable> OdDbTextStyleTablePtr;
 
 class OdDbEntity;
 class OdDbObjectIterator;

@@ -59,6 +59,8 @@ struct OdDbDatabase::Data {
   OdDbObjectId viewportTable;
   OdDbObjectId layerTable;
   OdDbObjectId layerZero;
+  OdDbObjectId textStyleTable;
+  OdDbObjectId textStyleStandard;
   OdGePoint2d limMin{0.0, 0.0};
   OdGePoint2d limMax{12.0, 9.0};
   OdGePoint3d extMin{1e20, 1e20, 1e20};
@@ -85,6 +87,10 @@ void OdDbDatabase::makeNew() {
   OdDbLayerTableRecordPtr pLayerZero = OdDbLayerTableRecord::createObject();
   pLayerZero->setName(OD_T("0"));
   m_pData->layerZero = openForWrite<OdDbSymbolTable>(m_pData->layerTable)->add(pLayerZero);
+  m_pData->textStyleTable = addOdDbObject(OdDbTextStyleTable::createObject(), m_pData->namedObjects);
+  OdDbTextStyleTableRecordPtr pStandard = OdDbTextStyleTableRecord::createObject();
+  pStandard->setName(OD_T("Standard"));
+  m_pData->textStyleStandard = openForWrite<OdDbSymbolTable>(m_pData->textStyleTable)->add(pStandard);
 
   OdDbRegAppTableRecordPtr pAcad = OdDbRegAppTableRecord::createObject();
   pAcad->setName(OD_T("ACAD"));
@@ -218,6 +224,10 @@ OdDbObjectId OdDbDatabase::getBlockTableId() const { return m_pData->blockTable;
 OdDbObjectId OdDbDatabase::getLayerTableId() const { return m_pData->layerTable; }
 
 OdDbObjectId OdDbDatabase::getLayerZeroId() const { return m_pData->layerZero; }
+
+OdDbObjectId OdDbDatabase::getTextStyleTableId() const { return m_pData->textStyleTable; }
+
+OdDbObjectId OdDbDatabase::getTextStyleStandardId() const { return m_pData->textStyleStandard; }
 
 #define OD_HEADER_VARIABLE(Name, Type, member)                                                                \
   Type OdDbDatabase::get##Name() const { return m_pData->member; }                                            \

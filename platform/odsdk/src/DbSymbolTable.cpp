@@ -20,6 +20,8 @@ ODRX_CONS_DEFINE_MEMBERS(OdDbBlockTableRecord, OdDbSymbolTableRecord, RXIMPL_CON
 ODRX_CONS_DEFINE_MEMBERS(OdDbBlockTable, OdDbSymbolTable, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdDbLayerTableRecord, OdDbSymbolTableRecord, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdDbLayerTable, OdDbSymbolTable, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdDbTextStyleTableRecord, OdDbSymbolTableRecord, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdDbTextStyleTable, OdDbSymbolTable, RXIMPL_CONSTR)
 
 OdString OdDbObjectInternals::recordName(const OdDbSymbolTableRecord* pRecord) { return pRecord->m_name; }
 
@@ -302,3 +304,16 @@ void OdDbViewTableRecord::copyFrom(const OdRxObject* pSource) {
   if (const OdDbViewTableRecord* view = dynamic_cast<const OdDbViewTableRecord*>(pSource))
     m_paperspace = view->m_paperspace;
 }
+
+// --- text styles --------------------------------------------------------------------------
+
+OD_DEFINE_SETTER(OdDbTextStyleTableRecord, setFileName, const OdString&, m_fileName)
+OD_DEFINE_SETTER(OdDbTextStyleTableRecord, setBigFontFileName, const OdString&, m_bigFontFileName)
+OD_DEFINE_SETTER(OdDbTextStyleTableRecord, setTextSize, double, m_textSize)
+OD_DEFINE_SETTER(OdDbTextStyleTableRecord, setXScale, double, m_xScale)
+OD_DEFINE_SETTER(OdDbTextStyleTableRecord, setObliquingAngle, double, m_oblique)
+OD_DEFINE_SETTER(OdDbTextStyleTableRecord, setIsShapeFile, bool, m_shapeFile)
+OD_DEFINE_SETTER(OdDbTextStyleTableRecord, setIsVertical, bool, m_vertical)
+OD_COPY_FROM(OdDbTextStyleTableRecord, OdDbSymbolTableRecord, m_fileName = pSrc->m_fileName;
+             m_bigFontFileName = pSrc->m_bigFontFileName; m_textSize = pSrc->m_textSize; m_xScale = pSrc->m_xScale;
+             m_oblique = pSrc->m_oblique; m_shapeFile = pSrc->m_shapeFile; m_vertical = pSrc->m_vertical;)

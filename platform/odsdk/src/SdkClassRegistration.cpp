@@ -47,6 +47,8 @@ struct SdkClassRegistration {
     OdDbBlockTable::rxInit();
     OdDbLayerTableRecord::rxInit();
     OdDbLayerTable::rxInit();
+    OdDbTextStyleTableRecord::rxInit();
+    OdDbTextStyleTable::rxInit();
     OdDbObjectIterator::rxInit();
     OdDbPlotSettings::rxInit();
     OdDbLayout::rxInit();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -151,6 +152,12 @@ TEST_F(KvDxfLoad, ReadsEveryEntityKindOfADrawingWrittenByEzdxf)
     EXPECT_NEAR(text->rotation(), kPi / 6, 1e-9);
     EXPECT_EQ(text->position(), OdGePoint3d(10, 150, 0));
     EXPECT_EQ(text->textStyleName(), OdString(OD_T("OpenSans")));
+    OdDbTextStyleTableRecordPtr style = open<OdDbTextStyleTableRecord>(
+        open<OdDbSymbolTable>(db->getTextStyleTableId())->getAt(text->textStyleName()));
+    ASSERT_FALSE(style.isNull());
+    EXPECT_EQ(style->fileName(), OdString(OD_T("OpenSans-Regular.ttf")));
+    EXPECT_DOUBLE_EQ(style->xScale(), 1.0);
+    EXPECT_DOUBLE_EQ(style->textSize(), 0.0);
 
     ASSERT_EQ(model[OdDb::kEntityMText].size(), 1u);
     OdDbMTextPtr mtext = OdDbMText::cast(model[OdDb::kEntityMText][0].get());
@@ -262,6 +269,19 @@ TEST_F(KvDxfLoad, PaperLayoutsKeepTheirEntitiesAndViewports)
     ASSERT_FALSE(sheet.isNull());
     EXPECT_FALSE(sheet->modelType());
     EXPECT_EQ(sheet->getBlockTableRecordId(), db->getPaperSpaceId());
+    // Its page setup.
+    EXPECT_EQ(sheet->getPlotCfgName(), OdString(OD_T("DWG to PDF.pc3")));
+    EXPECT_EQ(sheet->getCanonicalMediaName(), OdString(OD_T("ezdxf_(297.00_x_210.00_MM)")));
+    double width = 0, height = 0, left = 0, bottom = 0, right = 0, top = 0;
+    sheet->getPlotPaperSize(width, height);
+    sheet->getPlotPaperMargins(left, bottom, right, top);
+    EXPECT_DOUBLE_EQ(width, 297.0);
+    EXPECT_DOUBLE_EQ(height, 210.0);
+    EXPECT_DOUBLE_EQ(left, 10.0);
+    EXPECT_DOUBLE_EQ(top, 10.0);
+    EXPECT_EQ(sheet->plotPaperUnits(), OdDbPlotSettings::kMillimeters);
+    EXPECT_EQ(sheet->plotType(), OdDbPlotSettings::kLayout);
+    EXPECT_EQ(sheet->stdScaleType(), OdDbPlotSettings::k1_1);
     OdDbObjectIdArray viewports;
     sheet->getViewportArray(viewports);
     ASSERT_EQ(viewports.size(), 2u);
@@ -290,6 +310,20 @@ TEST_F(KvDxfLoad, PaperLayoutsKeepTheirEntitiesAndViewports)
     EXPECT_EQ(open<OdDbBlockTableRecord>(layout1->getBlockTableRecordId())->getLayoutId(),
               layout1->objectId());
     EXPECT_TRUE(entitiesOf(db->getModelSpaceId())[OdDb::kEntityViewport].empty());
+    EXPECT_TRUE(open<OdDbLayout>(db->findLayoutNamed(OD_T("Model")))->modelType());
+    EXPECT_EQ(db->currentLayoutId(), db->findLayoutNamed(OD_T("Model")));
+
+    // Shown last on paper ($TILEMODE 0): the paper layout is the current one.
+    QTemporaryDir dir;
+    std::ifstream in(drawingPath("entity-kinds.dxf"), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find("$TILEMODE\n 70\n1");
+    ASSERT_NE(at, std::string::npos);
+    text[at + std::strlen("$TILEMODE\n 70\n")] = '0';
+    const std::string paperCurrent = dir.path().toStdString() + "/paper.dxf";
+    std::ofstream(paperCurrent, std::ios::binary) << text;
+    db->LoadFile(paperCurrent.c_str());
+    EXPECT_EQ(db->currentLayoutId(), db->findLayoutNamed(OD_T("Sheet A")));
 }
 
 TEST_F(KvDxfLoad, SamplePlanLoads)
@@ -330,6 +364,13 @@ TEST_F(KvDxfLoad, BrokenOrMissingFilesGiveAClearErrorAndAnEmptyDrawing)
         std::ofstream(path, std::ios::binary) << content;
         return path;
     };
+    // The fixture with one count group of an entity changed (dxflib sizes arrays by them).
+    auto withCount = [&](const char* entity, const char* code, const char* value)
+    {
+        const size_t at = whole.find(code, whole.find(std::string(entity) + "\n  5"));
+        const size_t valueAt = at + std::strlen(code);
+        return whole.substr(0, valueAt) + value + whole.substr(whole.find('\n', valueAt));
+    };
     std::string garbage;
     for (int i = 0; i < 5000; ++i)
         garbage += static_cast<char>((i * 7919) % 256);
@@ -352,6 +393,10 @@ TEST_F(KvDxfLoad, BrokenOrMissingFilesGiveAClearErrorAndAnEmptyDrawing)
         {write("half.dxf", whole.substr(0, whole.size() / 2)), eInvalidInput, "cut short"},
         {write("no-eof.dxf", whole.substr(0, whole.rfind("EOF"))), eInvalidInput, "cut short"},
         {write("odd-lines.dxf", whole.substr(0, whole.size() / 3 + 1)), eInvalidInput, "cut short"},
+        {write("vertices.dxf", withCount("LWPOLYLINE", "\n 90\n", "2147483647")), eInvalidInput,
+         "beyond reason"},
+        {write("points.dxf", withCount("SPLINE", "\n 73\n", "2000000000")), eInvalidInput, "beyond reason"},
+        {write("loops.dxf", withCount("HATCH", "\n 91\n", "-1")), eInvalidInput, "beyond reason"},
     };
     for (const Case& c : cases)
     {

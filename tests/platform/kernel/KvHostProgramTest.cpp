@@ -8,6 +8,12 @@
 #include "KvKernelTestSupport.h"
 #include "KvSystemServices.h"
 
+// The offscreen platform plugin does not free its screen at exit; that is no leak of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\n";
+}
+
 namespace
 {
 int g_inits = 0;
