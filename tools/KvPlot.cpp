@@ -39,6 +39,12 @@
 #include <string>
 #include <vector>
 
+// The offscreen platform plugin does not free its screen at exit; that is no leak of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\n";
+}
+
 namespace
 {
 const char kUsage[] = "usage: kvplot DRAWING.dxf -o OUT [--layout NAME | --all-layouts]\n"
