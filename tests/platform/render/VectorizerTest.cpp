@@ -276,3 +276,49 @@ TEST(Vectorizer, WidePolylinesAreFilledBands)
     expectPoint(bands[0]->points[2], 300, 400);
     expectPoint(bands[0]->points[3], 100, 410);
 }
+
+// The style gives the height of text that has none, and tells line fonts from outline fonts.
+TEST(Vectorizer, TextStylesGiveFixedHeightsAndFonts)
+{
+    Drawing d;
+    d.addTextStyle("Fixed", "romans.shx", 4.0);
+    d.addTextStyle("Arial", "arial.ttf");
+    for (const char* style : {"Fixed", "Arial"})
+    {
+        OdDbTextPtr text = OdDbText::createObject();
+        text->setPosition(OdGePoint3d(10, 10, 0));
+        text->setTextString(OD_T("A"));
+        text->setHeight(style[0] == 'F' ? 0.0 : 2.0);
+        text->setTextStyleName(OdString(style));
+        d.append(text.get());
+    }
+    const std::vector<Primitive> out = drawModel(d);
+    const auto runs = ofKind(out, Primitive::kText);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_TRUE(runs[0]->lineFont);
+    EXPECT_NEAR(runs[0]->points[1].x - runs[0]->points[0].x, 5.0 / 6 * 4.0 * 10, 1e-9);
+    EXPECT_FALSE(runs[1]->lineFont);
+    EXPECT_NEAR(runs[1]->points[1].x - runs[1]->points[0].x, 5.0 / 6 * 2.0 * 10, 1e-9);
+}
+
+// Paragraph text breaks at "\P" and wraps at spaces to its box's width, line under line.
+TEST(Vectorizer, ParagraphTextBreaksAndWraps)
+{
+    Drawing d;
+    OdDbMTextPtr mt = OdDbMText::createObject();
+    mt->setLocation(OdGePoint3d(10, 40, 0));
+    mt->setTextHeight(3);
+    mt->setWidth(3 * 5.0 / 6 * 9); // room for nine characters
+    mt->setContents(OD_T("ONE TWO THREE\\PFOUR"));
+    d.append(mt.get());
+    const std::vector<Primitive> out = drawModel(d);
+    const auto runs = ofKind(out, Primitive::kText);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0]->text, L"ONE TWO");
+    EXPECT_EQ(runs[1]->text, L"THREE");
+    EXPECT_EQ(runs[2]->text, L"FOUR");
+    // Top left at (10, 40): the first baseline one height down, then 5/3 heights apart.
+    expectPoint(runs[0]->points[0], 100, 500 - 370);
+    expectPoint(runs[1]->points[0], 100, 500 - 370 + 50);
+    expectPoint(runs[2]->points[0], 100, 500 - 370 + 100);
+}
