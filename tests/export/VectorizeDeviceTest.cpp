@@ -1,5 +1,7 @@
 #include "KvVectorizeDeviceImpl.h"
 
+#include "NullDrawContext.h"
+
 #include "DbLayout.h"
 #include "DbSymbolTable.h"
 #include "DbViewport.h"
@@ -62,14 +64,6 @@ public:
     void EndUpdate() override {}
 };
 
-class NullContext : public CKvViewDrawContext
-{
-public:
-    void BeginUpdate(const CKvViewDrawInfo&) override {}
-    void DrawObject(const OdGiDrawable*) override {}
-    void EndUpdate() override {}
-};
-
 class RecordingDevice : public CKvVectorizeDeviceImpl<CKvVectorizeDevice>
 {
 public:
@@ -81,7 +75,7 @@ public:
     {
         if (cancelWhileDrawing)
             return new CancellingContext;
-        return new NullContext;
+        return new KvExportTest::NullDrawContext;
     }
     void BeginDeviceUpdate() override
     {
