@@ -6,6 +6,8 @@
 // makes it the active document, and starts and stops the module.
 //
 // One host program per process, on its main thread: the host's state is the process's.
+// The host program answers for the drawings SDK's page-setup validator, and shows the
+// library's message boxes as lines "TITLE: TEXT" on standard error.
 //
 //     CKvHostProgram host(argc, argv, "kvplot");
 //     host.setFolder(CKvHostProgram::Folder::Output, "/tmp/out");
@@ -17,6 +19,7 @@
 
 #include <memory>
 
+#include "DbPlotSettingsValidator.h"
 #include "KvDatabase.h"
 #include "KvString.h"
 
@@ -67,6 +70,7 @@ public:
 
 private:
     std::unique_ptr<QCoreApplication> m_app;
+    OdSmartPtr<OdDbPlotSettingsValidator2> m_validator;
     OdDbDatabasePtr m_document;
     ModuleEntry m_uninit = nullptr;
     bool m_started = false;

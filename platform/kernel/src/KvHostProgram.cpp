@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "KvKernelTestSupport.h"
+#include "KvStandInHost.h"
 
 namespace
 {
@@ -33,12 +34,17 @@ CKvHostProgram::CKvHostProgram(int& argc, char** argv, const CKvString& appName)
         m_app = std::make_unique<QApplication>(argc, argv);
     }
     KvKernelTest::setAppName(appName);
+    m_validator = OdDbPlotSettingsValidator2::createObject();
+    KvKernelTest::setPlotSettingsValidator(m_validator.get());
+    KvStandIn::setPrintMessages(true);
 }
 
 CKvHostProgram::~CKvHostProgram()
 {
     stopModule();
     closeActiveDocument();
+    KvStandIn::setPrintMessages(false);
+    KvKernelTest::setPlotSettingsValidator(nullptr);
 }
 
 void CKvHostProgram::setFolder(Folder which, const CKvString& path)

@@ -40,6 +40,11 @@ public:
   bool isOn() const;
   void setOn();
   void setOff();
+  // How the viewport is plotted (the values of OdDbPlotSettings::ShadePlotType); as
+  // displayed for a new viewport.
+  enum ShadePlotType { kAsDisplayed = 0, kWireframe, kHidden, kRendered, kVisualStyle, kRenderPreset };
+  ShadePlotType shadePlot() const;
+  void setShadePlot(ShadePlotType shadePlot);
 
   void copyFrom(const OdRxObject* pSource) override;
 
@@ -58,6 +63,7 @@ private:
   OdGePoint3d m_viewTarget;
   OdInt16 m_number = 0;
   bool m_on = true;
+  OdInt16 m_shadePlot = kAsDisplayed;
 };
 
 typedef OdSmartPtr<OdDbViewport> OdDbViewportPtr;

@@ -147,7 +147,18 @@ void OdDbViewport::copyFrom(const OdRxObject* pSource) {
     m_viewTarget = pSrc->m_viewTarget;
     m_number = pSrc->m_number;
     m_on = pSrc->m_on;
+    m_shadePlot = pSrc->m_shadePlot;
   }
+}
+
+OdDbViewport::ShadePlotType OdDbViewport::shadePlot() const {
+  assertReadEnabled();
+  return static_cast<ShadePlotType>(m_shadePlot);
+}
+
+void OdDbViewport::setShadePlot(ShadePlotType shadePlot) {
+  assertWriteEnabled();
+  m_shadePlot = static_cast<OdInt16>(shadePlot);
 }
 
 // Model space holds nothing to look at here: the zoom is only recorded.
