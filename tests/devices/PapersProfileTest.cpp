@@ -2,6 +2,7 @@
 #include "KvPlotterBase.h"
 
 #include "KvKernelTestSupport.h"
+#include "KvProfile.h"
 #include "KvSystemServices.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +27,11 @@ TEST(PapersProfileTest, NamesWithSeparatorsStayOneLevelAndLoadBack)
         ASSERT_TRUE(plotter.SavePlotter());
     }
     const CKvString key(L"plotters/%5C%5Csrv%5Cplot%2Fer 100%25/papers");
-    ASSERT_TRUE(GetKvSystemServices()->hasProfileValue(key));
-    const QVariantMap group = GetKvSystemServices()->profileValue(key).toMap();
-    EXPECT_TRUE(group.contains(QStringLiteral("-1_8 1%2F2 x 11")))
-        << group.keys().join(QLatin1Char(' ')).toStdString();
+    CKvProfile* profile = GetKvSystemServices()->profile();
+    ASSERT_TRUE(profile->hasGroup(key));
+    const std::vector<CKvString> papers = profile->subGroups(key);
+    ASSERT_EQ(papers.size(), 1u);
+    EXPECT_EQ(papers[0], CKvString(L"-1_8 1%2F2 x 11"));
 
     CKvPlotterBase again(device, kKvFileDevice);
     ASSERT_TRUE(again.LoadPlotter());
