@@ -18,6 +18,12 @@
 namespace RenderTest
 {
 
+inline void expectPoint(const OdGePoint3d& p, double x, double y, double tol = 1e-6)
+{
+    EXPECT_NEAR(p.x, x, tol);
+    EXPECT_NEAR(p.y, y, tol);
+}
+
 inline OdDbBlockTableRecordPtr openBlock(const OdDbObjectId& id)
 {
     return OdDbBlockTableRecord::cast(id.openObject(OdDb::kForWrite));

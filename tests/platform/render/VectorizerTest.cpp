@@ -9,15 +9,6 @@ using namespace RenderTest;
 using KvRenderTest::ofKind;
 using KvRenderTest::Primitive;
 
-namespace
-{
-void expectPoint(const OdGePoint3d& p, double x, double y, double tol = 1e-6)
-{
-    EXPECT_NEAR(p.x, x, tol);
-    EXPECT_NEAR(p.y, y, tol);
-}
-} // namespace
-
 // The window (0, 0)-(100, 50) on 1000 by 500 pixels: x = 10 X, y = 500 - 10 Y.
 TEST(Vectorizer, FrameDiagonalAndCircleReachTheContextInDeviceCoordinates)
 {
@@ -321,4 +312,39 @@ TEST(Vectorizer, ParagraphTextBreaksAndWraps)
     expectPoint(runs[0]->points[0], 100, 500 - 370);
     expectPoint(runs[1]->points[0], 100, 500 - 370 + 50);
     expectPoint(runs[2]->points[0], 100, 500 - 370 + 100);
+}
+
+// Palettes: the standard colours, and true colours brought to the nearest index.
+TEST(Vectorizer, PalettesAndNearestIndices)
+{
+    const ODCOLORREF* dark = odcmAcadPalette(ODRGB(0, 0, 0));
+    const ODCOLORREF* light = odcmAcadPalette(ODRGB(255, 255, 255));
+    EXPECT_EQ(dark[1], ODRGB(255, 0, 0));
+    EXPECT_EQ(dark[5], ODRGB(0, 0, 255));
+    EXPECT_EQ(dark[7], ODRGB(255, 255, 255));
+    EXPECT_EQ(light[7], ODRGB(0, 0, 0));
+    EXPECT_EQ(dark[10], ODRGB(255, 0, 0));
+    EXPECT_EQ(dark[255], ODRGB(255, 255, 255));
+    EXPECT_EQ(odcmNearestColorIndex(ODRGB(250, 5, 5), dark), 1);
+    EXPECT_EQ(odcmNearestColorIndex(ODRGB(0, 0, 250), dark), 5);
+
+    Drawing d;
+    d.line(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0), OdDbObjectId(), OdDbObjectId(),
+           OdCmColor(255, 128, 0));
+    KvRenderTest::SimpleDevice device;
+    int index = 0;
+    struct IndexContext : KvRenderTest::RecordingContext
+    {
+        int* index;
+        void OnTraitsModified() override { *index = GetEffectiveColorIndex(); }
+    };
+    device.contextFactory = [&index]()
+    {
+        IndexContext* c = new IndexContext;
+        c->index = &index;
+        return c;
+    };
+    ASSERT_TRUE(device.InitializeLayout(d.modelLayout()));
+    device.draw(100, 50);
+    EXPECT_EQ(dark[index], dark[30]); // orange
 }
