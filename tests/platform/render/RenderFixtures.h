@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <initializer_list>
+
 namespace RenderTest
 {
 
@@ -82,6 +85,24 @@ public:
         l->setEndPoint(b);
         l->setColor(color);
         return append(l.get(), blockId, layerId);
+    }
+
+    OdDbObjectId addLinetype(const char* name, std::initializer_list<double> dashes)
+    {
+        OdDbLinetypeTableRecordPtr linetype = OdDbLinetypeTableRecord::createObject();
+        linetype->setName(OdString(name));
+        linetype->setNumDashes(int(dashes.size()));
+        double length = 0.0;
+        int i = 0;
+        for (double dash : dashes)
+        {
+            linetype->setDashLengthAt(i++, dash);
+            length += std::fabs(dash);
+        }
+        linetype->setPatternLength(length);
+        OdDbSymbolTablePtr table =
+            OdDbSymbolTable::cast(db->getLinetypeTableId().openObject(OdDb::kForWrite));
+        return table->add(linetype.get());
     }
 
     OdDbObjectId addTextStyle(const char* name, const char* fontFile, double fixedHeight = 0.0)
