@@ -291,22 +291,34 @@ QString outputFor(const Options& options, const QString& layout, bool several)
 }
 
 // A copy of the layout's page setup to plot with: an ISO A4 landscape sheet, fitted and
-// centred, when it names no paper.
+// centred, when it names no paper; the extents, fitted and centred, for a model page setup
+// that asks to plot the layout.
 OdDbPlotSettingsPtr pageSetupFor(const OdDbObjectId& layoutId)
 {
     const OdDbLayoutPtr layout = OdDbLayout::cast(layoutId.openObject(OdDb::kForRead));
     OdDbPlotSettingsPtr settings = OdDbPlotSettings::createObject();
     settings->copyFrom(layout.get());
+    const bool model = layout->getBlockTableRecordId() == layout->database()->getModelSpaceId();
+    OdSmartPtr<OdDbPlotSettingsValidator2> validator = OdDbPlotSettingsValidator2::createObject();
     double width = 0.0, height = 0.0;
     settings->getPlotPaperSize(width, height);
     if (width > 0.0 && height > 0.0)
+    {
+        // Model space cannot be plotted "as a layout" (drawings of other programs store that
+        // by default): its extents, fitted and centred, are what such a page setup can mean.
+        if (model && settings->plotType() == OdDbPlotSettings::kLayout)
+        {
+            validator->setPlotType(settings.get(), OdDbPlotSettings::kExtents);
+            validator->setUseStandardScale(settings.get(), true);
+            validator->setStdScaleType(settings.get(), OdDbPlotSettings::kScaleToFit);
+            validator->setPlotCentered(settings.get(), true);
+        }
         return settings;
-    OdSmartPtr<OdDbPlotSettingsValidator2> validator = OdDbPlotSettingsValidator2::createObject();
+    }
     validator->setPlotPaperUnits(settings.get(), OdDbPlotSettings::kMillimeters);
     validator->setPlotPaperSize(settings.get(), 210.0, 297.0);
     validator->setPlotPaperMargins(settings.get(), 5.0, 5.0, 5.0, 5.0);
     validator->setPlotRotation(settings.get(), OdDbPlotSettings::k90degrees);
-    const bool model = layout->getBlockTableRecordId() == layout->database()->getModelSpaceId();
     validator->setPlotType(settings.get(), model ? OdDbPlotSettings::kExtents : OdDbPlotSettings::kLayout);
     validator->setUseStandardScale(settings.get(), true);
     validator->setStdScaleType(settings.get(), OdDbPlotSettings::kScaleToFit);

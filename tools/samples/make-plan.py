@@ -220,6 +220,16 @@ def main():
     labels(msp)
     dimensions(msp)
     sheet(doc)
+    # The model's own page setup: its extents on an A3 sheet in landscape, fitted and centred.
+    model = msp.dxf_layout.dxf
+    model.paper_size = "ISO_full_bleed_A3_(420.00_x_297.00_MM)"
+    model.paper_width, model.paper_height = 420.0, 297.0
+    model.left_margin = model.bottom_margin = model.right_margin = model.top_margin = 10.0
+    model.plot_paper_units = 1  # millimetres
+    model.plot_type = 1  # extents
+    model.plot_rotation = 0
+    model.standard_scale_type = 0  # scaled to fit
+    model.plot_layout_flags = (model.plot_layout_flags | 4 | 16) | 1024  # centred, standard scale, model
     msp.dxf.limmin = (-3000, -3000)
     msp.dxf.limmax = (15000, 10000)
     msp.dxf.extmin = (-2300, -2300, 0)
