@@ -606,8 +606,8 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         OdGePoint3d p[4];
         for (int i = 0; i < 4; ++i)
             f->getVertexAt(i, p[i]);
+        // A face is a surface: a wireframe plot draws its visible edges, never a fill.
         const int n = p[2].isEqualTo(p[3]) ? 3 : 4;
-        polygon(frame, p, n);
         for (int i = 0; i < n; ++i)
             if (f->isEdgeVisibleAt(i))
             {

@@ -206,6 +206,24 @@ TEST(Vectorizer, SolidsTracesAndSolidHatchesAreFilled)
     EXPECT_EQ(shells[0]->points.size(), 4u);
 }
 
+// A face is a surface: the wireframe plot draws its visible edges only, never a fill.
+TEST(Vectorizer, FacesDrawTheirVisibleEdgesWithoutAFill)
+{
+    Drawing d;
+    OdDbFacePtr face = OdDbFace::createObject();
+    face->setVertexAt(0, OdGePoint3d(0, 0, 0));
+    face->setVertexAt(1, OdGePoint3d(10, 0, 0));
+    face->setVertexAt(2, OdGePoint3d(10, 10, 0));
+    face->setVertexAt(3, OdGePoint3d(0, 10, 0));
+    face->makeEdgeInvisibleAt(3);
+    d.append(face.get());
+
+    const std::vector<Primitive> out = drawModel(d);
+    EXPECT_TRUE(ofKind(out, Primitive::kPolygon).empty());
+    EXPECT_TRUE(ofKind(out, Primitive::kShell).empty());
+    EXPECT_EQ(ofKind(out, Primitive::kPolyline).size(), 3u);
+}
+
 TEST(Vectorizer, TextIsHandedOverAsTextAtItsPlace)
 {
     Drawing d;
