@@ -89,8 +89,8 @@ private:
     // last one without the sleep and wake-up, short enough not to burn a loaded machine.
     static constexpr int kSpins = 500;
 
-    std::atomic<int> m_count;
-    std::atomic<int> m_waiters{0};
+    alignas(64) std::atomic<int> m_count;
+    alignas(64) std::atomic<int> m_waiters{0};
     QSemaphore m_sleepers{0};
 };
 

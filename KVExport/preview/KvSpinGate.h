@@ -63,7 +63,7 @@ private:
     // Some microseconds: far longer than the steps it guards, short against a time slice.
     static constexpr int kSpins = 300;
 
-    std::atomic<bool> m_taken{false};
+    alignas(64) std::atomic<bool> m_taken{false};
 };
 
 #endif
