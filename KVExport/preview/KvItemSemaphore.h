@@ -85,9 +85,10 @@ public:
     }
 
 private:
-    // Some microseconds: enough to catch an item that a producer queues right behind the
-    // last one without the sleep and wake-up, short enough not to burn a loaded machine.
-    static constexpr int kSpins = 500;
+    // About the time between two items of a busy producer (a few microseconds): a worker
+    // catches the next item without a sleep and a wake-up, and does not burn a processor that
+    // a loaded machine needs elsewhere.
+    static constexpr int kSpins = 100;
 
     alignas(64) std::atomic<int> m_count;
     alignas(64) std::atomic<int> m_waiters{0};

@@ -60,8 +60,9 @@ public:
     };
 
 private:
-    // Some microseconds: far longer than the steps it guards, short against a time slice.
-    static constexpr int kSpins = 300;
+    // A few times the steps it guards; a holder that loses its processor meanwhile is waited
+    // for in the Qt lock instead.
+    static constexpr int kSpins = 50;
 
     alignas(64) std::atomic<bool> m_taken{false};
 };
