@@ -1,6 +1,7 @@
 // Tasks per second through the library's worker pool (TKvWorkers on plain worker threads)
 // and through a bare QThreadPool with the same number of threads, running the same tasks.
-// Compare the items_per_second of BM_WorkerPool/N with BM_QThreadPool/N.
+// Compare the items_per_second of BM_WorkerPool/N with BM_QThreadPool/N; the machine may be
+// shared, so run with --benchmark_repetitions and compare the medians.
 #include "KvWorkers.h"
 
 #include "KvWorkerTask.h"
@@ -85,16 +86,19 @@ void BM_QThreadPool(benchmark::State& state)
     benchmark::DoNotOptimize(sink.load());
     state.SetItemsProcessed(state.iterations() * kTasksPerBatch);
 }
-// What one permit per queued task costs: Qt 5.15's QSemaphore::release enters the kernel
-// whenever permits are outstanding, waiter or not.
-void BM_QSemaphoreRelease(benchmark::State& state)
+
+// What one permit per queued task costs without a waiter: Qt 5.15's QSemaphore::release
+// enters the kernel whenever permits are outstanding, waiter or not; the queues' own item
+// semaphore only counts.
+template <class Semaphore> void BM_SemaphoreRelease(benchmark::State& state)
 {
-    QSemaphore semaphore;
+    Semaphore semaphore;
     for (auto _ : state)
     {
         for (int i = 0; i < kTasksPerBatch; ++i)
             semaphore.release();
-        semaphore.acquire(kTasksPerBatch);
+        for (int i = 0; i < kTasksPerBatch; ++i)
+            semaphore.tryAcquire();
     }
     state.SetItemsProcessed(state.iterations() * kTasksPerBatch);
 }
@@ -102,6 +106,7 @@ void BM_QSemaphoreRelease(benchmark::State& state)
 
 BENCHMARK(BM_WorkerPool)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QThreadPool)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QSemaphoreRelease)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_SemaphoreRelease, QSemaphore)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_SemaphoreRelease, CKvItemSemaphore)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

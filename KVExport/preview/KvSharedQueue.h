@@ -1,11 +1,12 @@
 #ifndef KV_SHARED_QUEUE_H
 #define KV_SHARED_QUEUE_H
 
+#include "KvItemSemaphore.h"
+#include "KvSpinGate.h"
 #include "KvThreadAnnotations.h"
 
 #include <QList>
 #include <QReadWriteLock>
-#include <QSemaphore>
 
 #include <atomic>
 
@@ -22,12 +23,14 @@ public:
 
     void enqueue(Ptr item)
     {
+        CKvSpinGate::CLocker gate(m_queueGate);
         CKvWriteLocker lock(&m_queueLock);
         m_list.append(std::move(item));
     }
 
     Ptr dequeue()
     {
+        CKvSpinGate::CLocker gate(m_queueGate);
         CKvWriteLocker lock(&m_queueLock);
         if (m_list.isEmpty())
             return Ptr();
@@ -53,6 +56,9 @@ public:
 
     mutable QReadWriteLock m_queueLock{QReadWriteLock::Recursive};
     QList<Ptr> m_list;
+    // Taken in front of the queue lock by the short steps that producers and workers take
+    // once per item (enqueue, dequeue, a worker taking its task).
+    CKvSpinGate m_queueGate;
 };
 
 // A shared queue that workers wait on. The item semaphore only wakes them: one permit per
@@ -68,7 +74,6 @@ public:
     {
         TKvSharedQueue<T, Ptr>::enqueue(std::move(item));
         // Released after the lock, so that the worker it wakes does not wait for it.
-        KvThreadAnnotations::releasing(&m_items);
         m_items.release();
     }
 
@@ -78,7 +83,6 @@ public:
     {
         CKvWriteLocker lock(&this->m_queueLock);
         m_closed = 1;
-        KvThreadAnnotations::releasing(&m_items);
         if (wakeups > 0)
             m_items.release(wakeups);
     }
@@ -105,13 +109,11 @@ public:
     ~TKvSharedBlockingQueue() override
     {
         this->clear();
-        close(m_waiters.load());
+        close(m_items.waiters());
     }
 
-    QSemaphore m_items{0};
+    CKvItemSemaphore m_items{0};
     std::atomic<int> m_closed{0};
-    // Threads waiting on the item semaphore now.
-    std::atomic<int> m_waiters{0};
 };
 
 #endif

@@ -358,7 +358,7 @@ private:
     unsigned int m_threadCount;
     unsigned int m_startedThreads = 0;
     std::atomic<bool> m_running{false};
-    std::atomic<qint64> m_outstanding{0};
+    alignas(64) std::atomic<qint64> m_outstanding{0};
     QWaitCondition m_idleCondition;
     std::atomic<bool> m_aborting{false};
     // The number of slots, for enqueue, which takes no pool lock.

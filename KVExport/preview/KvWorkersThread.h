@@ -89,16 +89,17 @@ protected:
         for (;;)
         {
             this->telemetry().enterAwaitState();
-            ++m_owner->m_waiters;
-            // Called without the virtual dispatch: the pool's destructor waits for this
-            // loop while its own dynamic type already changes.
-            m_owner->Owner::acquireSemaphore(m_owner->m_items, 1);
-            --m_owner->m_waiters;
+            // A worker that has to sleep does so through the pool's wait function, called
+            // without the virtual dispatch: the pool's destructor waits for this loop while
+            // its own dynamic type already changes.
+            m_owner->m_items.acquire([this](QSemaphore& sleepers)
+                                     { m_owner->Owner::acquireSemaphore(sleepers, 1); });
 
             QSharedPointer<Task> task;
             {
                 // The closed test and the serving mark change together under the queue lock,
                 // so that a resume sees either a worker that stays or one that leaves.
+                CKvSpinGate::CLocker gate(m_owner->m_queueGate);
                 CKvWriteLocker lock(&m_owner->m_queueLock);
                 if (m_owner->isClosed())
                 {

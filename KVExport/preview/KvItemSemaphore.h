@@ -1,0 +1,98 @@
+#ifndef KV_ITEM_SEMAPHORE_H
+#define KV_ITEM_SEMAPHORE_H
+
+#include "KvSpinGate.h"
+#include "KvThreadAnnotations.h"
+
+#include <QSemaphore>
+
+#include <algorithm>
+#include <atomic>
+
+// A counting semaphore for queues that hand out one permit per queued item. The permits live
+// in an atomic count: releasing and taking a permit costs one atomic operation while nobody
+// sleeps. A taker that finds no permit spins briefly, then sleeps on a QSemaphore that is
+// released only for takers that are asleep (or about to be). The count goes below zero by
+// the number of such sleepers.
+class CKvItemSemaphore
+{
+public:
+    explicit CKvItemSemaphore(int permits = 0) : m_count(permits) {}
+    CKvItemSemaphore(const CKvItemSemaphore&) = delete;
+    CKvItemSemaphore& operator=(const CKvItemSemaphore&) = delete;
+
+    // The permits that a taker would get without waiting.
+    int available() const
+    {
+        const int count = m_count.load(std::memory_order_relaxed);
+        return count > 0 ? count : 0;
+    }
+
+    // Threads inside acquire() that found no permit at once: spinning or asleep.
+    int waiters() const { return m_waiters.load(); }
+
+    // Adds n permits and wakes as many sleepers as the permits go to.
+    void release(int n = 1)
+    {
+        if (n <= 0)
+            return;
+        const int before = m_count.fetch_add(n, std::memory_order_acq_rel);
+        if (before < 0)
+        {
+            KvThreadAnnotations::releasing(this);
+            m_sleepers.release(std::min(n, -before));
+        }
+    }
+
+    // Takes one permit when one is free.
+    bool tryAcquire()
+    {
+        int count = m_count.load(std::memory_order_relaxed);
+        while (count > 0)
+            if (m_count.compare_exchange_weak(count, count - 1, std::memory_order_acquire,
+                                              std::memory_order_relaxed))
+                return true;
+        return false;
+    }
+
+    // Takes one permit, waiting as long as it takes. When it has to sleep, sleep(semaphore)
+    // takes one permit of the given QSemaphore (the pool passes it on to its own wait
+    // function); every such permit is released for exactly one sleeper.
+    template <class Sleep> void acquire(Sleep sleep)
+    {
+        if (tryAcquire())
+            return;
+        ++m_waiters;
+        bool taken = false;
+        for (int i = 0; i < kSpins && !taken; ++i)
+        {
+            KvSpin::pause();
+            taken = tryAcquire();
+        }
+        // A count at or below zero before the decrement: this thread is a sleeper now, and
+        // the release that gives it its permit wakes it.
+        if (!taken && m_count.fetch_sub(1, std::memory_order_acq_rel) <= 0)
+        {
+            sleep(m_sleepers);
+            KvThreadAnnotations::acquired(this);
+        }
+        --m_waiters;
+    }
+
+    void acquire()
+    {
+        acquire([](QSemaphore& semaphore) { semaphore.acquire(); });
+    }
+
+private:
+    // About the time between two items of a busy producer (a few microseconds): a worker
+    // catches the next item without a sleep and a wake-up, and does not burn a processor that
+    // a loaded machine needs elsewhere.
+    static constexpr int kSpins = 100;
+
+    alignas(64) std::atomic<int> m_count;
+    alignas(64) std::atomic<int> m_waiters{0};
+    QSemaphore m_sleepers{0};
+};
+
+#endif
