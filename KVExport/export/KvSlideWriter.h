@@ -19,10 +19,10 @@ class KVEXPORT_API CKvSlideWriter
 public:
     // The largest slide side in pixels: the header keeps the highest pixel as a signed
     // 16-bit number.
-    static const int kMaxSide = 32767;
+    static constexpr int kMaxSide = 32767;
     // Vertex counts of a solid-filled polygon.
-    static const int kMinPolygonVertices = 3;
-    static const int kMaxPolygonVertices = 7;
+    static constexpr int kMinPolygonVertices = 3;
+    static constexpr int kMaxPolygonVertices = 7;
 
     // The device must be open for writing and outlive the writer.
     explicit CKvSlideWriter(QIODevice* device);
@@ -67,7 +67,7 @@ public:
 
 private:
     // Records are handed to the device in blocks of about this size.
-    static const int kBlockSize = 1 << 16;
+    static constexpr int kBlockSize = 1 << 16;
 
     void putWord(int value)
     {
