@@ -284,15 +284,15 @@ OdDbPlotSettingsPtr pageSetupFor(const OdDbObjectId& layoutId)
 bool exportLayout(CKvDatabase* database, const OdDbObjectId& layoutId, CKvExport::_ExportFormat format,
                   const QString& output, const Options& options)
 {
-    // The export writes the drawing's current layout; a slide shows what the layout shows,
-    // so the layout is first shown at its page setup's plot area, as on a plot.
+    // The export writes the drawing's current layout; slides, EPS files and raster images
+    // show what the layout shows, so the layout is first shown at its page setup's plot
+    // area, as on a plot.
     database->setCurrentLayout(layoutId);
     const OdDbPlotSettingsPtr settings = pageSetupFor(layoutId);
     volatile bool abort = false;
     CKvExportSettings job(layoutId, settings.get(), CKvString(output), false, &abort);
     job.SetDPI(options.dpi, options.dpi);
-    if (format == CKvExport::kSLD)
-        job.AimLayoutView();
+    job.AimLayoutView();
     if (CKvExport::Export(format, job))
         return true;
     std::fprintf(stderr, "kvplot: %s was not written\n", output.toUtf8().constData());

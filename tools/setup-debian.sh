@@ -9,6 +9,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libxml2-utils ccache libdxflib-dev netpbm
     fonts-dejavu-core
+    libgs-dev ghostscript qt5-image-formats-plugins
+    imagemagick librsvg2-bin poppler-utils
 )
 
 missing=()

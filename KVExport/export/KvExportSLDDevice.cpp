@@ -2,6 +2,7 @@
 
 #include "KvDCRectClipper.h"
 #include "KvExport.h"
+#include "KvExportMessages.h"
 #include "KvExportSettings.h"
 #include "KvSlideWriter.h"
 
@@ -20,8 +21,6 @@ namespace
 {
 // Every clip mode: the context clips to the view's viewport and the device's plot area.
 const int kClipModes = 15;
-// The style of an error message.
-const int kErrorStyle = 0x10;
 
 QString tr(const char* text)
 {
@@ -268,16 +267,7 @@ bool CKvExportSLDDevice::Save(const CKvExportSettings* settings)
     onSize(OdGsDCRectDouble(OdGePoint2d(0.0, height), OdGePoint2d(width, 0.0)));
     OdDbDatabase* database = settings->GetDatabase();
     InitializeLayout(database ? database->currentLayoutId() : OdDbObjectId::kNull);
-    try
-    {
-        Update(width, height, false);
-    }
-    catch (...)
-    {
-        DestroyLayout();
-        throw;
-    }
-    DestroyLayout();
+    UpdateAndDestroyLayout(width, height);
     if (!m_written && m_error.isEmpty())
         m_error = tr("The layout of the drawing cannot be drawn.");
     return m_written;
@@ -288,8 +278,5 @@ bool CKvExportSLDDevice::Save(const CKvExportSettings* settings)
 bool CKvExport::ExportToSLD(const CKvExportSettings& settings)
 {
     CKvExportSLDDevice device;
-    if (device.Save(&settings))
-        return true;
-    GetKvSystemServices()->messageBox(device.ErrorText(), tr("Export"), kErrorStyle);
-    return false;
+    return KvExportMessages::saveOrReport(device, settings);
 }
