@@ -65,22 +65,12 @@ inline CKvDatabasePtr knownDrawing()
     return db;
 }
 
-// A page setup of a sheet of 220 by 120 mm with margins of 10 mm, plotting the extents
-// fitted and centred (so the 200 by 100 frame fills the printable 200 by 100 mm).
+// A sheet of 220 by 120 mm with margins of 10 mm, plotting the extents fitted and
+// centred (so the 200 by 100 frame fills the printable 200 by 100 mm).
 inline OdDbPlotSettingsPtr sheetSetup(double width = 220, double height = 120,
                                       int plotType = OdDbPlotSettings::kExtents)
 {
-    OdDbPlotSettingsPtr settings = OdDbPlotSettings::createObject();
-    OdDbPlotSettingsImpl* s = impl(settings);
-    s->m_paperWidth = width;
-    s->m_paperHeight = height;
-    s->m_marginLeft = s->m_marginRight = s->m_marginTop = s->m_marginBottom = 10.0;
-    s->m_paperUnits = OdDbPlotSettings::kMillimeters;
-    s->m_plotType = static_cast<OdInt16>(plotType);
-    s->setFlag(OdDbPlotSettings::kUseStandardScale, true);
-    s->m_stdScaleType = 0;
-    s->setFlag(OdDbPlotSettings::kPlotCentered, true);
-    return settings;
+    return fittedSheet(width, height, plotType);
 }
 
 using KvSlideTest::fileBytes;

@@ -3,7 +3,6 @@
 #include "KvExport.h"
 #include "KvExportSettings.h"
 
-#include "ExportDrawings.h"
 #include "ExportPageSetups.h"
 #include "SlideImage.h"
 
@@ -19,13 +18,7 @@ using namespace KvSlideTest;
 
 namespace
 {
-using KvExportTest::impl;
-
-// A sheet of width by height mm with margins of 10 mm, its extents fitted and centred.
-OdDbPlotSettingsPtr fittedSheet(double width, double height)
-{
-    return KvExportTest::sheetSetup(width, height, OdDbPlotSettings::kExtents);
-}
+using KvExportTest::fittedSheet;
 
 // The layout of the drawing file as a slide at one pixel a millimetre.
 QImage slideOf(const char* drawing, const wchar_t* layout, double width, double height,

@@ -148,12 +148,25 @@ TEST(SlideExportTest, ACancelWhileDrawingGoesToTheCallerAndKeepsTheExistingFile)
     settings.SetDPI(25.4, 25.4);
     ASSERT_TRUE(settings.AimLayoutView());
 
-    CKvExportSLDDevice device;
-    volatile bool abort = true;
-    CKvDevicePlotFlagSetter plotting(&device, true, &abort);
-    EXPECT_THROW(device.Save(&settings), OdEdCancel);
-    EXPECT_FALSE(device.IsUpdating());
-    EXPECT_EQ(fileBytes(path), QByteArray("the user's file"));
+    {
+        // Cancelled through the plot's flag on the device.
+        CKvExportSLDDevice device;
+        volatile bool abort = true;
+        CKvDevicePlotFlagSetter plotting(&device, true, &abort);
+        EXPECT_THROW(device.Save(&settings), OdEdCancel);
+        EXPECT_FALSE(device.IsUpdating());
+        EXPECT_EQ(fileBytes(path), QByteArray("the user's file"));
+    }
+    {
+        // Cancelled through the job's abort flag.
+        volatile bool abort = true;
+        settings.SetAbortFlag(&abort);
+        EXPECT_THROW(CKvExport::Export(CKvExport::kSLD, settings), OdEdCancel);
+        EXPECT_EQ(fileBytes(path), QByteArray("the user's file"));
+        abort = false;
+        EXPECT_TRUE(CKvExport::Export(CKvExport::kSLD, settings));
+        EXPECT_NE(fileBytes(path), QByteArray("the user's file"));
+    }
 }
 
 TEST(SlideExportTest, GeometryBeyondTheSlideIsClippedToItsRange)

@@ -43,6 +43,7 @@ public:
   OdDbObjectId getBlockTableId() const;
   OdDbObjectId getLayerTableId() const;
   OdDbObjectId getLayerZeroId() const;
+  OdDbObjectId getLinetypeTableId() const;
   OdDbObjectId getTextStyleTableId() const;
   OdDbObjectId getTextStyleStandardId() const;
   OdDbObjectId getModelSpaceId() const;

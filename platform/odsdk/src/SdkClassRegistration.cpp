@@ -48,6 +48,8 @@ struct SdkClassRegistration {
     OdDbBlockTable::rxInit();
     OdDbLayerTableRecord::rxInit();
     OdDbLayerTable::rxInit();
+    OdDbLinetypeTableRecord::rxInit();
+    OdDbLinetypeTable::rxInit();
     OdDbTextStyleTableRecord::rxInit();
     OdDbTextStyleTable::rxInit();
     OdDbObjectIterator::rxInit();

@@ -4,6 +4,7 @@
 
 #include "DbBlockReference.h"
 #include "DbCurves.h"
+#include "DbDatabase.h"
 #include "DbDimension.h"
 #include "DbObjectIterator.h"
 #include "DbPlanarEntities.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
 
 namespace
 {
@@ -149,6 +151,37 @@ const CKvVectorizer::LayerInfo& CKvVectorizer::layerOf(const OdDbObjectId& layer
     m_lastLayerKey = key;
     m_lastLayer = &it->second;
     return it->second;
+}
+
+const CKvVectorizer::StyleInfo& CKvVectorizer::styleOf(const OdDbEntity* entity, const OdString& styleName)
+{
+    const std::wstring key = styleName.c_str();
+    auto it = m_styles.find(key);
+    if (it != m_styles.end())
+        return it->second;
+    StyleInfo info;
+    OdDbDatabase* db = entity->database();
+    OdDbSymbolTablePtr table =
+        db ? OdDbSymbolTable::cast(db->getTextStyleTableId().openObject()) : OdDbSymbolTablePtr();
+    OdDbTextStyleTableRecordPtr style;
+    if (!table.isNull())
+        style = OdDbTextStyleTableRecord::cast(
+            table->getAt(styleName.isEmpty() ? OdString(OD_T("Standard")) : styleName, OdDb::kForRead));
+    if (style.isNull() && db)
+        style = OdDbTextStyleTableRecord::cast(db->getTextStyleStandardId().openObject());
+    if (!style.isNull())
+    {
+        info.fixedHeight = style->textSize();
+        info.fontFile = style->fileName();
+        // Outline fonts come as TrueType or OpenType files; anything else is a line font.
+        const std::wstring file = info.fontFile.c_str();
+        const size_t dot = file.rfind(L'.');
+        std::wstring ext = dot == std::wstring::npos ? std::wstring() : file.substr(dot + 1);
+        for (wchar_t& c : ext)
+            c = wchar_t(std::towlower(c));
+        info.lineFont = !(ext == L"ttf" || ext == L"otf" || ext == L"ttc");
+    }
+    return m_styles.emplace(key, info).first->second;
 }
 
 bool CKvVectorizer::resolveTraits(const OdDbEntity* entity, const Frame& frame, CKvDrawTraits& traits,
@@ -313,7 +346,11 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         const int samples = std::max(8, std::min(4096, int(std::ceil(lenPx / 3.0))));
         const double t0 = knots[p], t1 = knots[n];
         m_model.clear();
-        std::vector<double> wx(p + 1), wy(p + 1), wz(p + 1), ww(p + 1);
+        m_spline.assign(4 * (p + 1), 0.0);
+        double* wx = m_spline.data();
+        double* wy = wx + (p + 1);
+        double* wz = wy + (p + 1);
+        double* ww = wz + (p + 1);
         for (int s = 0; s <= samples; ++s)
         {
             const double t = s == samples ? t1 : t0 + (t1 - t0) * s / samples;
@@ -360,7 +397,8 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         // Attribute definitions show in their own space, not through references.
         if (kind == OdDb::kEntityAttributeDefinition && frame.depth > 0)
             break;
-        const double h = text->height();
+        const StyleInfo& style = styleOf(entity, text->textStyleName());
+        const double h = text->height() > 0 ? text->height() : style.fixedHeight;
         const OdString s =
             withControlCodes(kind == OdDb::kEntityAttributeDefinition && text->textString().isEmpty()
                                  ? static_cast<const OdDbAttributeDefinition*>(entity)->tag()
@@ -417,13 +455,14 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
                 origin = text->position() + up * vshift;
         }
         drawText(frame, s, isZ(normal) ? origin : ocs * origin, normal, text->rotation(), height, widthFactor,
-                 text->oblique(), text->isMirroredInX(), text->isMirroredInY());
+                 text->oblique(), text->isMirroredInX(), text->isMirroredInY(), style);
         break;
     }
     case OdDb::kEntityMText:
     {
         const OdDbMText* mt = static_cast<const OdDbMText*>(entity);
-        const double h = mt->textHeight();
+        const StyleInfo& style = styleOf(entity, mt->textStyleName());
+        const double h = mt->textHeight() > 0 ? mt->textHeight() : style.fixedHeight;
         const std::wstring all = mt->text().c_str();
         std::vector<std::wstring> lines;
         size_t from = 0;
@@ -433,6 +472,34 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
                 lines.push_back(all.substr(from, i - from));
                 from = i + 1;
             }
+        // Lines longer than the box's width wrap at spaces.
+        if (mt->width() > 0 && h > 0)
+        {
+            const double room = mt->width() / (h * 5.0 / 6.0);
+            std::vector<std::wstring> wrapped;
+            for (const std::wstring& line : lines)
+            {
+                std::wstring current;
+                size_t at = 0;
+                while (at <= line.size())
+                {
+                    size_t end = line.find(L' ', at);
+                    if (end == std::wstring::npos)
+                        end = line.size();
+                    const std::wstring word = line.substr(at, end - at);
+                    if (!current.empty() && double(current.size() + 1 + word.size()) > room)
+                    {
+                        wrapped.push_back(current);
+                        current = word;
+                    }
+                    else
+                        current = current.empty() ? word : current + L' ' + word;
+                    at = end + 1;
+                }
+                wrapped.push_back(current);
+            }
+            lines.swap(wrapped);
+        }
         const double spacing = h * 5.0 / 3.0 * (mt->lineSpacingFactor() > 0 ? mt->lineSpacingFactor() : 1.0);
         const int attach = int(mt->attachment());
         const int row = (attach - 1) / 3, col = (attach - 1) % 3;
@@ -457,7 +524,7 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
             const double adv = CKvGsMetafileContext::TextAdvance(s) * h;
             const double x = col == 0 ? 0.0 : (col == 1 ? -adv / 2 : -adv);
             const OdGePoint3d origin = mt->location() + dir * x + up * (firstBaseline - spacing * double(i));
-            drawText(frame, s, origin, normal, rotation, h, 1.0, 0.0, false, false);
+            drawText(frame, s, origin, normal, rotation, h, 1.0, 0.0, false, false, style);
         }
         break;
     }
@@ -543,8 +610,22 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         m_context.shellOut(OdInt32(counts.size()), counts.data(), m_out.data());
         break;
     }
+    case OdDb::kEntityViewport:
+    {
+        // A window on the model shows its border (the sheet's own viewport does not).
+        const OdDbViewport* vp = static_cast<const OdDbViewport*>(entity);
+        if (vp->number() == 1 || !vp->isOn() || !(vp->width() > 0) || !(vp->height() > 0))
+            break;
+        const OdGePoint3d c = vp->centerPoint();
+        const double w = vp->width() / 2, h = vp->height() / 2;
+        const OdGePoint3d border[4] = {OdGePoint3d(c.x - w, c.y - h, c.z), OdGePoint3d(c.x + w, c.y - h, c.z),
+                                       OdGePoint3d(c.x + w, c.y + h, c.z),
+                                       OdGePoint3d(c.x - w, c.y + h, c.z)};
+        polyline(frame, border, 4, true);
+        break;
+    }
     default:
-        break; // viewports and entities that draw nothing here
+        break; // entities that draw nothing here
     }
 }
 
@@ -674,7 +755,8 @@ void CKvVectorizer::appendBulge(std::vector<OdGePoint3d>& out, const OdGePoint3d
     const OdGePoint3d c(mid.x - dy / chord * h, mid.y + dx / chord * h, p0.z);
     const double start = std::atan2(p0.y - c.y, p0.x - c.x);
     const int segments = arcSegments(r * frame.scale, std::fabs(theta));
-    std::vector<OdGePoint3d> local;
+    std::vector<OdGePoint3d>& local = m_bulge;
+    local.clear();
     appendArc(local, c, OdGeVector3d(r, 0, 0), OdGeVector3d(0, r, 0), start, theta, segments, true);
     for (const OdGePoint3d& p : local)
         out.push_back(ocs * p);
@@ -748,7 +830,7 @@ void CKvVectorizer::drawPolylineVertices(const Frame& frame, const OdDbPolylineV
 
 void CKvVectorizer::drawText(const Frame& frame, const OdString& text, const OdGePoint3d& origin,
                              const OdGeVector3d& normal, double rotation, double height, double widthFactor,
-                             double oblique, bool mirrorX, bool mirrorY)
+                             double oblique, bool mirrorX, bool mirrorY, const StyleInfo& style)
 {
     if (text.isEmpty() || !(height > 0))
         return;
@@ -772,10 +854,11 @@ void CKvVectorizer::drawText(const Frame& frame, const OdString& text, const OdG
     run.text = text;
     run.textToOutput = frame.toOutput * toModel;
     run.outputHeight = height * frame.scale;
-    if (run.outputHeight < 0.5)
+    run.fontFile = style.fontFile;
+    run.lineFont = style.lineFont;
+    if (run.outputHeight < 0.5 && !m_context.IsSmallObjectsAsPointsDisabled())
     {
-        if (!m_context.IsSmallObjectsAsPointsDisabled())
-            point(frame, origin);
+        point(frame, origin);
         return;
     }
     m_context.textOut(run);

@@ -6,6 +6,7 @@
 #include "DbObjectId.h"
 #include "Ge/GeMatrix3d.h"
 
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -39,6 +40,12 @@ public:
     unsigned long EntitiesDrawn() const { return m_entities; }
 
 private:
+    struct StyleInfo
+    {
+        double fixedHeight = 0.0;
+        OdString fontFile;
+        bool lineFont = true;
+    };
     struct LayerInfo
     {
         bool visible = true; // on, thawed and (while plotting) plottable
@@ -60,6 +67,7 @@ private:
 
     void pollAbort();
     const LayerInfo& layerOf(const OdDbObjectId& layerId);
+    const StyleInfo& styleOf(const OdDbEntity* entity, const OdString& styleName);
     // False when the entity is not drawn (its layer is off, frozen or does not plot).
     bool resolveTraits(const OdDbEntity* entity, const Frame& frame, CKvDrawTraits& traits,
                        const LayerInfo*& effectiveLayer);
@@ -86,7 +94,7 @@ private:
                               double elevation, const OdGeVector3d& normal, double constantWidth);
     void drawText(const Frame& frame, const OdString& text, const OdGePoint3d& origin,
                   const OdGeVector3d& normal, double rotation, double height, double widthFactor,
-                  double oblique, bool mirrorX, bool mirrorY);
+                  double oblique, bool mirrorX, bool mirrorY, const StyleInfo& style);
 
     CKvGsMetafileContext& m_context;
     OdGeMatrix3d m_worldToOutput;
@@ -96,10 +104,14 @@ private:
     int m_fixedSegments = 0;
     unsigned long m_entities = 0;
     std::unordered_map<const void*, LayerInfo> m_layers;
+    std::unordered_map<std::wstring, StyleInfo> m_styles;
     const void* m_lastLayerKey = nullptr;
     const LayerInfo* m_lastLayer = nullptr;
     std::vector<OdGePoint3d> m_model; // scratch, model coordinates
     std::vector<OdGePoint3d> m_out;   // scratch, output coordinates
     std::vector<OdGePoint3d> m_model2;
-    std::vector<std::pair<double, double>> m_widths; // start and end width of each polyline piece
+    std::vector<std::pair<double, double>> m_widths;
+    mutable std::vector<OdGePoint3d> m_bulge; // scratch of appendBulge
+    std::vector<double>
+        m_spline; // scratch of the spline evaluation // start and end width of each polyline piece
 };
