@@ -5,6 +5,7 @@
 // QSvgGenerator, or on an image that it writes as PNG, so the ratio shows what the library
 // costs beyond painting and writing.
 #include "BenchDrawingWriter.h"
+#include "BenchPageSetup.h"
 
 #include "KvExport.h"
 #include "KvExportSettings.h"
@@ -44,27 +45,12 @@ QString workFile(const QString& name)
     return QDir(workFolder().path()).filePath(name);
 }
 
-// An A3 landscape sheet (1654 by 1169 pixels at 100 DPI), the drawing's extents fitted.
-OdDbPlotSettingsPtr pageSetup()
-{
-    OdSmartPtr<OdDbPlotSettingsValidator2> validator = OdDbPlotSettingsValidator2::createObject();
-    OdDbPlotSettingsPtr settings = OdDbPlotSettings::createObject();
-    validator->setPlotPaperUnits(settings.get(), OdDbPlotSettings::kMillimeters);
-    validator->setPlotPaperSize(settings.get(), 420.0, 297.0);
-    validator->setPlotPaperMargins(settings.get(), 5.0, 5.0, 5.0, 5.0);
-    validator->setPlotType(settings.get(), OdDbPlotSettings::kExtents);
-    validator->setUseStandardScale(settings.get(), true);
-    validator->setStdScaleType(settings.get(), OdDbPlotSettings::kScaleToFit);
-    validator->setPlotCentered(settings.get(), true);
-    return settings;
-}
-
 // The drawing, loaded once, with its model layout current.
 struct Drawing
 {
     CKvDatabasePtr db;
     OdDbObjectId model;
-    OdDbPlotSettingsPtr settings = pageSetup();
+    OdDbPlotSettingsPtr settings = KvBench::a3PageSetup();
 
     Drawing()
     {

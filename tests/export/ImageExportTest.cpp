@@ -68,6 +68,13 @@ TEST(ImageExportTest, TheImageShowsTheDrawingOnTheHostsBackground)
     for (int y = 20; y < 100; ++y)
         lit += (image.pixel(10, y) & 0xFFFFFFu) != 0u || (image.pixel(11, y) & 0xFFFFFFu) != 0u;
     EXPECT_GT(lit, 70);
+
+    // Through the job's full device set-up the same view is drawn.
+    QImage extended;
+    ASSERT_TRUE(CKvExport::ExportToImageExtended(*job.settings, extended));
+    ASSERT_EQ(extended.size(), image.size());
+    EXPECT_EQ(extended.pixel(160, 60) & 0xFFFFFFu, 0x00FF00u);
+    EXPECT_EQ(extended.pixel(3, 3) & 0xFFFFFFu, 0u);
 }
 
 TEST(ImageExportTest, ImageSizeRoundsTheSheetInPixels)
