@@ -4,6 +4,7 @@
 // slide records as the plot wrote straight to a file, so the ratio shows what drawing costs
 // beyond writing.
 #include "BenchDrawingWriter.h"
+#include "BenchPageSetup.h"
 
 #include "KvExport.h"
 #include "KvExportSettings.h"
@@ -47,21 +48,6 @@ const std::string& drawing(int entities)
     return it->second;
 }
 
-// An A3 landscape sheet at 100 DPI (1654 by 1169 pixels), the drawing's extents fitted.
-OdDbPlotSettingsPtr pageSetup()
-{
-    OdSmartPtr<OdDbPlotSettingsValidator2> validator = OdDbPlotSettingsValidator2::createObject();
-    OdDbPlotSettingsPtr settings = OdDbPlotSettings::createObject();
-    validator->setPlotPaperUnits(settings.get(), OdDbPlotSettings::kMillimeters);
-    validator->setPlotPaperSize(settings.get(), 420.0, 297.0);
-    validator->setPlotPaperMargins(settings.get(), 5.0, 5.0, 5.0, 5.0);
-    validator->setPlotType(settings.get(), OdDbPlotSettings::kExtents);
-    validator->setUseStandardScale(settings.get(), true);
-    validator->setStdScaleType(settings.get(), OdDbPlotSettings::kScaleToFit);
-    validator->setPlotCentered(settings.get(), true);
-    return settings;
-}
-
 QString slidePath(int entities)
 {
     return QDir(workFolder().path()).filePath(QString("bench-%1.sld").arg(entities));
@@ -94,7 +80,7 @@ void BM_PlotToSlide(benchmark::State& state)
     CKvDatabasePtr db = CKvHostProgram::loadDrawing(CKvString(drawing(entities).c_str()));
     const OdDbObjectId model = db->findLayoutNamed(OD_T("Model"));
     db->setCurrentLayout(model);
-    const OdDbPlotSettingsPtr settings = pageSetup();
+    const OdDbPlotSettingsPtr settings = KvBench::a3PageSetup();
     const QString out = slidePath(entities);
     for (auto _ : state)
     {

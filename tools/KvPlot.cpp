@@ -330,17 +330,18 @@ OdDbPlotSettingsPtr pageSetupFor(const OdDbObjectId& layoutId)
 bool exportLayout(CKvDatabase* database, const OdDbObjectId& layoutId, CKvExport::_ExportFormat format,
                   const QString& output, const Options& options)
 {
-    // The export writes the drawing's current layout; a slide shows what the layout shows,
-    // so the layout is first shown at its page setup's plot area, as on a plot.
+    // The export writes the drawing's current layout; slides, EPS files and raster images
+    // show what the layout shows, so the layout is first shown at its page setup's plot
+    // area, as on a plot.
     database->setCurrentLayout(layoutId);
     const OdDbPlotSettingsPtr settings = pageSetupFor(layoutId);
     volatile bool abort = false;
     CKvExportSettings job(layoutId, settings.get(), CKvString(output), false, &abort);
     job.SetDPI(options.dpi, options.dpi);
+    job.AimLayoutView();
     if (format == CKvExport::kSLD)
     {
         // The slide device itself, so that long drawings show their progress.
-        job.AimLayoutView();
         DrawingProgress drawing(options.quiet);
         CKvExportSLDDevice device;
         device.SetProgressor(&drawing);

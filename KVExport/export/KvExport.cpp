@@ -1,6 +1,7 @@
 #include "KvExport.h"
 
 #include "KvDODIVADGate.h"
+#include "KvExportMessages.h"
 #include "KvMessageBox.h"
 #include "KvPlPlotConfig.h"
 #include "KvPlotstampSettings.h"
@@ -213,8 +214,8 @@ bool CKvExport::Export(_ExportFormat format, const CKvExportSettings& settings)
     case kEMF:
         // Metafiles are written by their own export; here the user only learns so. Nothing is
         // written, so the export did not succeed.
-        CKvMessageBox::warning(GetKvSystemServices()->mainWindow(), tr("Beta"),
-                               tr("This is currently not included."), CKvMessageBox::Ok, CKvMessageBox::Ok);
+        KvExportMessages::warning(tr("Beta"), tr("This is currently not included."), CKvMessageBox::Ok,
+                                  CKvMessageBox::Ok);
         return false;
     case kSTL:
         return ExportToSTL(settings);

@@ -8,6 +8,8 @@
 #include "OdArray.h"
 
 class CKvExportSettings;
+class CKvSelectionSet;
+class QImage;
 
 // The export of a job to a file: the table of the formats that the host offers (file
 // extension, command keyword, label, file-dialog filter), the host's queries about it, and
@@ -78,7 +80,10 @@ public:
     // its road fails.
     static bool Export(_ExportFormat format, const CKvExportSettings& settings);
 
-    // The roads of the formats.
+    // The roads of the formats. ExportToRaster renders the job into an image (ExportToImage)
+    // and writes it as BMP, JPEG, PNG or TIFF under the job's file name; false for any other
+    // format or when the image cannot be written. An existing file is replaced only by a
+    // complete one.
     static bool ExportToRaster(_ExportFormat format, const CKvExportSettings& settings);
     static bool ExportToDWF(const CKvExportSettings& settings);
     static bool ExportToPDF(const CKvExportSettings& settings);
@@ -87,6 +92,22 @@ public:
     static bool ExportToEPS(const CKvExportSettings& settings);
     // Writes nothing and answers false: this library makes no STL file.
     static bool ExportToSTL(const CKvExportSettings& settings);
+
+    // --- images -----------------------------------------------------------------------------
+    // The job's first layout as it shows now, drawn into an image of the job's sheet in
+    // pixels (RGB32) on the host's background of that space. Always true.
+    static bool ExportToImage(const CKvExportSettings& settings, QImage& image);
+    // The same through the job's full device set-up (plot area, view, plot styles, shading).
+    static bool ExportToImageExtended(const CKvExportSettings& settings, QImage& image);
+    // Whether the GUI toolkit reads and writes the format ("png", "tif", ...); each answer
+    // only where its pointer is given.
+    static void SupportsImageFormat(const char* format, bool* canRead, bool* canWrite);
+    // Size in millimetres and physical resolution of the widest screen (the default screen
+    // on a tie); each answer only where its pointer is given. GUI thread only.
+    static void GetScreen(double* widthMM, double* heightMM, int* dpiX, int* dpiY);
+    // The metafile export (format 4 a Windows metafile, else an enhanced metafile); this
+    // platform writes no metafiles, so it answers false and leaves an existing file alone.
+    static bool ExportToEMF(_ExportFormat format, const CKvExportSettings& settings);
 };
 
 // The road of DWFx (and DWF) files in the newer package format.

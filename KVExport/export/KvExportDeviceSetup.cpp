@@ -13,6 +13,8 @@
 #include "KvVectorizeDevice.h"
 #include "KvView.h"
 
+#include "KvLayoutBackground.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,11 +25,7 @@
 
 namespace
 {
-bool isModelLayout(const OdDbLayout& layout)
-{
-    OdDbDatabase* database = layout.database();
-    return database ? layout.getBlockTableRecordId() == database->getModelSpaceId() : layout.modelType();
-}
+using KvLayoutBackground::isModelLayout;
 
 // The render mode of a shade-plot type; false for the types that keep the view's mode.
 bool renderModeOf(int shadePlot, OdGsView::RenderMode& mode)

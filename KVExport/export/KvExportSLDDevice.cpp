@@ -2,6 +2,7 @@
 
 #include "KvDCRectClipper.h"
 #include "KvExport.h"
+#include "KvExportMessages.h"
 #include "KvExportSettings.h"
 #include "KvSlideWriter.h"
 
@@ -20,8 +21,6 @@ namespace
 {
 // Every clip mode: the context clips to the view's viewport and the device's plot area.
 const int kClipModes = 15;
-// The style of an error message.
-const int kErrorStyle = 0x10;
 
 QString tr(const char* text)
 {
@@ -273,16 +272,7 @@ bool CKvExportSLDDevice::Save(const CKvExportSettings* settings)
                                                     settings->GetAbortFlag()));
     OdDbDatabase* database = settings->GetDatabase();
     InitializeLayout(database ? database->currentLayoutId() : OdDbObjectId::kNull);
-    try
-    {
-        Update(width, height, false);
-    }
-    catch (...)
-    {
-        DestroyLayout();
-        throw;
-    }
-    DestroyLayout();
+    UpdateAndDestroyLayout(width, height);
     if (!m_written && m_error.isEmpty())
         m_error = tr("The layout of the drawing cannot be drawn.");
     return m_written;
@@ -293,8 +283,5 @@ bool CKvExportSLDDevice::Save(const CKvExportSettings* settings)
 bool CKvExport::ExportToSLD(const CKvExportSettings& settings)
 {
     CKvExportSLDDevice device;
-    if (device.Save(&settings))
-        return true;
-    GetKvSystemServices()->messageBox(device.ErrorText(), tr("Export"), kErrorStyle);
-    return false;
+    return KvExportMessages::saveOrReport(device, settings);
 }

@@ -218,6 +218,22 @@ public:
         m_database = nullptr;
     }
 
+    // One update of a file device's single life, then DestroyLayout, also when the update
+    // throws (the exception then goes on to the caller).
+    void UpdateAndDestroyLayout(double width, double height)
+    {
+        try
+        {
+            Update(width, height, false);
+        }
+        catch (...)
+        {
+            DestroyLayout();
+            throw;
+        }
+        DestroyLayout();
+    }
+
     void Update(double width, double height, bool initial) override
     {
         CKvIncrementalTimerHelper timer("CKvVectorizeDeviceImpl::Update", true, true, false);

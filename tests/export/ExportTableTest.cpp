@@ -169,15 +169,25 @@ TEST_F(ExportTableTest, ExportSendsEachFormatToItsRoadAndUnbuiltRoadsReportFailu
         const char* named;       // what the message says, or the format it names unavailable
     };
     const Case cases[] = {
-        {1, false, "messageBox", "BMP"},  {8, false, "messageBox", "JPEG"},
-        {17, false, "messageBox", "PNG"}, {32, false, "messageBox", "TIFF"},
-        {2, false, "messageBox", "DWF"},  {37, false, "messageBox", "DWFx"},
-        {16, false, "messageBox", "PDF"}, {20, false, "messageBox", "The slide cannot be sized"},
-        {24, false, "messageBox", "SVG"}, {25, false, "messageBox", "EPS"},
-        {4, false, "warning", nullptr},   {18, false, "warning", nullptr},
-        {33, false, nullptr, nullptr},    {34, false, nullptr, nullptr},
-        {36, false, nullptr, nullptr},    {0, false, nullptr, nullptr},
-        {38, false, nullptr, nullptr},    {3, false, nullptr, nullptr},
+        // A job without paper gives raster, SVG and EPS roads nothing to size.
+        {1, false, "messageBox", "no paper"},
+        {8, false, "messageBox", "no paper"},
+        {17, false, "messageBox", "no paper"},
+        {32, false, "messageBox", "no paper"},
+        {2, false, "messageBox", "DWF"},
+        {37, false, "messageBox", "DWFx"},
+        {16, false, "messageBox", "PDF"},
+        {20, false, "messageBox", "The slide cannot be sized"},
+        {24, false, "messageBox", "The SVG file"},
+        {25, false, "messageBox", "The EPS file"},
+        {4, false, "warning", nullptr},
+        {18, false, "warning", nullptr},
+        {33, false, nullptr, nullptr},
+        {34, false, nullptr, nullptr},
+        {36, false, nullptr, nullptr},
+        {0, false, nullptr, nullptr},
+        {38, false, nullptr, nullptr},
+        {3, false, nullptr, nullptr},
         {-1, false, nullptr, nullptr},
     };
     for (const Case& c : cases)

@@ -2,6 +2,7 @@
 #include "KvExportSLDDevice.h"
 #include "KvExportSettings.h"
 
+#include "ExportDrawings.h"
 #include "ExportPageSetups.h"
 #include "SlideImage.h"
 
@@ -24,59 +25,7 @@ using namespace KvSlideTest;
 
 namespace
 {
-using KvExportTest::impl;
-
-OdDbObjectId addToModelSpace(OdDbDatabase* db, OdDbEntity* entity, int colorIndex = 7)
-{
-    entity->setColorIndex(static_cast<OdInt16>(colorIndex));
-    OdDbBlockTableRecordPtr model = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    return model->appendOdDbEntity(entity);
-}
-
-void addLine(OdDbDatabase* db, double x0, double y0, double x1, double y1, int colorIndex = 7)
-{
-    OdDbLinePtr line = OdDbLine::createObject();
-    line->setStartPoint(OdGePoint3d(x0, y0, 0));
-    line->setEndPoint(OdGePoint3d(x1, y1, 0));
-    addToModelSpace(db, line.get(), colorIndex);
-}
-
-void addCircle(OdDbDatabase* db, double x, double y, double r, int colorIndex)
-{
-    OdDbCirclePtr circle = OdDbCircle::createObject();
-    circle->setCenter(OdGePoint3d(x, y, 0));
-    circle->setRadius(r);
-    addToModelSpace(db, circle.get(), colorIndex);
-}
-
-// A drawing of known geometry in model space: a white frame of 200 by 100 units with its
-// diagonal, a red circle of radius 20 around (50, 50), a green solid square of 20 units
-// around (150, 50).
-CKvDatabasePtr knownDrawing()
-{
-    CKvDatabasePtr db = CKvDatabase::createObject();
-    addLine(db.get(), 0, 0, 200, 0);
-    addLine(db.get(), 200, 0, 200, 100);
-    addLine(db.get(), 200, 100, 0, 100);
-    addLine(db.get(), 0, 100, 0, 0);
-    addLine(db.get(), 0, 0, 200, 100);
-    addCircle(db.get(), 50, 50, 20, 1);
-    OdDbSolidPtr solid = OdDbSolid::createObject();
-    solid->setPointAt(0, OdGePoint3d(140, 40, 0));
-    solid->setPointAt(1, OdGePoint3d(160, 40, 0));
-    solid->setPointAt(2, OdGePoint3d(140, 60, 0));
-    solid->setPointAt(3, OdGePoint3d(160, 60, 0));
-    addToModelSpace(db.get(), solid.get(), 3);
-    return db;
-}
-
-// A sheet of 220 by 120 mm with margins of 10 mm, plotting the extents fitted and
-// centred (so the 200 by 100 frame fills the printable 200 by 100 mm).
-OdDbPlotSettingsPtr sheetSetup(double width = 220, double height = 120,
-                               int plotType = OdDbPlotSettings::kExtents)
-{
-    return KvExportTest::fittedSheet(width, height, plotType);
-}
+using namespace KvExportTest;
 
 struct SlideJob
 {

@@ -15,6 +15,10 @@ bool CKvResources::isEpsTiffExportEnabled() const
 {
     return false;
 }
+bool CKvResources::isGLPrintContextVetoed() const
+{
+    return true;
+}
 
 CKvDODIVADGate::~CKvDODIVADGate() = default;
 bool CKvDODIVADGate::isPdfExportEnabled() const
@@ -36,6 +40,7 @@ struct ExportHostState
     std::atomic<int> epsTiffQueries{0};
     std::atomic<bool> keepsPreviewPools{false};
     std::atomic<int> previewPoolQueries{0};
+    std::atomic<bool> glPrintVetoed{true};
 };
 
 ExportHostState& state()
@@ -53,6 +58,7 @@ public:
         ++state().epsTiffQueries;
         return state().epsTiffExport;
     }
+    bool isGLPrintContextVetoed() const override { return state().glPrintVetoed; }
 };
 
 class StandInGate : public CKvDODIVADGate
@@ -97,6 +103,11 @@ void setEpsTiffExportEnabled(bool on)
     state().epsTiffExport = on;
 }
 
+void setGLPrintContextVetoed(bool on)
+{
+    state().glPrintVetoed = on;
+}
+
 int pdfExportQueries()
 {
     return state().pdfQueries;
@@ -125,5 +136,6 @@ void resetExportHost()
     state().epsTiffExport = true;
     state().pdfQueries = 0;
     state().epsTiffQueries = 0;
+    state().glPrintVetoed = true;
 }
 } // namespace KvKernelTest

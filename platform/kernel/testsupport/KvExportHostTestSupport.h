@@ -11,6 +11,8 @@ namespace KvKernelTest
 // Defaults: PDF export on, EPS and TIFF export on.
 void setPdfExportEnabled(bool on);
 void setEpsTiffExportEnabled(bool on);
+// Default on, as on this platform: no OpenGL print contexts.
+void setGLPrintContextVetoed(bool on);
 
 // How often the switches were asked since the last reset.
 int pdfExportQueries();

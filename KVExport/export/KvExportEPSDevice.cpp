@@ -1,0 +1,106 @@
+#include "KvExportEPSDevice.h"
+
+#include "KvEpsConverter.h"
+#include "KvExport.h"
+#include "KvExportMessages.h"
+#include "KvExportSettings.h"
+
+#include "DbDatabase.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace
+{
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("CKvExport", text);
+}
+
+// Copies the converted file over the user's file only once it is complete.
+bool replaceWith(const QString& source, const QString& target, QString* error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+    {
+        *error = in.errorString();
+        return false;
+    }
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+    {
+        *error = out.errorString();
+        return false;
+    }
+    const QByteArray bytes = in.readAll();
+    if (out.write(bytes) != bytes.size() || !out.commit())
+    {
+        *error = out.errorString();
+        out.cancelWriting();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+CKvExportEPSDevice::CKvExportEPSDevice() : m_printer(QPrinter::ScreenResolution) {}
+
+bool CKvExportEPSDevice::Save(const CKvExportSettings* settings)
+{
+    m_error.clear();
+    m_painted = false;
+    if (!settings)
+        return false;
+    const QString path = settings->GetFileName().toQString();
+
+    const OdGsDCRectDouble paper = settings->GetDCPaperRect();
+    const double w = std::fabs(paper.m_max.x - paper.m_min.x);
+    const double h = std::fabs(paper.m_max.y - paper.m_min.y);
+    if (!(w >= 1.0) || !(h >= 1.0) || !std::isfinite(w) || !std::isfinite(h))
+    {
+        m_error = tr("The EPS file %1 cannot be sized: the job has no paper or no resolution.").arg(path);
+        return false;
+    }
+
+    // The page is printed to a PDF file of our own and converted from there.
+    QTemporaryDir work;
+    if (!work.isValid())
+    {
+        m_error = tr("The EPS file %1 cannot be written: %2").arg(path, work.errorString());
+        return false;
+    }
+    const QString pagePath = work.filePath("page.pdf");
+    const QString epsPath = work.filePath("page.eps");
+    m_printer.setOutputFormat(QPrinter::PdfFormat);
+    m_printer.setOutputFileName(pagePath);
+    m_printer.setResolution(72);
+    m_printer.setFullPage(true);
+    m_printer.setPageSize(QPageSize(QSizeF(w, h), QPageSize::Point, QString(), QPageSize::ExactMatch));
+    m_printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+
+    onSize(OdGsDCRect(0, static_cast<long>(w), static_cast<long>(h), 0));
+    // The layout's own views are drawn, as the layout shows them.
+    InitializeLayout(settings->GetLayoutId());
+    UpdateAndDestroyLayout(w, h);
+
+    QString reason;
+    if (!m_painted || IsUpdateInterrupted() || !QFile::exists(pagePath))
+        reason = tr("the page cannot be printed");
+    else if (KvEpsConverter::pdfToEps(pagePath, epsPath, &reason) && replaceWith(epsPath, path, &reason))
+        return true;
+    m_error = tr("The EPS file %1 cannot be written: %2").arg(path, reason);
+    return false;
+}
+
+bool CKvExport::ExportToEPS(const CKvExportSettings& settings)
+{
+    CKvExportEPSDevice device;
+    return KvExportMessages::saveOrReport(device, settings);
+}
