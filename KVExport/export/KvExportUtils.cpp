@@ -63,7 +63,6 @@ QString loadProblem(unsigned long error, const QString& path)
 
 // The PDF library is started and ended by each merge, so merges never overlap.
 std::mutex g_mergeMutex;
-thread_local bool t_inMerge = false;
 
 // One merge between the library's start and end; answers the problem to report (empty
 // when there is none or when it goes unreported).
@@ -186,22 +185,15 @@ OdArray<OdDbObjectPtr> GetSelectedObjects(const CKvExportSettings& job)
 
 bool joinPDFFiles(const std::vector<std::wstring>& inputs, const std::wstring& output)
 {
-    if (t_inMerge)
-    {
-        reportMergeProblem(tr("A merge of PDF files is already running."));
-        return false;
-    }
     if (inputs.empty())
         return false;
     QString problem;
     bool saved = false;
     {
         std::lock_guard<std::mutex> lock(g_mergeMutex);
-        t_inMerge = true;
         FPDF_InitLibrary();
         saved = mergeDocuments(inputs, output, problem);
         FPDF_DestroyLibrary();
-        t_inMerge = false;
     }
     // Reported once the library is ended: a box's event loop may start another merge.
     if (!problem.isEmpty())

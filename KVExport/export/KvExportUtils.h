@@ -39,9 +39,9 @@ KVEXPORT_API OdArray<OdDbObjectPtr> GetSelectedObjects(const CKvExportSettings& 
 // succeeded, so an existing file is never left truncated; an empty input list answers
 // false without a message.
 //
-// Merges are serialised: a merge from another thread waits for the one running, and a
-// merge started on a thread inside its own merge answers false. Messages are shown by the
-// host on the GUI thread; from another thread they are posted to it.
+// Merges are serialised: a merge from another thread waits for the one running. Messages
+// are shown by the host on the GUI thread; from another thread they are posted to it (and
+// shown when its event loop runs), and without an application they go to the log.
 KVEXPORT_API bool joinPDFFiles(const std::vector<std::wstring>& inputs, const std::wstring& output);
 } // namespace KvExportUtils
 
