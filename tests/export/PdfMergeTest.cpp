@@ -4,6 +4,7 @@
 #include "PdfTestFiles.h"
 #include "PdfiumTestSupport.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -180,5 +181,21 @@ TEST_F(PdfMergeTest, MessagesOfAMergeOnAWorkerThreadAreShownOnTheGuiThread)
     QCoreApplication::processEvents();
     ASSERT_EQ(KvKernelTest::messages().size(), 1u);
     EXPECT_TRUE(KvKernelTest::messages()[0].text.toQString().contains("missing.pdf"));
+}
+} // namespace
+
+namespace
+{
+// The writer record hands each block to its stream and says whether all of it was taken.
+TEST(PdfFileWriteTest, WriteBlockAnswersOneOnlyWhenTheStreamTookTheWholeBlock)
+{
+    QBuffer buffer;
+    PrintToSingleFileHelper::CKvPDFFileWrite writer(&buffer);
+    EXPECT_EQ(writer.version, 1);
+    EXPECT_EQ(writer.WriteBlock(&writer, "%PDF", 4), 0); // the stream is not open
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    EXPECT_EQ(writer.WriteBlock(&writer, "%PDF", 4), 1);
+    EXPECT_EQ(buffer.data(), QByteArray("%PDF"));
+    EXPECT_EQ(PrintToSingleFileHelper::CKvPDFFileWrite::WriteBlockFunction(nullptr, "x", 1), 0);
 }
 } // namespace
