@@ -92,7 +92,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    PdfTestFiles::ensureGuiApplication();
+    PdfTestFiles::ensureApplication();
     benchmark::Initialize(&argc, argv);
     files();
     RatioReporter reporter;

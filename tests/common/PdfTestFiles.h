@@ -1,14 +1,13 @@
 #pragma once
 
-// PDF files for tests, written with QPdfWriter, and what qpdf (an independent reader)
-// says about PDF files: its structure check, the page count and the outline.
+// PDF files for tests, made by the qpdf program from a sample sheet that QPdfWriter wrote
+// (KV_PDF_SAMPLE, a one-page A6 PDF), and what qpdf (an independent reader) says about PDF
+// files: its structure check, the page count and the outline.
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -18,37 +17,17 @@
 
 namespace PdfTestFiles
 {
-// QPdfWriter needs the GUI toolkit; programs without one get an offscreen one.
-inline void ensureGuiApplication()
+// Programs without an application get one, for the event loop of the GUI thread.
+inline void ensureApplication()
 {
     if (!QCoreApplication::instance())
     {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "pdftest";
         static char* argv[] = {name, nullptr};
-        static QGuiApplication* app = new QGuiApplication(argc, argv);
+        static QCoreApplication* app = new QCoreApplication(argc, argv);
         (void)app;
     }
-}
-
-// An A6 PDF of that many pages, each with a rectangle whose width tells the page.
-inline bool writePdf(const QString& path, int pages)
-{
-    ensureGuiApplication();
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A6));
-    writer.setResolution(72);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return false;
-    for (int page = 0; page < pages; ++page)
-    {
-        if (page > 0)
-            writer.newPage();
-        painter.fillRect(QRect(10, 10, 20 * (page + 1), 20), Qt::black);
-    }
-    return painter.end();
 }
 
 struct QpdfResult
@@ -71,6 +50,15 @@ inline QpdfResult qpdf(const QStringList& arguments)
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.out = process.readAllStandardOutput() + process.readAllStandardError();
     return result;
+}
+
+// A PDF of that many pages (at least one), each a copy of the sample sheet.
+inline bool writePdf(const QString& path, int pages)
+{
+    QStringList range;
+    for (int page = 0; page < pages; ++page)
+        range << "1";
+    return qpdf({"--empty", "--pages", KV_PDF_SAMPLE, range.join(','), "--", path}).exitCode == 0;
 }
 
 // qpdf --check passes without warnings (exit code 0).

@@ -23,6 +23,7 @@ class PdfMergeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        PdfTestFiles::ensureApplication(); // messages are shown on its thread
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(PdfTestFiles::writePdf(path("a.pdf"), 2));
         ASSERT_TRUE(PdfTestFiles::writePdf(path("b.pdf"), 1));
@@ -171,7 +172,6 @@ TEST_F(PdfMergeTest, MergesOnSeveralThreadsAtOnceAllSucceed)
 // A merge on a worker thread shows no box there: its message waits for the GUI thread.
 TEST_F(PdfMergeTest, MessagesOfAMergeOnAWorkerThreadAreShownOnTheGuiThread)
 {
-    PdfTestFiles::ensureGuiApplication();
     bool result = true;
     std::thread worker([&]
                        { result = KvExportUtils::joinPDFFiles({wpath("missing.pdf")}, wpath("out.pdf")); });
