@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <thread>
 
 namespace
@@ -167,6 +169,31 @@ TEST_F(PdfMergeTest, MergesOnSeveralThreadsAtOnceAllSucceed)
         EXPECT_EQ(PdfTestFiles::qpdfPageCount(out), 5) << t;
         EXPECT_EQ(PdfTestFiles::qpdfOutlines(out), (Outline{{"a", 1}, {"sheet", 3}})) << t;
     }
+}
+
+// Merged files are not all kept open: a merge of more files than the process may open at
+// once succeeds.
+TEST_F(PdfMergeTest, MergesMoreFilesThanTheProcessMayOpenAtOnce)
+{
+    const int kFiles = 250;
+    std::vector<std::wstring> inputs;
+    for (int i = 0; i < kFiles; ++i)
+    {
+        const QString name = QString("copy%1.pdf").arg(i);
+        ASSERT_TRUE(QFile::copy(path("b.pdf"), path(name)));
+        inputs.push_back(wpath(name));
+    }
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size() + 50;
+    ASSERT_LT(low.rlim_cur, rlim_t(kFiles));
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    const bool merged = KvExportUtils::joinPDFFiles(inputs, wpath("many.pdf"));
+    setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(PdfTestFiles::qpdfPageCount(path("many.pdf")), kFiles);
+    EXPECT_EQ(PdfTestFiles::qpdfOutlines(path("many.pdf")).size(), size_t(kFiles));
 }
 
 // A merge on a worker thread shows no box there: its message waits for the GUI thread.

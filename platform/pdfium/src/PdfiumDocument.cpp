@@ -64,11 +64,13 @@ extern "C"
             return nullptr;
         }
         auto pdf = std::make_shared<QPDF>();
+        auto file = std::make_shared<ClosedFileInputSource>(path.c_str());
         pdf->setSuppressWarnings(true);
         pdf->setAttemptRecovery(false);
         try
         {
-            pdf->processFile(path.c_str(), password ? password : "");
+            file->stayOpen(true);
+            pdf->processInputSource(file, password ? password : "");
             pdf->getAllPages(); // reads the page tree, which may be damaged too
         }
         catch (const QPDFExc& e)
@@ -84,7 +86,9 @@ extern "C"
             return nullptr;
         }
         PdfiumState::setLastError(FPDF_ERR_SUCCESS);
-        return PdfiumState::adopt(std::move(pdf));
+        FPDF_DOCUMENT document = PdfiumState::adopt(std::move(pdf));
+        document->file = std::move(file);
+        return document;
     }
 
     int FPDF_GetPageCount(FPDF_DOCUMENT document)
@@ -103,8 +107,11 @@ extern "C"
 
     void FPDF_CloseDocument(FPDF_DOCUMENT document)
     {
-        if (document)
-            PdfiumState::release(document);
+        if (!document)
+            return;
+        if (document->file)
+            document->file->stayOpen(false);
+        PdfiumState::release(document);
     }
 
     FPDF_BOOL FPDF_ImportPages(FPDF_DOCUMENT dest_doc, FPDF_DOCUMENT src_doc, FPDF_BYTESTRING pagerange,
@@ -150,7 +157,11 @@ extern "C"
             std::sort(dest_doc->importRuns.begin(), dest_doc->importRuns.end());
             if (std::find(dest_doc->sources.begin(), dest_doc->sources.end(), src_doc->pdf) ==
                 dest_doc->sources.end())
+            {
                 dest_doc->sources.push_back(src_doc->pdf);
+                if (src_doc->file)
+                    dest_doc->sourceFiles.push_back(src_doc->file);
+            }
         }
         catch (const std::exception&)
         {

@@ -14,6 +14,8 @@
 
 namespace
 {
+const size_t kSourcesKeptOpen = 200;
+
 // Hands the file to the writer in blocks of up to 64 KiB. Once the writer stopped the
 // save, the rest is dropped (qpdf may finish pipelines where nothing may be thrown).
 class WriterPipeline : public Pipeline
@@ -76,10 +78,16 @@ extern "C"
         }
         try
         {
+            // As qpdf does: up to a couple of hundred source files stay open during the save.
+            const bool keepOpen = document->sourceFiles.size() <= kSourcesKeptOpen;
+            for (const auto& file : document->sourceFiles)
+                file->stayOpen(keepOpen);
             WriterPipeline out(pFileWrite, PdfiumState::saveFailsAfter());
             QPDFWriter writer(*document->pdf);
             writer.setOutputPipeline(&out);
             writer.write();
+            for (const auto& file : document->sourceFiles)
+                file->stayOpen(false);
             if (out.failed())
                 throw std::runtime_error("the writer stopped the save");
         }

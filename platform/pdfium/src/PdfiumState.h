@@ -5,6 +5,7 @@
 
 #include "fpdfview.h"
 
+#include <qpdf/ClosedFileInputSource.hh>
 #include <qpdf/QPDF.hh>
 
 #include <memory>
@@ -16,9 +17,13 @@
 struct fpdf_document_t__
 {
     std::shared_ptr<QPDF> pdf;
-    // Documents whose pages were imported here: their streams are read when this one is
-    // saved, so they live as long as it does.
+    // The file of a loaded document. It is kept open while the document is; once closed,
+    // it is opened only for each read, so merging many files needs few file handles.
+    std::shared_ptr<ClosedFileInputSource> file;
+    // Documents whose pages were imported here, with their files: their streams are read
+    // when this one is saved, so they live as long as it does.
     std::vector<std::shared_ptr<QPDF>> sources;
+    std::vector<std::shared_ptr<ClosedFileInputSource>> sourceFiles;
     // The runs of pages that each import added: first page index and page count.
     std::vector<std::pair<int, int>> importRuns;
 };
