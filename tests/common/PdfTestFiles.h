@@ -61,6 +61,12 @@ inline bool writePdf(const QString& path, int pages)
     return qpdf({"--empty", "--pages", KV_PDF_SAMPLE, range.join(','), "--", path}).exitCode == 0;
 }
 
+// A copy of the PDF encrypted with AES-256 that opens only with the user password.
+inline bool encryptPdf(const QString& path, const QString& encrypted, const QString& userPassword)
+{
+    return qpdf({"--encrypt", userPassword, "owner", "256", "--", path, encrypted}).exitCode == 0;
+}
+
 // qpdf --check passes without warnings (exit code 0).
 inline bool qpdfCheckPasses(const QString& path)
 {

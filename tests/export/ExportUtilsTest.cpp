@@ -136,7 +136,8 @@ TEST(ExportUtilsTest, TheDrawingsViewportTakesOverWhatTheHostsViewShows)
     const OdDbObjectId viewportId = db->GetActiveViewportId(OdDbObjectId());
     OdSmartPtr<HostView> view = OdRxObjectImpl<HostView>::createObject();
     view->shows = viewportId;
-    view->setView(OdGePoint3d(30, 40, 1), OdGePoint3d(30, 40, 0), OdGeVector3d::kYAxis, 300.0, 150.0, OdGsView::kParallel);
+    view->setView(OdGePoint3d(30, 40, 1), OdGePoint3d(30, 40, 0), OdGeVector3d::kYAxis, 300.0, 150.0,
+                  OdGsView::kParallel);
     db->setGsViewForViewport(viewportId, view.get());
     const OdDbPlotSettingsPtr settings = KvExportTest::a4PageSetup(0, OdDbPlotSettings::kMillimeters);
     CKvExportSettings job(db->findLayoutNamed(OD_T("Model")), settings.get(), "out", true, nullptr);

@@ -85,10 +85,7 @@ TEST_F(PdfMergeTest, ASourceThatCannotBeMergedFailsTheMergeAndLeavesTheOutputAlo
     writeFile("garbage.pdf", "no PDF at all\n");
     const QByteArray whole = contents("sheet.copy.pdf");
     writeFile("cut.pdf", whole.left(whole.size() / 2));
-    ASSERT_EQ(
-        PdfTestFiles::qpdf({"--encrypt", "user", "owner", "256", "--", path("a.pdf"), path("locked.pdf")})
-            .exitCode,
-        0);
+    ASSERT_TRUE(PdfTestFiles::encryptPdf(path("a.pdf"), path("locked.pdf"), "user"));
     const struct
     {
         const char* source;

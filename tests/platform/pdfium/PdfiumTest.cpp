@@ -136,10 +136,7 @@ TEST_F(PdfiumTest, LoadFailuresTellTheirReason)
     ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
     cut.write(bytes.left(bytes.size() * 2 / 3));
     cut.close();
-    ASSERT_EQ(
-        PdfTestFiles::qpdf({"--encrypt", "user", "owner", "256", "--", path("a.pdf"), path("locked.pdf")})
-            .exitCode,
-        0);
+    ASSERT_TRUE(PdfTestFiles::encryptPdf(path("a.pdf"), path("locked.pdf"), "user"));
 
     const struct
     {
