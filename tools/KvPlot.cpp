@@ -3,6 +3,7 @@
 //     kvplot DRAWING.dxf -o OUT [--layout NAME | --all-layouts] [--device NAME | --export FORMAT]
 //            [--dpi N] [--quiet]
 //     kvplot --list
+//     kvplot --merge OUT.pdf IN.pdf...
 //
 // Without --device the layouts are exported in the format that --export names (a keyword
 // such as "sld" or "_SLD", or an extension) or, without it, the one of OUT's extension.
@@ -10,12 +11,13 @@
 // --all-layouts writes one file per layout, named OUT with "-LAYOUT" before its extension.
 // A layout whose page setup names no paper is plotted on ISO A4 landscape, fitted and
 // centred. Exits 0 when every file was written, 1 when the library reported a failure, 2
-// for a wrong command line.
+// for a wrong command line. --merge joins PDF files into OUT.pdf, one bookmark per file.
 
 #include "KvCommandPlotBase.h"
 #include "KvExport.h"
 #include "KvExportSLDDevice.h"
 #include "KvExportSettings.h"
+#include "KvExportUtils.h"
 #include "KvPlPlotConfigMgrImp.h"
 #include "KvPlotMain.h"
 
@@ -51,7 +53,8 @@ namespace
 {
 const char kUsage[] = "usage: kvplot DRAWING.dxf -o OUT [--layout NAME | --all-layouts]\n"
                       "              [--device NAME | --export FORMAT] [--dpi N] [--quiet]\n"
-                      "       kvplot --list\n";
+                      "       kvplot --list\n"
+                      "       kvplot --merge OUT.pdf IN.pdf...\n";
 
 struct Options
 {
@@ -378,11 +381,26 @@ bool plotLayout(CKvDatabase* database, const OdDbObjectId& layoutId, const QStri
     std::fprintf(stderr, "kvplot: the plot on %s failed (%d)\n", options.device.toUtf8().constData(), result);
     return false;
 }
+// kvplot --merge OUT.pdf IN.pdf...: the library reports what went wrong itself.
+int mergePdfFiles(const QStringList& args)
+{
+    if (args.size() < 4)
+        return usage("--merge needs an output file and at least one PDF file");
+    std::vector<std::wstring> inputs;
+    for (int i = 3; i < args.size(); ++i)
+        inputs.push_back(args[i].toStdWString());
+    if (!KvExportUtils::joinPDFFiles(inputs, args[2].toStdWString()))
+        return 1;
+    std::printf("kvplot: merged %d files into %s\n", int(inputs.size()), args[2].toUtf8().constData());
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     CKvHostProgram host(argc, argv, "kvplot");
+    if (QCoreApplication::arguments().value(1) == "--merge")
+        return mergePdfFiles(QCoreApplication::arguments());
     Options options;
     const std::string problem = parse(QCoreApplication::arguments(), options);
     if (!problem.empty())
