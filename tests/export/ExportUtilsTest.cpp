@@ -1,3 +1,4 @@
+#include "KvProfile.h"
 #include "KvExportUtils.h"
 
 #include "ExportPageSetups.h"
@@ -112,8 +113,9 @@ TEST(ExportUtilsTest, DrawInfoMapsTheActiveViewOntoTheSheetInPixelsWithYDown)
 TEST(ExportUtilsTest, DrawInfoPaletteIsTheGivenOneOrThatOfTheActiveLayoutsBackground)
 {
     KvKernelTest::resetHost();
-    GetKvSystemServices()->setProfileValue(CKvString("display/modelBackground"), 0x202020u);
-    GetKvSystemServices()->setProfileValue(CKvString("display/layoutBackground"), 0xF0F0F0u);
+    CKvProfile* profile = GetKvSystemServices()->profile();
+    profile->setValue(CKvString("display/modelBackground"), OdResBuf::newRb(CKvProfile::kRtLong, OdInt32(0x202020)).get());
+    profile->setValue(CKvString("display/layoutBackground"), OdResBuf::newRb(CKvProfile::kRtLong, OdInt32(0xF0F0F0)).get());
     CKvDatabasePtr db = modelDrawing();
     const OdDbPlotSettingsPtr settings = KvExportTest::a4PageSetup(0, OdDbPlotSettings::kMillimeters);
     CKvExportSettings job(db->findLayoutNamed(OD_T("Model")), settings.get(), "out", true, nullptr);
