@@ -7,7 +7,8 @@ packages=(
     qtbase5-dev qtbase5-private-dev libqt5svg5-dev
     libboost-dev zlib1g-dev libcups2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libxml2-utils ccache
+    libxml2-utils ccache libdxflib-dev netpbm
+    fonts-dejavu-core
     clang libclang-rt-14-dev
 )
 

@@ -56,11 +56,6 @@ bool CKvExport::ExportToPDF(const CKvExportSettings&)
     return reportUnavailable("PDF");
 }
 
-bool CKvExport::ExportToSLD(const CKvExportSettings&)
-{
-    return reportUnavailable("SLD");
-}
-
 bool CKvExport::ExportToSVG(const CKvExportSettings&)
 {
     return reportUnavailable("SVG");

@@ -23,10 +23,13 @@ CKvExportSettings::CKvExportSettings(OdDbObjectId layoutId, const OdDbPlotSettin
     // The job's layout must be a layout: another object makes the SDK's cast throw and no
     // job exists. An id that opens nothing is a job without layout.
     const OdSmartPtr<OdDbLayout> layout = layoutId.openObject(OdDb::kForRead);
-    (void)layout;
 
     if (plotSettings)
+    {
         takePlotSettings(*plotSettings);
+        if (!layout.isNull())
+            chooseView(*plotSettings);
+    }
 }
 
 void CKvExportSettings::takePlotSettings(const OdDbPlotSettings& settings)
@@ -77,12 +80,14 @@ CKvExportSettings& CKvExportSettings::operator=(const CKvExportSettings& other)
     m_rotation = other.m_rotation;
     m_scale = other.m_scale;
     m_plotType = other.m_plotType;
+    m_viewProtocol = other.m_viewProtocol;
 
     m_layoutIds = other.m_layoutIds;
     m_selectionSet = other.m_selectionSet;
     m_scaledToFit = other.m_scaledToFit;
     m_centered = other.m_centered;
     m_shadePlot = other.m_shadePlot;
+    m_viewObject = other.m_viewObject;
 
     // Page setups are copied into objects of no drawing, so that the copy does not depend
     // on the source's page setups.
@@ -98,6 +103,7 @@ CKvExportSettings& CKvExportSettings::operator=(const CKvExportSettings& other)
 
     m_clipping = other.m_clipping;
     m_isPlot = other.m_isPlot;
+    m_viewTarget = other.m_viewTarget;
     m_monochrome = other.m_monochrome;
     m_pdfParams.reset(other.m_pdfParams ? new TD_PDF_2D_EXPORT::PDFExportParams(*other.m_pdfParams)
                                         : nullptr);

@@ -3,9 +3,13 @@
 
 #include "KvExportDefs.h"
 
+#include "AbstractViewPE.h"
 #include "DbPlotSettings.h"
 #include "DbPlotSettingsValidatorPE.h"
+#include "Ge/GeBoundBlock3d.h"
+#include "Ge/GeMatrix3d.h"
 #include "Ge/GePoint2d.h"
+#include "Ge/GePoint3d.h"
 #include "Gs/GsDCRectDouble.h"
 #include "Gs/GsPageParams.h"
 #include "KvHairlineModule.h"
@@ -22,7 +26,14 @@
 #include <memory>
 
 class CKvPlPlotConfig;
+class CKvPlotterBase;
 class CKvSelectionSet;
+class CKvVectorizeDevice;
+class CKvView;
+class CKvViewDrawContext;
+class CKvViewDrawInfo;
+class OdGiContextForDbDatabase;
+class OdGsDevice;
 class OdDbDatabase;
 namespace TD_PDF_2D_EXPORT
 {
@@ -269,6 +280,103 @@ public:
     // "PLOTTRANSPARENCY" must hold the 32-bit integer 1 after the application name.
     static bool UsePlotTransparency(const OdDbPlotSettings* plotSettings);
 
+    // --- the job's view --------------------------------------------------------------------------
+    // The view protocol and the view object (a viewport, a view record or the host's graphics
+    // view) of the job; null for a job without layout or page setup, or whose layout shows
+    // no view.
+    OdSmartPtr<OdAbstractViewPE> GetAbstractView() const { return m_viewProtocol; }
+    OdRxObjectPtr GetVObject() const { return m_viewObject; }
+    // Target, field width and field height of the job's view; zeros without a view.
+    OdGePoint3d GetViewTarget() const;
+    double GetViewFieldWidth() const;
+    double GetViewFieldHeight() const;
+    // The plot extents of the view in eye coordinates; false without a view protocol.
+    bool ComputeGeomExtents(OdGeBoundBlock3d* extents) const;
+    bool ComputeGeomExtents(bool, OdGeBoundBlock3d* extents);
+
+    // --- plot area and view -------------------------------------------------------------------
+    // The plot area of the job's plot type: centre (world), width and height (drawing
+    // units, never negative). False, with the outputs untouched, when there is none: no
+    // view, an empty or aborted extents computation, an empty printable-area outline.
+    bool GetAreaToPlotProperties(OdGePoint3d& centre, double& width, double& height) const;
+    // The plot area and the view that puts it on the printable page at the job's scale:
+    // target, direction, up vector (normalised), field width and height, perspective flag.
+    // pixelScale is the pixel-device scale factor. False when the job has no view; the
+    // target and field are then, or when the numbers give no sound view (no plot area, no
+    // printable page, a resolution of 0), left as the caller passed them.
+    bool GetViewParameters(OdGePoint3d& areaCentre, double& areaWidth, double& areaHeight,
+                           OdGePoint3d& target, OdGeVector3d& direction, OdGeVector3d& upVector,
+                           double& fieldWidth, double& fieldHeight, bool& perspective,
+                           double pixelScale) const;
+    // The same with the job's pixel-device scale factor, without the plot area.
+    bool GetViewParameters(OdGePoint3d& target, OdGeVector3d& direction, OdGeVector3d& upVector,
+                           double& fieldWidth, double& fieldHeight, bool& perspective) const;
+    // The plot area as a rectangle of the device rectangle's coordinates (y down); false
+    // and the output untouched when the job gives no view.
+    bool GetAreaToPlotDevUnits(const QRectF& deviceRect, QRectF& area) const;
+    // The plot area as an x-y rectangle in world coordinates.
+    bool GetAreaToPlotWCS(const QRectF& unused, QRectF& area) const;
+    // The matrix that maps world points to the device rectangle (y down) for that view.
+    static OdGeMatrix3d ComputeWorldToDeviceMatrix(const OdDbObjectId& unused, const OdGePoint3d& target,
+                                                   const OdGeVector3d& direction,
+                                                   const OdGeVector3d& upVector, double fieldWidth,
+                                                   double fieldHeight, bool perspective,
+                                                   const QRectF& deviceRect);
+
+    // Aims the view that the job's layout shows now (the model layout's active viewport, a
+    // paper layout's overall viewport) at the plot area, as the host does before it takes a
+    // slide of what the layout shows. False, changing nothing, when the job gives no view.
+    bool AimLayoutView() const;
+
+    // --- plot area on the paper ------------------------------------------------------------------
+    // Where a plot area of w by h drawing units lands on the job's paper: the shift (dx, dy)
+    // of the view's target from the plot area's centre along the view's x and y axes, and
+    // the field that the whole sheet shows, in drawing units. settingsUnits are the paper
+    // units of the page setup (for the scale), pixelScale the pixel-device scale factor.
+    // False, with the outputs untouched, when the numbers give no sound view: a plot area
+    // or printable area of no size, a resolution of 0 where the paper must be converted,
+    // a scale of 0 or anything not finite.
+    bool PlaceAreaOnPaper(double w, double h, int settingsUnits, double pixelScale, double& dx, double& dy,
+                          double& fieldWidth, double& fieldHeight) const;
+
+    // --- setting a device up for the job -----------------------------------------------------
+    // Erases the device's views and sets the job's layout up on it (for the model layout only
+    // the view of the active viewport stays), sets the views' render modes from the shading,
+    // loads the plot style table, aims the view at the plot area and sets the device's plot
+    // area. context receives the device's drawing context.
+    void SetupDeviceForPrinting(CKvVectorizeDevice* device,
+                                OdSmartPtr<OdGiContextForDbDatabase>& context) const;
+    // The render mode of every view but overall ones from the page setup's (model layout) or
+    // each viewport's shading.
+    static void SetupShadePlotType(OdGsDevice* device, OdDbObjectId layoutId,
+                                   const OdDbPlotSettings* settings);
+    void SetupShadePlotType(OdGsDevice* device, OdDbObjectId layoutId) const;
+    // Loads the job's plot style table, looked for in the host's plot-style folder and then
+    // next to the drawing. Only a bare ".ctb" or ".stb" file name is looked for.
+    void SetupPlotstyles(OdGiContextForDbDatabase* context) const;
+    // Aims the device's view (the active view of the model layout, the sheet's view of a
+    // paper layout) at the plot area; a job that gives no view leaves the view as it is.
+    void SetupView(CKvVectorizeDevice* device) const;
+    // The device's plot area: the printable page in pixels, limited to the plot area when
+    // clipping is on.
+    void SetupClipRegion(CKvVectorizeDevice* device) const;
+    // A hook for devices, called before each view is drawn: nothing here.
+    void AdjustViewBeforeUpdateImpl(CKvPlotterBase& plotter, CKvVectorizeDevice& device,
+                                    CKvViewDrawContext& context, CKvViewDrawInfo& drawInfo,
+                                    CKvView& view) const;
+    // Whether the name is a plot style table's own file name: not empty, no folder part,
+    // and ".ctb" or ".stb" as its suffix (any case).
+    static bool IsPlotStyleTableFileName(const CKvString& name);
+
+    // --- shaded viewports -------------------------------------------------------------------------
+    // The resolution for shaded viewports from the device resolution, the device's maximum,
+    // the shade-plot resolution level and the custom resolution.
+    static unsigned int GetShadeDPI(unsigned int dpi, unsigned int maxDpi,
+                                    OdDbPlotSettings::ShadePlotResLevel level, int customDpi);
+    // The same per axis, each input first rounded to a whole number.
+    static DPI GetShadeDPI(const DPI& dpi, const DPI& maxDpi, OdDbPlotSettings::ShadePlotResLevel level,
+                           const DPI& customDpi);
+
 private:
     // A paper-units value that is no unit (the enumeration holds 0 to 3): what papers
     // without units (-1) are converted from and what a configuration leaves unfilled.
@@ -276,6 +384,11 @@ private:
         static_cast<OdDbPlotSettings::PlotPaperUnits>(3);
 
     void takePlotSettings(const OdDbPlotSettings& settings);
+    // The view object, protocol and stored target for the job's layout and page setup.
+    void chooseView(const OdDbPlotSettings& settings);
+    void setView(OdRxObject* viewObject);
+    // The printable-area outline of a layout plot.
+    bool layoutPlotArea(OdGePoint3d& centre, double& width, double& height) const;
     void releasePlotSettings();
 
     CKvString m_fileName;
@@ -290,14 +403,17 @@ private:
     double m_scale = 1.0;
     double m_pixelDeviceScale = 1.0;
     OdDbPlotSettings::PlotType m_plotType = OdDbPlotSettings::kDisplay;
+    OdSmartPtr<OdAbstractViewPE> m_viewProtocol;
     OdArray<OdDbObjectId> m_layoutIds;
     CKvSelectionSet* m_selectionSet = nullptr; // borrowed
     bool m_scaledToFit = true;
     bool m_centered = true;
     OdDbPlotSettings::ShadePlotType m_shadePlot = OdDbPlotSettings::kAsDisplayed;
+    OdRxObjectPtr m_viewObject;
     OdArray<OdSmartPtr<OdDbPlotSettings>> m_plotSettings;
     bool m_clipping = true;
     bool m_isPlot = false;
+    OdGePoint3d m_viewTarget;
     std::unique_ptr<TD_PDF_2D_EXPORT::PDFExportParams> m_pdfParams;
     bool m_monochrome = false;
     volatile bool* m_abortFlag = nullptr; // borrowed

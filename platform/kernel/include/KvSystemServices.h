@@ -83,6 +83,11 @@ public:
     virtual void removeProfileValue(const CKvString& key);
     virtual bool hasProfileValue(const CKvString& key) const;
     virtual CKvDocumentManager* documentManager() const;
+    // The display's background colours (red in the low byte, green, blue): of model space
+    // (black unless set) and of paper layouts (white unless set). The stand-in host reads
+    // them from the profile keys "display/modelBackground" and "display/layoutBackground".
+    virtual OdUInt32 modelBackgroundColor() const;
+    virtual OdUInt32 layoutBackgroundColor() const;
 };
 
 // The host's services; never null.

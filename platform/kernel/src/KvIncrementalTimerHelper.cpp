@@ -4,6 +4,8 @@
 
 CKvIncrementalTimerHelper::CKvIncrementalTimerHelper(const char* name) : m_name(name) {}
 
+CKvIncrementalTimerHelper::CKvIncrementalTimerHelper(const char* name, bool, bool, bool) : m_name(name) {}
+
 CKvIncrementalTimerHelper::~CKvIncrementalTimerHelper()
 {
     static_cast<void>(m_name);

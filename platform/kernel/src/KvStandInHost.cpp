@@ -1,5 +1,7 @@
 #include "KvStandInHost.h"
 
+#include <cstdio>
+
 #include <memory>
 
 #include <QDir>
@@ -68,6 +70,7 @@ void HostState::reset()
     reactors.clear();
     messages.clear();
     messageAnswers.clear();
+    printMessages = false;
     log.clear();
     plotContext = false;
     inlineTasks.clear();
@@ -106,12 +109,21 @@ CKvString defaultFolder(KvKernelTest::Folder which)
     return CKvString(path);
 }
 
+void setPrintMessages(bool print)
+{
+    HostState& host = hostState();
+    std::lock_guard<std::mutex> lock(host.mutex);
+    host.printMessages = print;
+}
+
 int recordMessage(const CKvString& kind, const CKvString& title, const CKvString& text, int flags,
                   int defaultButton)
 {
     HostState& host = hostState();
     std::lock_guard<std::mutex> lock(host.mutex);
     host.messages.push_back({kind, title, text, flags, defaultButton});
+    if (host.printMessages)
+        std::fprintf(stderr, "%s: %s\n", title.toUtf8().c_str(), text.toUtf8().c_str());
     if (host.messageAnswers.empty())
         return firstButton(flags);
     const int answer = host.messageAnswers.front();

@@ -35,6 +35,8 @@ struct HostState
 
     std::vector<KvKernelTest::MessageRecord> messages;
     std::deque<int> messageAnswers;
+    // A host program shows its message boxes as text on standard error.
+    bool printMessages = false;
 
     std::vector<KvKernelTest::LogLine> log;
     bool plotContext = false;
@@ -56,6 +58,8 @@ CKvString defaultFolder(KvKernelTest::Folder which);
 CKvString folder(KvKernelTest::Folder which);
 
 // Records a message box and answers its button.
+// Whether message boxes are also printed on standard error (for a host program).
+void setPrintMessages(bool print);
 int recordMessage(const CKvString& kind, const CKvString& title, const CKvString& text, int flags,
                   int defaultButton);
 } // namespace KvStandIn

@@ -108,6 +108,14 @@ CKvDocumentManager* CKvSystemServices::documentManager() const
 {
     return nullptr;
 }
+OdUInt32 CKvSystemServices::modelBackgroundColor() const
+{
+    return 0x000000;
+}
+OdUInt32 CKvSystemServices::layoutBackgroundColor() const
+{
+    return 0xFFFFFF;
+}
 
 namespace
 {
@@ -265,6 +273,14 @@ public:
         return hostState().profile.contains(key.toQString());
     }
     CKvDocumentManager* documentManager() const override { return &m_documents; }
+    OdUInt32 modelBackgroundColor() const override
+    {
+        return profileValue(CKvString("display/modelBackground"), 0x000000u).toUInt();
+    }
+    OdUInt32 layoutBackgroundColor() const override
+    {
+        return profileValue(CKvString("display/layoutBackground"), 0xFFFFFFu).toUInt();
+    }
 
 private:
     mutable StandInHostApp m_app;

@@ -12,6 +12,8 @@
 
 #include "DbIdMapping.h"
 #include "DbObject.h"
+#include "Ge/GePoint2d.h"
+#include "Ge/GePoint3d.h"
 
 namespace OdDb {
 // The drawing's units system (MEASUREMENT): imperial or metric.
@@ -37,6 +39,10 @@ public:
   OdDbObjectId getViewTableId() const;
   OdDbObjectId getViewportTableId() const;
   OdDbObjectId getBlockTableId() const;
+  OdDbObjectId getLayerTableId() const;
+  OdDbObjectId getLayerZeroId() const;
+  OdDbObjectId getTextStyleTableId() const;
+  OdDbObjectId getTextStyleStandardId() const;
   OdDbObjectId getModelSpaceId() const;
   OdDbObjectId getPaperSpaceId() const;
 
@@ -82,14 +88,40 @@ public:
   void wblockCloneObjects(const OdDbObjectIdArray& objectIds, OdDbObjectId ownerId, OdDbIdMapping& idMap,
                           OdDb::DuplicateRecordCloning duplicateRecordCloning, bool deferXlation = false);
 
+  // The header's drawing limits and extents of model space (LIMMIN/LIMMAX, EXTMIN/EXTMAX)
+  // and of paper space (PLIMMIN/PLIMMAX, PEXTMIN/PEXTMAX). A new drawing has limits
+  // (0,0)-(12,9) and empty extents: EXTMIN (1e20,1e20,1e20) above EXTMAX (-1e20,...).
+  OdGePoint2d getLIMMIN() const;
+  OdGePoint2d getLIMMAX() const;
+  OdGePoint3d getEXTMIN() const;
+  OdGePoint3d getEXTMAX() const;
+  OdGePoint2d getPLIMMIN() const;
+  OdGePoint2d getPLIMMAX() const;
+  OdGePoint3d getPEXTMIN() const;
+  OdGePoint3d getPEXTMAX() const;
+  void setLIMMIN(const OdGePoint2d& point);
+  void setLIMMAX(const OdGePoint2d& point);
+  void setEXTMIN(const OdGePoint3d& point);
+  void setEXTMAX(const OdGePoint3d& point);
+  void setPLIMMIN(const OdGePoint2d& point);
+  void setPLIMMAX(const OdGePoint2d& point);
+  void setPEXTMIN(const OdGePoint3d& point);
+  void setPEXTMAX(const OdGePoint3d& point);
+
   // The file the drawing was read from or last saved to; empty for a new drawing.
   const OdString& getFilename() const;
   void setFilename(const OdString& fileName);
 
 protected:
   OdDbDatabase();
+  // Lets go of every object and makes the database as a new one is (ids of the old
+  // objects are no longer valid; the file name is kept). For readers that must leave an
+  // empty drawing after a failure.
+  void resetToNew();
 
 private:
+  void makeNew();
+  void releaseObjects();
   OdDbDatabase(const OdDbDatabase&) = delete;
   OdDbDatabase& operator=(const OdDbDatabase&) = delete;
 

@@ -11,9 +11,10 @@
 #define DB_OBJECT_H
 
 #include "DbObjectId.h"
+#include "Gi/GiDrawable.h"
 #include "ResBuf.h"
 
-class OdDbObject : public OdRxObject {
+class OdDbObject : public OdGiDrawable {
 public:
   ODRX_DECLARE_MEMBERS(OdDbObject);
   ~OdDbObject() override;

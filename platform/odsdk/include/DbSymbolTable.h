@@ -1,10 +1,14 @@
-// Symbol tables and their records: RegApp, View, Viewport and Block tables. Record names
+// Symbol tables and their records: RegApp, View, Viewport, Layer, Text style and Block
+// tables. Record names
 // are compared ignoring case; tables keep their records in insertion order.
 #ifndef DB_SYMBOL_TABLE_H
 #define DB_SYMBOL_TABLE_H
 
+#include "CmColor.h"
+#include "DbLineWeight.h"
 #include "DbObject.h"
 #include "Ge/GePoint2d.h"
+#include "Ge/GePoint3d.h"
 
 class OdDbSymbolTableRecord : public OdDbObject {
 public:
@@ -20,6 +24,7 @@ protected:
 
 private:
   friend class OdDbSymbolTable;
+  friend struct OdDbObjectInternals;
   OdString m_name;
 };
 typedef OdSmartPtr<OdDbSymbolTableRecord> OdDbSymbolTableRecordPtr;
@@ -166,7 +171,149 @@ protected:
 };
 typedef OdSmartPtr<OdDbViewportTable> OdDbViewportTablePtr;
 
+// --- Layers -----------------------------------------------------------------------------
+// A layer: the colour, linetype and lineweight its ByLayer entities take, and whether its
+// entities show (on and not frozen) and plot. A new layer is white (7), "Continuous",
+// default lineweight, on, thawed and plottable.
+class OdDbLayerTableRecord : public OdDbSymbolTableRecord {
+public:
+  ODRX_DECLARE_MEMBERS(OdDbLayerTableRecord);
+
+  OdCmColor color() const {
+    assertReadEnabled();
+    return m_color;
+  }
+  void setColor(const OdCmColor& color);
+  OdDb::LineWeight lineWeight() const {
+    assertReadEnabled();
+    return static_cast<OdDb::LineWeight>(m_lineWeight);
+  }
+  void setLineWeight(OdDb::LineWeight lineWeight);
+  OdString linetypeName() const {
+    assertReadEnabled();
+    return m_linetype;
+  }
+  void setLinetypeName(const OdString& linetypeName);
+  bool isOff() const {
+    assertReadEnabled();
+    return m_off;
+  }
+  void setIsOff(bool off);
+  bool isFrozen() const {
+    assertReadEnabled();
+    return m_frozen;
+  }
+  void setIsFrozen(bool frozen);
+  bool isPlottable() const {
+    assertReadEnabled();
+    return m_plottable;
+  }
+  void setIsPlottable(bool plottable);
+  // The plot style name of named plot-style drawings; empty when none.
+  OdString plotStyleName() const {
+    assertReadEnabled();
+    return m_plotStyle;
+  }
+  void setPlotStyleName(const OdString& name);
+
+  void copyFrom(const OdRxObject* pSource) override;
+
+protected:
+  OdDbLayerTableRecord() = default;
+
+private:
+  OdString m_linetype = OdString(OD_T("Continuous"));
+  OdString m_plotStyle;
+  OdCmColor m_color = OdCmColor::fromIndex(7);
+  OdInt16 m_lineWeight = OdDb::kLnWtByLwDefault;
+  bool m_off = false;
+  bool m_frozen = false;
+  bool m_plottable = true;
+};
+typedef OdSmartPtr<OdDbLayerTableRecord> OdDbLayerTableRecordPtr;
+
+class OdDbLayerTable : public OdDbSymbolTable {
+public:
+  ODRX_DECLARE_MEMBERS(OdDbLayerTable);
+
+protected:
+  OdDbLayerTable() = default;
+};
+typedef OdSmartPtr<OdDbLayerTable> OdDbLayerTablePtr;
+
+// --- Text styles ------------------------------------------------------------------------
+// A text style: its font file (a TrueType file such as "arial.ttf" or an SHX shape font
+// such as "txt"), the fixed text height (0: none, the text gives its height), the width
+// factor and the obliquing angle (radians) that texts of the style take.
+class OdDbTextStyleTableRecord : public OdDbSymbolTableRecord {
+public:
+  ODRX_DECLARE_MEMBERS(OdDbTextStyleTableRecord);
+
+  OdString fileName() const {
+    assertReadEnabled();
+    return m_fileName;
+  }
+  void setFileName(const OdString& fileName);
+  OdString bigFontFileName() const {
+    assertReadEnabled();
+    return m_bigFontFileName;
+  }
+  void setBigFontFileName(const OdString& fileName);
+  double textSize() const {
+    assertReadEnabled();
+    return m_textSize;
+  }
+  void setTextSize(double size);
+  double xScale() const {
+    assertReadEnabled();
+    return m_xScale;
+  }
+  void setXScale(double xScale);
+  double obliquingAngle() const {
+    assertReadEnabled();
+    return m_oblique;
+  }
+  void setObliquingAngle(double angle);
+  // A style of shapes rather than text (flag 1), and vertical text (flag 4).
+  bool isShapeFile() const {
+    assertReadEnabled();
+    return m_shapeFile;
+  }
+  void setIsShapeFile(bool shapeFile);
+  bool isVertical() const {
+    assertReadEnabled();
+    return m_vertical;
+  }
+  void setIsVertical(bool vertical);
+
+  void copyFrom(const OdRxObject* pSource) override;
+
+protected:
+  OdDbTextStyleTableRecord() = default;
+
+private:
+  OdString m_fileName = OdString(OD_T("txt"));
+  OdString m_bigFontFileName;
+  double m_textSize = 0.0;
+  double m_xScale = 1.0;
+  double m_oblique = 0.0;
+  bool m_shapeFile = false;
+  bool m_vertical = false;
+};
+typedef OdSmartPtr<OdDbTextStyleTableRecord> OdDbTextStyleTableRecordPtr;
+
+class OdDbTextStyleTable : public OdDbSymbolTable {
+public:
+  ODRX_DECLARE_MEMBERS(OdDbTextStyleTable);
+
+protected:
+  OdDbTextStyleTable() = default;
+};
+typedef OdSmartPtr<OdDbTextStyleTable> OdDbTextStyleTablePtr;
+
 class OdDbEntity;
+class OdDbObjectIterator;
+typedef OdSmartPtr<OdDbObjectIterator> OdDbObjectIteratorPtr;
 
 // --- Blocks -----------------------------------------------------------------------------
 class OdDbBlockTableRecord : public OdDbSymbolTableRecord {
@@ -181,6 +328,19 @@ public:
   OdDbObjectId appendOdDbEntity(OdDbEntity* pEntity);
   // The record's entities that are not erased, in the order they were appended.
   void getEntityIds(OdDbObjectIdArray& entityIds) const;
+  // Walks the entities in order (see OdDbObjectIterator): the way to draw a block.
+  OdDbObjectIteratorPtr newIterator(bool atBeginning = true, bool skipErased = true) const;
+  // How many entities were appended (erased ones too): a size hint for drawing.
+  unsigned int numEntities() const;
+
+  // The base point: the block point that a block reference's position stands for.
+  OdGePoint3d origin() const;
+  void setOrigin(const OdGePoint3d& origin);
+  // Anonymous blocks ("*D.." dimension blocks, "*U.." and the like) and layout blocks.
+  bool isAnonymous() const;
+  // Blocks from external references are kept but empty (their drawings are not read).
+  bool isFromExternalReference() const;
+  void setIsFromExternalReference(bool xref);
 
   // Copies the layout, not the entities.
   void copyFrom(const OdRxObject* pSource) override;
@@ -191,6 +351,8 @@ protected:
 private:
   OdDbObjectId m_layoutId;
   OdDbObjectIdArray m_entityIds;
+  OdGePoint3d m_origin;
+  bool m_xref = false;
   friend struct OdDbObjectInternals;
 };
 typedef OdSmartPtr<OdDbBlockTableRecord> OdDbBlockTableRecordPtr;

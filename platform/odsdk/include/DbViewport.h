@@ -23,18 +23,47 @@ public:
   void setViewCenter(const OdGePoint2d& viewCenter);
   double viewHeight() const;
   void setViewHeight(double viewHeight);
+  // The twist of the view about its direction (radians), the direction it looks from
+  // (towards the target) and its target, in model space. A new viewport looks down the z
+  // axis at the origin, untwisted.
+  double twistAngle() const;
+  void setTwistAngle(double angle);
+  OdGeVector3d viewDirection() const;
+  void setViewDirection(const OdGeVector3d& direction);
+  OdGePoint3d viewTarget() const;
+  void setViewTarget(const OdGePoint3d& target);
+  // The viewport's number in its layout: 1 for the layout's overall (paper) viewport,
+  // 2, 3, ... for the windows on model space; 0 before it is known.
+  OdInt16 number() const;
+  void setNumber(OdInt16 number);
+  // A viewport that is off shows nothing. New viewports are on.
+  bool isOn() const;
+  void setOn();
+  void setOff();
+  // How the viewport is plotted (the values of OdDbPlotSettings::ShadePlotType); as
+  // displayed for a new viewport.
+  enum ShadePlotType { kAsDisplayed = 0, kWireframe, kHidden, kRendered, kVisualStyle, kRenderPreset };
+  ShadePlotType shadePlot() const;
+  void setShadePlot(ShadePlotType shadePlot);
 
   void copyFrom(const OdRxObject* pSource) override;
 
 protected:
-  OdDbViewport() = default;
+  OdDbViewport() : OdDbEntity(OdDb::kEntityViewport) {}
 
 private:
+  friend class OdDbLayout;
   OdGePoint3d m_centerPoint;
   double m_width = 0.0;
   double m_height = 0.0;
   OdGePoint2d m_viewCenter;
   double m_viewHeight = 0.0;
+  double m_twist = 0.0;
+  OdGeVector3d m_viewDirection = OdGeVector3d::kZAxis;
+  OdGePoint3d m_viewTarget;
+  OdInt16 m_number = 0;
+  bool m_on = true;
+  OdInt16 m_shadePlot = kAsDisplayed;
 };
 
 typedef OdSmartPtr<OdDbViewport> OdDbViewportPtr;

@@ -57,18 +57,40 @@ struct OdDbDatabase::Data {
   OdDbObjectId regAppTable;
   OdDbObjectId viewTable;
   OdDbObjectId viewportTable;
+  OdDbObjectId layerTable;
+  OdDbObjectId layerZero;
+  OdDbObjectId textStyleTable;
+  OdDbObjectId textStyleStandard;
+  OdGePoint2d limMin{0.0, 0.0};
+  OdGePoint2d limMax{12.0, 9.0};
+  OdGePoint3d extMin{1e20, 1e20, 1e20};
+  OdGePoint3d extMax{-1e20, -1e20, -1e20};
+  OdGePoint2d pLimMin{0.0, 0.0};
+  OdGePoint2d pLimMax{12.0, 9.0};
+  OdGePoint3d pExtMin{1e20, 1e20, 1e20};
+  OdGePoint3d pExtMax{-1e20, -1e20, -1e20};
   OdDbObjectId currentLayout;
   OdString fileName;
   bool colorDependentStyles = true;
   OdDb::MeasurementValue measurement = OdDb::kEnglish;
 };
 
-OdDbDatabase::OdDbDatabase() : m_pData(new Data) {
+OdDbDatabase::OdDbDatabase() : m_pData(new Data) { makeNew(); }
+
+void OdDbDatabase::makeNew() {
   m_pData->namedObjects = addOdDbObject(OdDbDictionary::createObject());
   m_pData->blockTable = addOdDbObject(OdDbBlockTable::createObject(), m_pData->namedObjects);
   m_pData->regAppTable = addOdDbObject(OdDbRegAppTable::createObject(), m_pData->namedObjects);
   m_pData->viewTable = addOdDbObject(OdDbViewTable::createObject(), m_pData->namedObjects);
   m_pData->viewportTable = addOdDbObject(OdDbViewportTable::createObject(), m_pData->namedObjects);
+  m_pData->layerTable = addOdDbObject(OdDbLayerTable::createObject(), m_pData->namedObjects);
+  OdDbLayerTableRecordPtr pLayerZero = OdDbLayerTableRecord::createObject();
+  pLayerZero->setName(OD_T("0"));
+  m_pData->layerZero = openForWrite<OdDbSymbolTable>(m_pData->layerTable)->add(pLayerZero);
+  m_pData->textStyleTable = addOdDbObject(OdDbTextStyleTable::createObject(), m_pData->namedObjects);
+  OdDbTextStyleTableRecordPtr pStandard = OdDbTextStyleTableRecord::createObject();
+  pStandard->setName(OD_T("Standard"));
+  m_pData->textStyleStandard = openForWrite<OdDbSymbolTable>(m_pData->textStyleTable)->add(pStandard);
 
   OdDbRegAppTableRecordPtr pAcad = OdDbRegAppTableRecord::createObject();
   pAcad->setName(OD_T("ACAD"));
@@ -87,7 +109,7 @@ OdDbDatabase::OdDbDatabase() : m_pData(new Data) {
   openForWrite<OdDbLayout>(modelId)->setActiveViewportId(activeId);
 }
 
-OdDbDatabase::~OdDbDatabase() {
+void OdDbDatabase::releaseObjects() {
   // Every id stops being valid first, then the database lets go of its references.
   std::vector<OdDbObject*> objects;
   objects.reserve(m_pData->objects.size());
@@ -102,7 +124,21 @@ OdDbDatabase::~OdDbDatabase() {
   }
   for (OdDbObject* pObj : objects)
     pObj->release();
+  m_pData->objects.clear();
+}
+
+OdDbDatabase::~OdDbDatabase() {
+  releaseObjects();
   delete m_pData;
+}
+
+void OdDbDatabase::resetToNew() {
+  releaseObjects();
+  const OdString fileName = m_pData->fileName;
+  delete m_pData;
+  m_pData = new Data;
+  m_pData->fileName = fileName;
+  makeNew();
 }
 
 OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* pObj, OdDbObjectId ownerId, OdDbHandle handle) {
@@ -126,7 +162,8 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* pObj, OdDbObjectId ownerId,
       ++m_pData->nextHandle;
     pStub = std::make_shared<OdDbStub>();
     pStub->m_handle = m_pData->nextHandle++;
-    m_pData->objects[pStub->m_handle] = pStub;
+    // New handles are mostly the largest: the hint makes reading a drawing linear.
+    m_pData->objects.emplace_hint(m_pData->objects.end(), pStub->m_handle, pStub);
   }
   pStub->m_pDb = this;
   pStub->m_pObject = pObj;
@@ -183,6 +220,28 @@ OdDbObjectId OdDbDatabase::getViewTableId() const { return m_pData->viewTable; }
 OdDbObjectId OdDbDatabase::getViewportTableId() const { return m_pData->viewportTable; }
 
 OdDbObjectId OdDbDatabase::getBlockTableId() const { return m_pData->blockTable; }
+
+OdDbObjectId OdDbDatabase::getLayerTableId() const { return m_pData->layerTable; }
+
+OdDbObjectId OdDbDatabase::getLayerZeroId() const { return m_pData->layerZero; }
+
+OdDbObjectId OdDbDatabase::getTextStyleTableId() const { return m_pData->textStyleTable; }
+
+OdDbObjectId OdDbDatabase::getTextStyleStandardId() const { return m_pData->textStyleStandard; }
+
+#define OD_HEADER_VARIABLE(Name, Type, member)                                                                \
+  Type OdDbDatabase::get##Name() const { return m_pData->member; }                                            \
+  void OdDbDatabase::set##Name(const Type& value) { m_pData->member = value; }
+
+OD_HEADER_VARIABLE(LIMMIN, OdGePoint2d, limMin)
+OD_HEADER_VARIABLE(LIMMAX, OdGePoint2d, limMax)
+OD_HEADER_VARIABLE(EXTMIN, OdGePoint3d, extMin)
+OD_HEADER_VARIABLE(EXTMAX, OdGePoint3d, extMax)
+OD_HEADER_VARIABLE(PLIMMIN, OdGePoint2d, pLimMin)
+OD_HEADER_VARIABLE(PLIMMAX, OdGePoint2d, pLimMax)
+OD_HEADER_VARIABLE(PEXTMIN, OdGePoint3d, pExtMin)
+OD_HEADER_VARIABLE(PEXTMAX, OdGePoint3d, pExtMax)
+#undef OD_HEADER_VARIABLE
 
 OdDbObjectId OdDbDatabase::getModelSpaceId() const {
   return openForRead<OdDbSymbolTable>(m_pData->blockTable)->getAt(kModelSpaceName);

@@ -6,6 +6,7 @@
 #include "DbObject.h"
 
 class OdDbBlockTableRecord;
+class OdDbSymbolTableRecord;
 
 #include <atomic>
 #include <utility>
@@ -47,6 +48,9 @@ struct OdDbObjectInternals {
   static void detachFromDatabase(OdDbObject* pObj);
   // setXData without the write check.
   static void setXData(const OdDbObject* pObj, const OdResBuf* pXData);
+
+  // A symbol-table record's name without the read check.
+  static OdString recordName(const OdDbSymbolTableRecord* pRecord);
 
   // A block table record's entities, erased ones too, without the read check.
   static const OdDbObjectIdArray& entityIds(const OdDbBlockTableRecord* pBlock);

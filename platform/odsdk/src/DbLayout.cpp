@@ -43,10 +43,15 @@ void OdDbLayout::getViewportArray(OdDbObjectIdArray& viewportIds) const {
       static_cast<const OdDbBlockTableRecord*>(OdDbObjectInternals::peek(m_blockTableRecordId));
   if (!pBlock || !pBlock->isKindOf(OdDbBlockTableRecord::desc()))
     return;
+  // The overall viewport (number 1) comes first wherever it stands in the block.
   for (const OdDbObjectId& id : OdDbObjectInternals::entityIds(pBlock)) {
-    const OdDbObject* pObj = OdDbObjectInternals::peek(id);
-    if (pObj && pObj->isKindOf(OdDbViewport::desc()))
+    const OdDbEntity* pEnt = static_cast<const OdDbEntity*>(OdDbObjectInternals::peek(id));
+    if (!pEnt || !pEnt->isKindOf(OdDbEntity::desc()) || pEnt->entityKind() != OdDb::kEntityViewport)
+      continue;
+    if (viewportIds.isEmpty() || static_cast<const OdDbViewport*>(pEnt)->m_number != 1)
       viewportIds.push_back(id);
+    else
+      viewportIds.insertAt(0, id);
   }
 }
 

@@ -4,7 +4,7 @@
 #include "DbInternals.h"
 #include "DbSymbolTable.h"
 
-ODRX_CONS_DEFINE_MEMBERS(OdDbObject, OdRxObject, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdDbObject, OdGiDrawable, RXIMPL_CONSTR)
 
 OdDbObject::OdDbObject() : m_pData(new Data) {}
 

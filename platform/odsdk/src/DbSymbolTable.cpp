@@ -3,6 +3,8 @@
 #include "DbDatabase.h"
 #include "DbEntity.h"
 #include "DbInternals.h"
+#include "DbObjectIterator.h"
+#include "DbSetter.h"
 
 ODRX_CONS_DEFINE_MEMBERS(OdDbSymbolTableRecord, OdDbObject, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdDbSymbolTableIterator, OdRxObject, RXIMPL_CONSTR)
@@ -16,6 +18,12 @@ ODRX_CONS_DEFINE_MEMBERS(OdDbViewportTableRecord, OdDbAbstractViewTableRecord, R
 ODRX_CONS_DEFINE_MEMBERS(OdDbViewportTable, OdDbSymbolTable, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdDbBlockTableRecord, OdDbSymbolTableRecord, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdDbBlockTable, OdDbSymbolTable, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdDbLayerTableRecord, OdDbSymbolTableRecord, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdDbLayerTable, OdDbSymbolTable, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdDbTextStyleTableRecord, OdDbSymbolTableRecord, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdDbTextStyleTable, OdDbSymbolTable, RXIMPL_CONSTR)
+
+OdString OdDbObjectInternals::recordName(const OdDbSymbolTableRecord* pRecord) { return pRecord->m_name; }
 
 // --- records ------------------------------------------------------------------------------
 
@@ -116,11 +124,73 @@ void OdDbBlockTableRecord::getEntityIds(OdDbObjectIdArray& entityIds) const {
       entityIds.push_back(id);
 }
 
+OdDbObjectIteratorPtr OdDbBlockTableRecord::newIterator(bool atBeginning, bool skipErased) const {
+  assertReadEnabled();
+  OdDbObjectIteratorPtr pIter = OdRxObjectImpl<OdDbObjectIterator>::createObject();
+  pIter->init(this, m_entityIds, atBeginning, skipErased);
+  return pIter;
+}
+
+unsigned int OdDbBlockTableRecord::numEntities() const {
+  assertReadEnabled();
+  return m_entityIds.size();
+}
+
+OdGePoint3d OdDbBlockTableRecord::origin() const {
+  assertReadEnabled();
+  return m_origin;
+}
+
+OD_DEFINE_SETTER(OdDbBlockTableRecord, setOrigin, const OdGePoint3d&, m_origin)
+
+bool OdDbBlockTableRecord::isAnonymous() const {
+  const OdString name = getName();
+  return !name.isEmpty() && name.getAt(0) == L'*';
+}
+
+bool OdDbBlockTableRecord::isFromExternalReference() const {
+  assertReadEnabled();
+  return m_xref;
+}
+
+OD_DEFINE_SETTER(OdDbBlockTableRecord, setIsFromExternalReference, bool, m_xref)
+
 void OdDbBlockTableRecord::copyFrom(const OdRxObject* pSource) {
   OdDbSymbolTableRecord::copyFrom(pSource);
   OdDbBlockTableRecordPtr pSrc = OdDbBlockTableRecord::cast(pSource);
-  if (!pSrc.isNull())
+  if (!pSrc.isNull()) {
     m_layoutId = pSrc->m_layoutId;
+    m_origin = pSrc->m_origin;
+    m_xref = pSrc->m_xref;
+  }
+}
+
+// --- layers -------------------------------------------------------------------------------
+
+OD_DEFINE_SETTER(OdDbLayerTableRecord, setColor, const OdCmColor&, m_color)
+OD_DEFINE_SETTER(OdDbLayerTableRecord, setLinetypeName, const OdString&, m_linetype)
+OD_DEFINE_SETTER(OdDbLayerTableRecord, setIsOff, bool, m_off)
+OD_DEFINE_SETTER(OdDbLayerTableRecord, setIsFrozen, bool, m_frozen)
+OD_DEFINE_SETTER(OdDbLayerTableRecord, setIsPlottable, bool, m_plottable)
+OD_DEFINE_SETTER(OdDbLayerTableRecord, setPlotStyleName, const OdString&, m_plotStyle)
+
+void OdDbLayerTableRecord::setLineWeight(OdDb::LineWeight lineWeight) {
+  assertWriteEnabled();
+  m_lineWeight = static_cast<OdInt16>(lineWeight);
+}
+
+void OdDbLayerTableRecord::copyFrom(const OdRxObject* pSource) {
+  OdDbSymbolTableRecord::copyFrom(pSource);
+  const OdDbLayerTableRecord* pSrc = dynamic_cast<const OdDbLayerTableRecord*>(pSource);
+  if (pSrc && pSrc != this) {
+    m_linetype = pSrc->m_linetype;
+    m_plotStyle = pSrc->m_plotStyle;
+    m_color = pSrc->m_color;
+    m_lineWeight = pSrc->m_lineWeight;
+    m_off = pSrc->m_off;
+    m_frozen = pSrc->m_frozen;
+    m_plottable = pSrc->m_plottable;
+  }
 }
 
 // --- tables -------------------------------------------------------------------------------
@@ -234,3 +304,16 @@ void OdDbViewTableRecord::copyFrom(const OdRxObject* pSource) {
   if (const OdDbViewTableRecord* view = dynamic_cast<const OdDbViewTableRecord*>(pSource))
     m_paperspace = view->m_paperspace;
 }
+
+// --- text styles --------------------------------------------------------------------------
+
+OD_DEFINE_SETTER(OdDbTextStyleTableRecord, setFileName, const OdString&, m_fileName)
+OD_DEFINE_SETTER(OdDbTextStyleTableRecord, setBigFontFileName, const OdString&, m_bigFontFileName)
+OD_DEFINE_SETTER(OdDbTextStyleTableRecord, setTextSize, double, m_textSize)
+OD_DEFINE_SETTER(OdDbTextStyleTableRecord, setXScale, double, m_xScale)
+OD_DEFINE_SETTER(OdDbTextStyleTableRecord, setObliquingAngle, double, m_oblique)
+OD_DEFINE_SETTER(OdDbTextStyleTableRecord, setIsShapeFile, bool, m_shapeFile)
+OD_DEFINE_SETTER(OdDbTextStyleTableRecord, setIsVertical, bool, m_vertical)
+OD_COPY_FROM(OdDbTextStyleTableRecord, OdDbSymbolTableRecord, m_fileName = pSrc->m_fileName;
+             m_bigFontFileName = pSrc->m_bigFontFileName; m_textSize = pSrc->m_textSize; m_xScale = pSrc->m_xScale;
+             m_oblique = pSrc->m_oblique; m_shapeFile = pSrc->m_shapeFile; m_vertical = pSrc->m_vertical;)

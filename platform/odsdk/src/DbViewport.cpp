@@ -7,7 +7,6 @@
 
 #include <mutex>
 
-ODRX_NO_CONS_DEFINE_MEMBERS(OdDbEntity, OdDbObject)
 ODRX_CONS_DEFINE_MEMBERS(OdDbViewport, OdDbEntity, RXIMPL_CONSTR)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdAbstractViewPE, OdRxObject)
 
@@ -27,11 +26,6 @@ ZoomRecords& zoomRecords() {
 
 const OdDbObjectIdArray& OdDbObjectInternals::entityIds(const OdDbBlockTableRecord* pBlock) {
   return pBlock->m_entityIds;
-}
-
-OdDbObjectId OdDbEntity::blockId() const {
-  assertReadEnabled();
-  return ownerId();
 }
 
 OdGePoint3d OdDbViewport::centerPoint() const {
@@ -84,6 +78,61 @@ void OdDbViewport::setViewHeight(double viewHeight) {
   m_viewHeight = viewHeight;
 }
 
+double OdDbViewport::twistAngle() const {
+  assertReadEnabled();
+  return m_twist;
+}
+
+void OdDbViewport::setTwistAngle(double angle) {
+  assertWriteEnabled();
+  m_twist = angle;
+}
+
+OdGeVector3d OdDbViewport::viewDirection() const {
+  assertReadEnabled();
+  return m_viewDirection;
+}
+
+void OdDbViewport::setViewDirection(const OdGeVector3d& direction) {
+  assertWriteEnabled();
+  m_viewDirection = direction;
+}
+
+OdGePoint3d OdDbViewport::viewTarget() const {
+  assertReadEnabled();
+  return m_viewTarget;
+}
+
+void OdDbViewport::setViewTarget(const OdGePoint3d& target) {
+  assertWriteEnabled();
+  m_viewTarget = target;
+}
+
+OdInt16 OdDbViewport::number() const {
+  assertReadEnabled();
+  return m_number;
+}
+
+void OdDbViewport::setNumber(OdInt16 number) {
+  assertWriteEnabled();
+  m_number = number;
+}
+
+bool OdDbViewport::isOn() const {
+  assertReadEnabled();
+  return m_on;
+}
+
+void OdDbViewport::setOn() {
+  assertWriteEnabled();
+  m_on = true;
+}
+
+void OdDbViewport::setOff() {
+  assertWriteEnabled();
+  m_on = false;
+}
+
 void OdDbViewport::copyFrom(const OdRxObject* pSource) {
   OdDbEntity::copyFrom(pSource);
   OdDbViewportPtr pSrc = OdDbViewport::cast(pSource);
@@ -93,7 +142,23 @@ void OdDbViewport::copyFrom(const OdRxObject* pSource) {
     m_height = pSrc->m_height;
     m_viewCenter = pSrc->m_viewCenter;
     m_viewHeight = pSrc->m_viewHeight;
+    m_twist = pSrc->m_twist;
+    m_viewDirection = pSrc->m_viewDirection;
+    m_viewTarget = pSrc->m_viewTarget;
+    m_number = pSrc->m_number;
+    m_on = pSrc->m_on;
+    m_shadePlot = pSrc->m_shadePlot;
   }
+}
+
+OdDbViewport::ShadePlotType OdDbViewport::shadePlot() const {
+  assertReadEnabled();
+  return static_cast<ShadePlotType>(m_shadePlot);
+}
+
+void OdDbViewport::setShadePlot(ShadePlotType shadePlot) {
+  assertWriteEnabled();
+  m_shadePlot = static_cast<OdInt16>(shadePlot);
 }
 
 // Model space holds nothing to look at here: the zoom is only recorded.

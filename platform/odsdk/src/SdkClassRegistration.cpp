@@ -1,7 +1,12 @@
 // Registers the SDK's own run-time classes when the library is loaded, parents first,
 // so that their desc() is never null for code using the library.
 #include "AbstractViewPE.h"
+#include "DbBlockReference.h"
+#include "DbCurves.h"
 #include "DbDatabase.h"
+#include "DbDimension.h"
+#include "DbPlanarEntities.h"
+#include "DbText.h"
 #include "DbDictionary.h"
 #include "DbLayout.h"
 #include "DbPlotSettingsValidator.h"
@@ -9,6 +14,9 @@
 #include "DbSymbolTable.h"
 #include "DbViewport.h"
 #include "DbXrecord.h"
+#include "Gi/GiContextForDbDatabase.h"
+#include "Gi/GiDrawable.h"
+#include "Gs/GsLayoutHelper.h"
 #include "Gs/GsView.h"
 #include "ResBuf.h"
 
@@ -20,6 +28,7 @@ struct SdkClassRegistration {
     OdRxClass::desc();
     OdResBuf::rxInit();
     OdDbDatabase::rxInit();
+    OdGiDrawable::rxInit();
     OdDbObject::rxInit();
     OdDbDictionaryIterator::rxInit();
     OdDbDictionary::rxInit();
@@ -36,6 +45,11 @@ struct SdkClassRegistration {
     OdDbViewportTable::rxInit();
     OdDbBlockTableRecord::rxInit();
     OdDbBlockTable::rxInit();
+    OdDbLayerTableRecord::rxInit();
+    OdDbLayerTable::rxInit();
+    OdDbTextStyleTableRecord::rxInit();
+    OdDbTextStyleTable::rxInit();
+    OdDbObjectIterator::rxInit();
     OdDbPlotSettings::rxInit();
     OdDbLayout::rxInit();
     OdDbPlotSettingsValidatorPE::rxInit();
@@ -44,10 +58,42 @@ struct SdkClassRegistration {
     OdDbPlotSettingsValidator2::rxInit();
     OdDbIdMapping::rxInit();
     OdGsView::rxInit();
+    OdGsDevice::rxInit();
+    OdGsLayoutHelper::rxInit();
+    OdGsPaperLayoutHelper::rxInit();
+    OdGiContext::rxInit();
+    OdGiContextForDbDatabase::rxInit();
     OdDbEntity::rxInit();
     OdDbViewport::rxInit();
+    OdDbCurve::rxInit();
+    OdDbLine::rxInit();
+    OdDbCircle::rxInit();
+    OdDbArc::rxInit();
+    OdDbEllipse::rxInit();
+    OdDbPolyline::rxInit();
+    OdDb2dPolyline::rxInit();
+    OdDb3dPolyline::rxInit();
+    OdDbSpline::rxInit();
+    OdDbPoint::rxInit();
+    OdDbText::rxInit();
+    OdDbAttribute::rxInit();
+    OdDbAttributeDefinition::rxInit();
+    OdDbMText::rxInit();
+    OdDbFilledQuad::rxInit();
+    OdDbSolid::rxInit();
+    OdDbTrace::rxInit();
+    OdDbFace::rxInit();
+    OdDbHatch::rxInit();
+    OdDbBlockReference::rxInit();
+    OdDbMInsertBlock::rxInit();
+    OdDbDimension::rxInit();
     OdAbstractViewPE::rxInit();
-    OdDbViewport::desc()->addX(OdAbstractViewPE::desc(), OdRxObjectImpl<OdAbstractViewPE>::createObject().get());
+    {
+      OdAbstractViewPEPtr pViewPE = OdRxObjectImpl<OdAbstractViewPE>::createObject();
+      OdDbViewport::desc()->addX(OdAbstractViewPE::desc(), pViewPE.get());
+      OdDbAbstractViewTableRecord::desc()->addX(OdAbstractViewPE::desc(), pViewPE.get());
+      OdGsView::desc()->addX(OdAbstractViewPE::desc(), pViewPE.get());
+    }
   }
 };
 

@@ -1,0 +1,1772 @@
+#include "KvDxfReader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <dxflib/dl_creationadapter.h>
+#include <dxflib/dl_dxf.h>
+
+#include "DbBlockReference.h"
+#include "DbCurves.h"
+#include "DbDictionary.h"
+#include "DbDimension.h"
+#include "DbLayout.h"
+#include "DbPlotSettingsImpl.h"
+#include "DbPlanarEntities.h"
+#include "DbSymbolTable.h"
+#include "DbText.h"
+#include "DbViewport.h"
+
+namespace KvDxf
+{
+namespace
+{
+const double kPi = 3.14159265358979323846;
+
+double radians(double degrees)
+{
+    return degrees * kPi / 180.0;
+}
+
+std::string upper(const std::string& s)
+{
+    std::string u(s);
+    for (char& c : u)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+double toDouble(const std::string& s)
+{
+    return std::strtod(s.c_str(), nullptr);
+}
+
+int toInt(const std::string& s)
+{
+    return static_cast<int>(std::strtol(s.c_str(), nullptr, 10));
+}
+
+// Text of the file: UTF-8 (drawings of 2007 and later), or single-byte text of older ones
+// taken as Latin-1; "\U+XXXX" escapes give their character.
+OdString textFromDxf(const std::string& s, bool singleByte)
+{
+    std::wstring out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size())
+    {
+        if (s[i] == '\\' && i + 6 < s.size() + 1 && s.compare(i, 3, "\\U+") == 0 && i + 7 <= s.size() &&
+            std::all_of(s.begin() + static_cast<long>(i) + 3, s.begin() + static_cast<long>(i) + 7,
+                        [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+        {
+            out += static_cast<wchar_t>(std::strtol(s.substr(i + 3, 4).c_str(), nullptr, 16));
+            i += 7;
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80 || singleByte)
+        {
+            out += static_cast<wchar_t>(c);
+            ++i;
+            continue;
+        }
+        // One UTF-8 sequence.
+        size_t j = i + 1;
+        while (j < s.size() && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80)
+            ++j;
+        out += OdString(s.substr(i, j - i).c_str()).str();
+        i = j;
+    }
+    return OdString(out);
+}
+
+OdCmColor colorOf(int index, int color24)
+{
+    if (color24 >= 0)
+        return OdCmColor(static_cast<OdUInt8>(color24 >> 16), static_cast<OdUInt8>(color24 >> 8),
+                         static_cast<OdUInt8>(color24));
+    if (index == 256)
+        return OdCmColor(OdCmEntityColor::kByLayer);
+    if (index == 0)
+        return OdCmColor(OdCmEntityColor::kByBlock);
+    return OdCmColor::fromIndex(static_cast<OdInt16>(std::abs(index) > 255 ? 7 : std::abs(index)));
+}
+
+// The DXF entity names this reader makes entities of, and the names that are part of them.
+bool isKnownEntity(const std::string& name)
+{
+    static const char* const kKnown[] = {
+        "LINE",   "CIRCLE", "ARC",    "ELLIPSE",   "LWPOLYLINE", "POLYLINE", "VERTEX", "SEQEND",
+        "SPLINE", "POINT",  "TEXT",   "MTEXT",     "ATTRIB",     "ATTDEF",   "SOLID",  "TRACE",
+        "3DFACE", "HATCH",  "INSERT", "DIMENSION", "VIEWPORT",   "BLOCK",    "ENDBLK", "ENDSEC"};
+    for (const char* k : kKnown)
+        if (name == k)
+            return true;
+    return false;
+}
+
+// The groups of one object of the file that dxflib does not hand over in its data.
+struct Groups
+{
+    std::string kind;   // the name of its 0 group
+    int visibility = 0; // 60
+    int flags = 0;      // 70
+    bool hasFlags = false;
+    std::string name;                              // 2
+    double oblique = 0.0;                          // 51
+    double thickness = 0.0;                        // 39
+    double constantWidth = 0.0;                    // 43 (LWPOLYLINE)
+    int plotFlag = 1;                              // 290 (LAYER)
+    std::vector<std::pair<double, double>> widths; // 40/41 per vertex (LWPOLYLINE)
+    // Every group, for the kinds read from the groups alone (VIEWPORT, ATTDEF, DIMENSION).
+    std::vector<std::pair<int, std::string>> all;
+    bool keepAll = false;
+
+    void reset(const std::string& k)
+    {
+        kind = k;
+        visibility = 0;
+        flags = 0;
+        hasFlags = false;
+        name.clear();
+        oblique = 0.0;
+        thickness = 0.0;
+        constantWidth = 0.0;
+        plotFlag = 1;
+        widths.clear();
+        all.clear();
+        keepAll = k == "VIEWPORT" || k == "ATTDEF" || k == "DIMENSION";
+    }
+
+    const std::string* find(int code) const
+    {
+        for (const auto& g : all)
+            if (g.first == code)
+                return &g.second;
+        return nullptr;
+    }
+    double real(int code, double def = 0.0) const
+    {
+        const std::string* v = find(code);
+        return v ? toDouble(*v) : def;
+    }
+    int integer(int code, int def = 0) const
+    {
+        const std::string* v = find(code);
+        return v ? toInt(*v) : def;
+    }
+    OdGePoint3d point(int code) const { return OdGePoint3d(real(code), real(code + 10), real(code + 20)); }
+};
+
+struct LayoutRecord
+{
+    std::string name;
+    int tabOrder = 0;
+    std::string blockHandle;
+    OdDbPlotSettingsImpl page; // the page setup of the layout
+    std::string pageName, deviceName, mediaName, styleSheet;
+};
+
+enum class Section
+{
+    None,
+    Header,
+    Tables,
+    Blocks,
+    Entities,
+    Objects,
+    Other
+};
+
+class Reader : public DL_CreationAdapter
+{
+public:
+    Reader(OdDbDatabase* pDb, ReadReport& report) : m_pDb(pDb), m_report(report)
+    {
+        m_pBlockTable = OdDbSymbolTable::cast(pDb->getBlockTableId().openObject(OdDb::kForWrite).get());
+        m_pLayerTable = OdDbSymbolTable::cast(pDb->getLayerTableId().openObject(OdDb::kForWrite).get());
+        m_pTextStyleTable =
+            OdDbSymbolTable::cast(pDb->getTextStyleTableId().openObject(OdDb::kForWrite).get());
+        m_pModel = openBlock(pDb->getModelSpaceId());
+        m_pPaper = openBlock(pDb->getPaperSpaceId());
+        m_blocks["*MODEL_SPACE"] = pDb->getModelSpaceId();
+        m_blocks["*PAPER_SPACE"] = pDb->getPaperSpaceId();
+        m_blocks["$MODEL_SPACE"] = pDb->getModelSpaceId();
+        m_blocks["$PAPER_SPACE"] = pDb->getPaperSpaceId();
+        m_layers["0"] = pDb->getLayerZeroId();
+        m_current.reset(std::string());
+        m_previous.reset(std::string());
+    }
+
+    bool sawSection() const { return m_sawSection; }
+    bool sawEof() const { return m_sawEof; }
+    bool notDxf() const { return m_notDxf; }
+    const OdError* error() const { return m_error.get(); }
+
+    // After the last group: what is still open, the layouts and the header.
+    void finish()
+    {
+        guarded(
+            [&]
+            {
+                closeGroups();
+                flushPending();
+                applyHeader();
+                applyLayouts();
+            });
+        m_pBlock.release();
+        m_pModel.release();
+        m_pPaper.release();
+        m_pBlockTable.release();
+        m_pLayerTable.release();
+        m_pTextStyleTable.release();
+    }
+
+    // --- the group stream ----------------------------------------------------------------
+
+    void processCodeValuePair(unsigned int code, const std::string& value) override
+    {
+        if (m_error)
+            return;
+        if (!m_sawFirst && code != 999)
+        {
+            m_sawFirst = true;
+            if (code != 0 || value != "SECTION")
+                m_notDxf = true;
+        }
+        if (code == 0)
+        {
+            guarded([&] { startObject(value); });
+            return;
+        }
+        Groups& g = m_current;
+        if (g.keepAll)
+            g.all.emplace_back(static_cast<int>(code), value);
+        switch (code)
+        {
+        case 2:
+            g.name = value;
+            if (m_wantSectionName)
+                startSection(value);
+            break;
+        case 5:
+            if (m_section == Section::Tables && g.kind == "BLOCK_RECORD")
+                m_recordHandle = value;
+            break;
+        case 9:
+            if (m_section == Section::Header)
+            {
+                applyHeaderVariable();
+                m_headerName = value;
+                m_headerPoint = OdGePoint3d();
+                m_headerInt = 0;
+            }
+            break;
+        case 10:
+        case 20:
+        case 30:
+            if (m_section == Section::Header)
+                (code == 10   ? m_headerPoint.x
+                 : code == 20 ? m_headerPoint.y
+                              : m_headerPoint.z) = toDouble(value);
+            else if (g.kind == "LWPOLYLINE" && code == 10)
+                g.widths.emplace_back(0.0, 0.0);
+            break;
+        case 39:
+            g.thickness = toDouble(value);
+            break;
+        case 40:
+        case 41:
+            if (g.kind == "LWPOLYLINE" && !g.widths.empty())
+                (code == 40 ? g.widths.back().first : g.widths.back().second) = toDouble(value);
+            break;
+        case 43:
+            g.constantWidth = toDouble(value);
+            break;
+        case 51:
+            g.oblique = radians(toDouble(value));
+            break;
+        case 60:
+            g.visibility = toInt(value);
+            break;
+        case 70:
+            if (m_section == Section::Header)
+                m_headerInt = toInt(value);
+            g.flags = toInt(value);
+            g.hasFlags = true;
+            break;
+        case 290:
+            if (m_section == Section::Header)
+                m_headerInt = toInt(value);
+            g.plotFlag = toInt(value);
+            break;
+        default:
+            break;
+        }
+        if (m_section == Section::Tables && g.kind == "VPORT")
+            readActiveViewportGroup(static_cast<int>(code), value);
+        else if (m_section == Section::Objects && g.kind == "LAYOUT")
+            readLayoutGroup(static_cast<int>(code), value);
+        else if (m_section == Section::Header && code == 3 && m_headerName == "$DWGCODEPAGE")
+            m_codePage = value;
+        else if (m_section == Section::Header && code == 1 && m_headerName == "$ACADVER")
+            m_version = value;
+    }
+
+    // The groups of the object before are complete: dxflib reports it next, with them.
+    void startObject(const std::string& kind)
+    {
+        closeGroups();
+        m_previous = std::move(m_current);
+        m_current.reset(kind);
+
+        if (kind == "SECTION" || kind == "EOF")
+            m_section = Section::None; // not at ENDSEC: dxflib reports the last entity after it
+        if (kind == "SECTION")
+        {
+            m_sawSection = true;
+            m_wantSectionName = true;
+            return;
+        }
+        if (kind == "EOF")
+        {
+            m_sawEof = true;
+            return;
+        }
+        if (kind == "ENDSEC")
+            applyHeaderVariable();
+        if ((m_section == Section::Entities || m_section == Section::Blocks) && !isKnownEntity(kind))
+            skip(kind);
+    }
+
+    // The groups of an object complete: the kinds dxflib does not report are made here.
+    void closeGroups()
+    {
+        Groups& g = m_current;
+        m_wantSectionName = false;
+        if (g.kind == "VIEWPORT" && inDrawingSection())
+        {
+            flushPending();
+            addViewportFromGroups(g);
+        }
+        else if (g.kind == "ATTDEF" && inDrawingSection())
+        {
+            flushPending();
+            addAttributeDefinitionFromGroups(g);
+        }
+        else if (g.kind == "BLOCK_RECORD" && !m_recordHandle.empty())
+        {
+            m_blockRecordNames[upper(m_recordHandle)] = g.name;
+            m_recordHandle.clear();
+        }
+        else if (g.kind == "LAYOUT" && !m_layout.name.empty())
+        {
+            m_layouts.push_back(m_layout);
+            m_layout = LayoutRecord();
+        }
+        if (g.kind == "LAYOUT")
+            m_inLayoutClass = m_inPlotSettingsClass = false;
+    }
+
+    void startSection(const std::string& name)
+    {
+        m_wantSectionName = false;
+        m_section = name == "HEADER"     ? Section::Header
+                    : name == "TABLES"   ? Section::Tables
+                    : name == "BLOCKS"   ? Section::Blocks
+                    : name == "ENTITIES" ? Section::Entities
+                    : name == "OBJECTS"  ? Section::Objects
+                                         : Section::Other;
+    }
+
+    bool inDrawingSection() const { return m_section == Section::Entities || m_section == Section::Blocks; }
+
+    void skip(const std::string& kind)
+    {
+        ++m_report.skippedEntities;
+        ++m_report.skippedByKind[kind];
+    }
+
+    // --- tables ---------------------------------------------------------------------------
+
+    void addLayer(const DL_LayerData& data) override
+    {
+        guarded(
+            [&]
+            {
+                OdDbObjectId id = layerId(data.name);
+                OdDbLayerTableRecordPtr pLayer =
+                    OdDbLayerTableRecord::cast(id.openObject(OdDb::kForWrite).get());
+                if (pLayer.isNull())
+                    return;
+                const int index = attributes.getColor();
+                pLayer->setColor(colorOf(index == 0 || index == 256 ? 7 : index, attributes.getColor24()));
+                pLayer->setIsOff(index < 0 || data.off);
+                pLayer->setIsFrozen((data.flags & 1) != 0);
+                pLayer->setIsPlottable(m_previous.plotFlag != 0);
+                pLayer->setLineWeight(OdDb::lineWeightFromValue(attributes.getWidth()));
+                if (!attributes.getLinetype().empty())
+                    pLayer->setLinetypeName(textFromDxf(attributes.getLinetype(), singleByte()));
+            });
+    }
+
+    void addTextStyle(const DL_StyleData& data) override
+    {
+        guarded(
+            [&]
+            {
+                if (data.name.empty())
+                    return; // shapes loaded by a shape entity, without a name
+                const OdString name = textFromDxf(data.name, singleByte());
+                OdDbTextStyleTableRecordPtr pStyle =
+                    OdDbTextStyleTableRecord::cast(m_pTextStyleTable->getAt(name, OdDb::kForWrite).get());
+                const bool isNew = pStyle.isNull();
+                if (isNew)
+                {
+                    pStyle = OdDbTextStyleTableRecord::createObject();
+                    pStyle->setName(name);
+                }
+                pStyle->setFileName(textFromDxf(data.primaryFontFile, singleByte()));
+                pStyle->setBigFontFileName(textFromDxf(data.bigFontFile, singleByte()));
+                pStyle->setTextSize(data.fixedTextHeight);
+                pStyle->setXScale(data.widthFactor > 0.0 ? data.widthFactor : 1.0);
+                pStyle->setObliquingAngle(radians(data.obliqueAngle));
+                pStyle->setIsShapeFile((data.flags & 1) != 0);
+                pStyle->setIsVertical((data.flags & 4) != 0);
+                if (isNew)
+                    m_pTextStyleTable->add(pStyle.get());
+            });
+    }
+
+    void readActiveViewportGroup(int code, const std::string& value)
+    {
+        if (code == 2)
+            m_activeVport.isActive = upper(value) == "*ACTIVE";
+        if (!m_activeVport.isActive || m_activeVport.done)
+            return;
+        switch (code)
+        {
+        case 12:
+            m_activeVport.center.x = toDouble(value);
+            break;
+        case 22:
+            m_activeVport.center.y = toDouble(value);
+            break;
+        case 40:
+            m_activeVport.height = toDouble(value);
+            break;
+        case 41:
+            m_activeVport.aspect = toDouble(value);
+            m_activeVport.seen = true;
+            break;
+        default:
+            break;
+        }
+    }
+
+    void readLayoutGroup(int code, const std::string& value)
+    {
+        if (code == 100)
+        {
+            m_inLayoutClass = value == "AcDbLayout";
+            m_inPlotSettingsClass = value == "AcDbPlotSettings";
+        }
+        else if (m_inPlotSettingsClass)
+            readPageSetupGroup(code, value);
+        else if (m_inLayoutClass && code == 1)
+            m_layout.name = value;
+        else if (m_inLayoutClass && code == 71)
+            m_layout.tabOrder = toInt(value);
+        else if (m_inLayoutClass && code == 330 && m_layout.blockHandle.empty())
+            m_layout.blockHandle = upper(value); // the layout's block record
+    }
+
+    // The page setup part of a layout.
+    void readPageSetupGroup(int code, const std::string& value)
+    {
+        OdDbPlotSettingsImpl& p = m_layout.page;
+        const double real = toDouble(value);
+        const OdInt16 small = static_cast<OdInt16>(toInt(value));
+        switch (code)
+        {
+        case 1:
+            m_layout.pageName = value;
+            break;
+        case 2:
+            m_layout.deviceName = value;
+            break;
+        case 4:
+            m_layout.mediaName = value;
+            break;
+        case 7:
+            m_layout.styleSheet = value;
+            break;
+        case 40:
+            p.m_marginLeft = real;
+            break;
+        case 41:
+            p.m_marginBottom = real;
+            break;
+        case 42:
+            p.m_marginRight = real;
+            break;
+        case 43:
+            p.m_marginTop = real;
+            break;
+        case 44:
+            p.m_paperWidth = real;
+            break;
+        case 45:
+            p.m_paperHeight = real;
+            break;
+        case 46:
+            p.m_plotOriginX = real;
+            break;
+        case 47:
+            p.m_plotOriginY = real;
+            break;
+        case 48:
+            p.m_windowXmin = real;
+            break;
+        case 49:
+            p.m_windowYmin = real;
+            break;
+        case 140:
+            p.m_windowXmax = real;
+            break;
+        case 141:
+            p.m_windowYmax = real;
+            break;
+        case 142:
+            p.m_customNumerator = real;
+            break;
+        case 143:
+            p.m_customDenominator = real;
+            break;
+        case 147:
+            p.m_stdScale = real;
+            break;
+        case 148:
+            p.m_paperImageOrigin.x = real;
+            break;
+        case 149:
+            p.m_paperImageOrigin.y = real;
+            break;
+        case 70:
+            p.m_flags = static_cast<OdUInt16>(toInt(value));
+            break;
+        case 72:
+            p.m_paperUnits = small;
+            break;
+        case 73:
+            p.m_rotation = small;
+            break;
+        case 74:
+            p.m_plotType = small;
+            break;
+        case 75:
+            p.m_stdScaleType = small;
+            break;
+        case 76:
+            p.m_shadePlot = small;
+            break;
+        case 77:
+            p.m_shadePlotResLevel = small;
+            break;
+        case 78:
+            p.m_shadePlotCustomDPI = small;
+            break;
+        default:
+            break;
+        }
+    }
+
+    // --- blocks ---------------------------------------------------------------------------
+
+    void addBlock(const DL_BlockData& data) override
+    {
+        guarded(
+            [&]
+            {
+                flushPending();
+                const OdDbObjectId id = blockId(data.name);
+                m_pBlock = openBlock(id);
+                if (m_pBlock.isNull())
+                    return;
+                m_pBlock->setOrigin(OdGePoint3d(data.bpx, data.bpy, data.bpz));
+                m_pBlock->setIsFromExternalReference((data.flags & 4) != 0);
+            });
+    }
+
+    void endBlock() override
+    {
+        guarded(
+            [&]
+            {
+                closeGroups();
+                flushPending();
+                m_pBlock.release();
+            });
+    }
+
+    // --- entities -------------------------------------------------------------------------
+
+    void addLine(const DL_LineData& d) override
+    {
+        add<OdDbLine>(
+            [&](OdDbLine* p)
+            {
+                p->setStartPoint(OdGePoint3d(d.x1, d.y1, d.z1));
+                p->setEndPoint(OdGePoint3d(d.x2, d.y2, d.z2));
+                p->setThickness(m_previous.thickness);
+                p->setNormal(extrusion());
+            });
+    }
+
+    void addCircle(const DL_CircleData& d) override
+    {
+        add<OdDbCircle>(
+            [&](OdDbCircle* p)
+            {
+                p->setCenter(OdGePoint3d(d.cx, d.cy, d.cz));
+                p->setRadius(d.radius);
+                p->setThickness(m_previous.thickness);
+                p->setNormal(extrusion());
+            });
+    }
+
+    void addArc(const DL_ArcData& d) override
+    {
+        add<OdDbArc>(
+            [&](OdDbArc* p)
+            {
+                p->setCenter(OdGePoint3d(d.cx, d.cy, d.cz));
+                p->setRadius(d.radius);
+                p->setStartAngle(radians(d.angle1));
+                p->setEndAngle(radians(d.angle2));
+                p->setThickness(m_previous.thickness);
+                p->setNormal(extrusion());
+            });
+    }
+
+    void addEllipse(const DL_EllipseData& d) override
+    {
+        add<OdDbEllipse>(
+            [&](OdDbEllipse* p)
+            {
+                p->setCenter(OdGePoint3d(d.cx, d.cy, d.cz));
+                p->setMajorAxis(OdGeVector3d(d.mx, d.my, d.mz));
+                p->setRadiusRatio(d.ratio);
+                p->setStartParam(d.angle1);
+                p->setEndParam(d.angle2);
+                p->setNormal(extrusion());
+            });
+    }
+
+    void addPoint(const DL_PointData& d) override
+    {
+        add<OdDbPoint>(
+            [&](OdDbPoint* p)
+            {
+                p->setPosition(OdGePoint3d(d.x, d.y, d.z));
+                p->setThickness(m_previous.thickness);
+                p->setNormal(extrusion());
+            });
+    }
+
+    void addPolyline(const DL_PolylineData& d) override
+    {
+        guarded(
+            [&]
+            {
+                flushPending();
+                const bool light = m_previous.kind == "LWPOLYLINE";
+                if (!light && (d.flags & (16 | 64)) != 0)
+                {
+                    skip("POLYLINE"); // polygon and polyface meshes
+                    m_skipVertices = true;
+                    return;
+                }
+                m_skipVertices = false;
+                OdDbEntityPtr pEnt;
+                if (light)
+                {
+                    OdDbPolylinePtr p = OdDbPolyline::createObject();
+                    p->setClosed((d.flags & 1) != 0);
+                    p->setElevation(d.elevation);
+                    p->setConstantWidth(m_previous.constantWidth);
+                    p->setThickness(m_previous.thickness);
+                    p->setNormal(extrusion());
+                    m_widths = m_previous.widths;
+                    pEnt = p;
+                }
+                else if ((d.flags & 8) != 0)
+                {
+                    OdDb3dPolylinePtr p = OdDb3dPolyline::createObject();
+                    p->setClosed((d.flags & 1) != 0);
+                    pEnt = p;
+                }
+                else
+                {
+                    OdDb2dPolylinePtr p = OdDb2dPolyline::createObject();
+                    p->setClosed((d.flags & 1) != 0);
+                    p->setElevation(d.elevation);
+                    p->setThickness(m_previous.thickness);
+                    p->setNormal(extrusion());
+                    if ((d.flags & 2) != 0)
+                        p->setPolyType(OdDb::k2dFitCurvePoly);
+                    else if ((d.flags & 4) != 0)
+                        p->setPolyType(OdDb::k2dCubicSplinePoly);
+                    pEnt = p;
+                }
+                setTraits(pEnt.get());
+                startPending(pEnt);
+            });
+    }
+
+    void addVertex(const DL_VertexData& d) override
+    {
+        guarded(
+            [&]
+            {
+                if (m_skipVertices || m_pPending.isNull())
+                    return;
+                switch (m_pPending->entityKind())
+                {
+                case OdDb::kEntityPolyline:
+                {
+                    OdDbPolyline* p = static_cast<OdDbPolyline*>(m_pPending.get());
+                    const unsigned int i = p->numVerts();
+                    double sw = 0.0, ew = 0.0;
+                    if (i < m_widths.size())
+                    {
+                        sw = m_widths[i].first;
+                        ew = m_widths[i].second;
+                    }
+                    p->addVertexAt(i, OdGePoint2d(d.x, d.y), d.bulge, sw, ew);
+                    break;
+                }
+                case OdDb::kEntity2dPolyline:
+                {
+                    // Spline frame control points (flag 16) are not part of the curve drawn.
+                    if (m_previous.hasFlags && (m_previous.flags & 16) != 0)
+                        break;
+                    OdDbPolylineVertex v;
+                    v.point.set(d.x, d.y);
+                    v.bulge = d.bulge;
+                    static_cast<OdDb2dPolyline*>(m_pPending.get())->appendVertex(v);
+                    break;
+                }
+                case OdDb::kEntity3dPolyline:
+                    if (m_previous.hasFlags && (m_previous.flags & 16) != 0)
+                        break;
+                    static_cast<OdDb3dPolyline*>(m_pPending.get())->appendVertex(OdGePoint3d(d.x, d.y, d.z));
+                    break;
+                default:
+                    break;
+                }
+            });
+    }
+
+    void endSequence() override
+    {
+        guarded(
+            [&]
+            {
+                m_skipVertices = false;
+                flushPending();
+            });
+    }
+
+    void addSpline(const DL_SplineData& d) override
+    {
+        guarded(
+            [&]
+            {
+                flushPending();
+                OdDbSplinePtr p = OdDbSpline::createObject();
+                setTraits(p.get());
+                p->setNormal(extrusion());
+                m_spline = SplineParts();
+                m_spline.degree = static_cast<int>(d.degree);
+                m_spline.flags = d.flags;
+                startPending(p);
+            });
+    }
+
+    void addControlPoint(const DL_ControlPointData& d) override
+    {
+        if (pendingIs(OdDb::kEntitySpline))
+        {
+            m_spline.controlPoints.push_back(OdGePoint3d(d.x, d.y, d.z));
+            m_spline.weights.push_back(d.w);
+        }
+    }
+
+    void addFitPoint(const DL_FitPointData& d) override
+    {
+        if (pendingIs(OdDb::kEntitySpline))
+            m_spline.fitPoints.push_back(OdGePoint3d(d.x, d.y, d.z));
+    }
+
+    void addKnot(const DL_KnotData& d) override
+    {
+        if (pendingIs(OdDb::kEntitySpline))
+            m_spline.knots.push_back(d.k);
+    }
+
+    void addText(const DL_TextData& d) override
+    {
+        add<OdDbText>([&](OdDbText* p) { setText(p, d); });
+    }
+
+    void addMTextChunk(const std::string& text) override { m_mtextChunks += text; }
+
+    void addMText(const DL_MTextData& d) override
+    {
+        add<OdDbMText>(
+            [&](OdDbMText* p)
+            {
+                p->setLocation(OdGePoint3d(d.ipx, d.ipy, d.ipz));
+                p->setNormal(extrusion());
+                if (d.dirx != 0.0 || d.diry != 0.0 || d.dirz != 0.0)
+                    p->setDirection(OdGeVector3d(d.dirx, d.diry, d.dirz));
+                else
+                    p->setDirection(OdGeVector3d(std::cos(d.angle), std::sin(d.angle), 0.0));
+                p->setTextHeight(d.height);
+                p->setWidth(d.width);
+                if (d.attachmentPoint >= 1 && d.attachmentPoint <= 9)
+                    p->setAttachment(static_cast<OdDbMText::AttachmentPoint>(d.attachmentPoint));
+                p->setLineSpacingFactor(d.lineSpacingFactor > 0.0 ? d.lineSpacingFactor : 1.0);
+                p->setContents(textFromDxf(m_mtextChunks + d.text, singleByte()));
+                p->setTextStyleName(styleName(d.style));
+            });
+        m_mtextChunks.clear();
+    }
+
+    void addAttribute(const DL_AttributeData& d) override
+    {
+        guarded(
+            [&]
+            {
+                if (!pendingIs(OdDb::kEntityBlockReference))
+                {
+                    skip("ATTRIB"); // an attribute without its block reference
+                    return;
+                }
+                OdDbAttributePtr p = OdDbAttribute::createObject();
+                setTraits(p.get());
+                setText(p.get(), d);
+                p->setTag(textFromDxf(d.tag, singleByte()));
+                p->setInvisible((m_previous.flags & 1) != 0);
+                p->setConstant((m_previous.flags & 2) != 0);
+                m_attributes.push_back(p);
+            });
+    }
+
+    void addSolid(const DL_SolidData& d) override
+    {
+        add<OdDbSolid>([&](OdDbSolid* p) { setQuad(p, d); });
+    }
+
+    void addTrace(const DL_TraceData& d) override
+    {
+        add<OdDbTrace>([&](OdDbTrace* p) { setQuad(p, d); });
+    }
+
+    void add3dFace(const DL_3dFaceData& d) override
+    {
+        add<OdDbFace>(
+            [&](OdDbFace* p)
+            {
+                for (int i = 0; i < 4; ++i)
+                {
+                    p->setVertexAt(i, OdGePoint3d(d.x[i], d.y[i], d.z[i]));
+                    if ((m_previous.flags & (1 << i)) != 0)
+                        p->makeEdgeInvisibleAt(i);
+                }
+            });
+    }
+
+    void addHatch(const DL_HatchData& d) override
+    {
+        guarded(
+            [&]
+            {
+                flushPending();
+                OdDbHatchPtr p = OdDbHatch::createObject();
+                setTraits(p.get());
+                p->setNormal(extrusion());
+                p->setPattern(OdDbHatch::kPreDefined,
+                              d.solid ? OdString(OD_T("SOLID")) : textFromDxf(d.pattern, true));
+                p->setPatternScale(d.scale);
+                p->setPatternAngle(radians(d.angle));
+                m_loop.reset();
+                startPending(p);
+            });
+    }
+
+    void addHatchLoop(const DL_HatchLoopData&) override
+    {
+        guarded(
+            [&]
+            {
+                if (!pendingIs(OdDb::kEntityHatch))
+                    return;
+                closeLoop();
+                m_loop.open = true;
+            });
+    }
+
+    void addHatchEdge(const DL_HatchEdgeData& e) override
+    {
+        guarded(
+            [&]
+            {
+                if (!pendingIs(OdDb::kEntityHatch) || !m_loop.open)
+                    return;
+                addEdge(e);
+            });
+    }
+
+    void addInsert(const DL_InsertData& d) override
+    {
+        guarded(
+            [&]
+            {
+                flushPending();
+                OdDbBlockReferencePtr p;
+                if (d.cols > 1 || d.rows > 1)
+                {
+                    OdDbMInsertBlockPtr m = OdDbMInsertBlock::createObject();
+                    m->setColumns(static_cast<OdUInt16>(std::min(d.cols, 32767)));
+                    m->setRows(static_cast<OdUInt16>(std::min(d.rows, 32767)));
+                    m->setColumnSpacing(d.colSp);
+                    m->setRowSpacing(d.rowSp);
+                    p = m;
+                }
+                else
+                {
+                    p = OdDbBlockReference::createObject();
+                }
+                setTraits(p.get());
+                p->setBlockTableRecord(blockId(d.name));
+                p->setPosition(OdGePoint3d(d.ipx, d.ipy, d.ipz));
+                p->setScaleFactors(OdGeScale3d(d.sx, d.sy, d.sz));
+                p->setRotation(radians(d.angle));
+                p->setNormal(extrusion());
+                startPending(p);
+            });
+    }
+
+    void addDimLinear(const DL_DimensionData& d, const DL_DimLinearData& l) override
+    {
+        addDimension(d, OdGePoint3d(l.dpx1, l.dpy1, l.dpz1), OdGePoint3d(l.dpx2, l.dpy2, l.dpz2), nullptr);
+    }
+    void addDimAlign(const DL_DimensionData& d, const DL_DimAlignedData& a) override
+    {
+        addDimension(d, OdGePoint3d(a.epx1, a.epy1, a.epz1), OdGePoint3d(a.epx2, a.epy2, a.epz2), nullptr);
+    }
+    void addDimRadial(const DL_DimensionData& d, const DL_DimRadialData& r) override
+    {
+        const OdGePoint3d third(r.dpx, r.dpy, r.dpz);
+        addDimension(d, OdGePoint3d(), OdGePoint3d(), &third);
+    }
+    void addDimDiametric(const DL_DimensionData& d, const DL_DimDiametricData& r) override
+    {
+        const OdGePoint3d third(r.dpx, r.dpy, r.dpz);
+        addDimension(d, OdGePoint3d(), OdGePoint3d(), &third);
+    }
+    void addDimAngular(const DL_DimensionData& d, const DL_DimAngular2LData& a) override
+    {
+        const OdGePoint3d third(a.dpx3, a.dpy3, a.dpz3);
+        addDimension(d, OdGePoint3d(a.dpx1, a.dpy1, a.dpz1), OdGePoint3d(a.dpx2, a.dpy2, a.dpz2), &third);
+    }
+    void addDimAngular3P(const DL_DimensionData& d, const DL_DimAngular3PData& a) override
+    {
+        const OdGePoint3d third(a.dpx3, a.dpy3, a.dpz3);
+        addDimension(d, OdGePoint3d(a.dpx1, a.dpy1, a.dpz1), OdGePoint3d(a.dpx2, a.dpy2, a.dpz2), &third);
+    }
+    void addDimOrdinate(const DL_DimensionData& d, const DL_DimOrdinateData& o) override
+    {
+        addDimension(d, OdGePoint3d(o.dpx1, o.dpy1, o.dpz1), OdGePoint3d(o.dpx2, o.dpy2, o.dpz2), nullptr);
+    }
+
+private:
+    struct SplineParts
+    {
+        int degree = 3;
+        int flags = 0;
+        OdGePoint3dArray controlPoints;
+        OdGeDoubleArray weights;
+        OdGeDoubleArray knots;
+        OdGePoint3dArray fitPoints;
+    };
+
+    struct Loop
+    {
+        bool open = false;
+        OdGePoint2dArray vertices;
+        OdGeDoubleArray bulges;
+        void reset()
+        {
+            open = false;
+            vertices.clear();
+            bulges.clear();
+        }
+    };
+
+    struct ActiveVport
+    {
+        bool isActive = false;
+        bool seen = false;
+        bool done = false;
+        OdGePoint2d center;
+        double height = 0.0;
+        double aspect = 0.0;
+    };
+
+    template <class F> void guarded(F f)
+    {
+        if (m_error)
+            return;
+        try
+        {
+            f();
+        }
+        catch (const OdError& e)
+        {
+            m_error = std::make_unique<OdError>(e);
+        }
+        catch (const std::exception& e)
+        {
+            m_error = std::make_unique<OdError>(eInvalidInput, OdString(e.what()));
+        }
+    }
+
+    bool singleByte() const
+    {
+        // Drawings before 2007 (AC1021) store text in their code page.
+        return !m_version.empty() && m_version < "AC1021";
+    }
+
+    OdString styleName(const std::string& style) const
+    {
+        return style.empty() ? OdString(OD_T("Standard")) : textFromDxf(style, singleByte());
+    }
+
+    OdGeVector3d extrusion()
+    {
+        const DL_Extrusion* e = getExtrusion();
+        if (!e)
+            return OdGeVector3d::kZAxis;
+        const double* dir = e->getDirection();
+        const OdGeVector3d n(dir[0], dir[1], dir[2]);
+        return n.length() > 0.0 ? n : OdGeVector3d::kZAxis;
+    }
+
+    static OdDbBlockTableRecordPtr openBlock(const OdDbObjectId& id)
+    {
+        return OdDbBlockTableRecord::cast(id.openObject(OdDb::kForWrite).get());
+    }
+
+    OdDbObjectId layerId(const std::string& name)
+    {
+        if (name == m_lastLayerName && !m_lastLayerId.isNull())
+            return m_lastLayerId;
+        const std::string key = upper(name.empty() ? std::string("0") : name);
+        auto it = m_layers.find(key);
+        OdDbObjectId id;
+        if (it != m_layers.end())
+        {
+            id = it->second;
+        }
+        else
+        {
+            // Layers the table does not list are made with the defaults.
+            OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
+            pLayer->setName(textFromDxf(name, singleByte()));
+            id = m_pLayerTable->add(pLayer);
+            m_layers[key] = id;
+        }
+        m_lastLayerName = name;
+        m_lastLayerId = id;
+        return id;
+    }
+
+    OdDbObjectId blockId(const std::string& name)
+    {
+        const std::string key = upper(name);
+        auto it = m_blocks.find(key);
+        if (it != m_blocks.end())
+            return it->second;
+        // Blocks may be used before they are defined: the record is made at the first use.
+        OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+        pBlock->setName(textFromDxf(name, singleByte()));
+        const OdDbObjectId id = m_pBlockTable->add(pBlock);
+        m_blocks[key] = id;
+        return id;
+    }
+
+    // The block the next entity goes to: the block being defined, else model or paper space.
+    OdDbBlockTableRecord* target()
+    {
+        if (m_section == Section::Blocks)
+            return m_pBlock.get();
+        if (m_section != Section::Entities)
+            return nullptr;
+        return attributes.isInPaperSpace() ? m_pPaper.get() : m_pModel.get();
+    }
+
+    void setTraits(OdDbEntity* p)
+    {
+        p->setLayer(layerId(attributes.getLayer()));
+        p->setColor(colorOf(attributes.getColor(), attributes.getColor24()));
+        p->setLineWeight(OdDb::lineWeightFromValue(attributes.getWidth()));
+        const std::string& lt = attributes.getLinetype();
+        if (!lt.empty() && upper(lt) != "BYLAYER")
+            p->setLinetype(textFromDxf(lt, singleByte()));
+        if (attributes.getLinetypeScale() > 0.0)
+            p->setLinetypeScale(attributes.getLinetypeScale());
+        if (m_previous.visibility == 1)
+            p->setVisibility(OdDb::kInvisible);
+    }
+
+    // Traits from the groups, for the kinds dxflib does not report.
+    void setTraitsFromGroups(OdDbEntity* p, const Groups& g)
+    {
+        const std::string* layer = g.find(8);
+        p->setLayer(layerId(layer ? *layer : std::string("0")));
+        const std::string* c24 = g.find(420);
+        p->setColor(colorOf(g.integer(62, 256), c24 ? toInt(*c24) : -1));
+        p->setLineWeight(OdDb::lineWeightFromValue(g.integer(370, -1)));
+        if (const std::string* lt = g.find(6))
+            p->setLinetype(textFromDxf(*lt, singleByte()));
+        if (g.visibility == 1)
+            p->setVisibility(OdDb::kInvisible);
+    }
+
+    OdDbBlockTableRecord* targetFromGroups(const Groups& g)
+    {
+        if (m_section == Section::Blocks)
+            return m_pBlock.get();
+        return g.integer(67) == 1 ? m_pPaper.get() : m_pModel.get();
+    }
+
+    // Makes, fills and appends a simple entity.
+    template <class T, class F> void add(F fill)
+    {
+        guarded(
+            [&]
+            {
+                flushPending();
+                OdDbBlockTableRecord* pBlock = target();
+                if (!pBlock)
+                    return;
+                OdSmartPtr<T> p = T::createObject();
+                setTraits(p.get());
+                fill(p.get());
+                pBlock->appendOdDbEntity(p.get());
+            });
+    }
+
+    bool pendingIs(OdDb::EntityKind kind) const
+    {
+        return !m_pPending.isNull() && m_pPending->entityKind() == kind;
+    }
+
+    // An entity whose parts come in later reports; it is appended once complete.
+    void startPending(const OdDbEntityPtr& pEnt)
+    {
+        m_pPending = pEnt;
+        m_pPendingBlock = target();
+        m_attributes.clear();
+    }
+
+    void flushPending()
+    {
+        if (m_pPending.isNull())
+            return;
+        if (m_pPending->entityKind() == OdDb::kEntitySpline)
+        {
+            const bool rational = (m_spline.flags & 4) != 0;
+            OdDbSpline* pSpline = static_cast<OdDbSpline*>(m_pPending.get());
+            pSpline->setNurbsData(m_spline.degree, (m_spline.flags & 1) != 0, (m_spline.flags & 2) != 0,
+                                  m_spline.controlPoints, m_spline.knots,
+                                  rational ? m_spline.weights : OdGeDoubleArray());
+            pSpline->setFitPoints(m_spline.fitPoints);
+            m_spline = SplineParts();
+        }
+        else if (m_pPending->entityKind() == OdDb::kEntityHatch)
+        {
+            closeLoop();
+        }
+        OdDbEntityPtr pEnt = m_pPending;
+        m_pPending.release();
+        OdDbBlockTableRecordPtr pBlock = m_pPendingBlock;
+        m_pPendingBlock.release();
+        std::vector<OdDbAttributePtr> attributes;
+        attributes.swap(m_attributes);
+        if (pBlock.isNull())
+            return;
+        const OdDbObjectId id = pBlock->appendOdDbEntity(pEnt.get());
+        if (!attributes.empty())
+        {
+            OdDbBlockReferencePtr pRef = OdDbBlockReference::cast(id.openObject(OdDb::kForWrite).get());
+            for (const OdDbAttributePtr& pAttr : attributes)
+                pRef->appendAttribute(pAttr.get());
+        }
+    }
+
+    template <class Data> void setText(OdDbText* p, const Data& d)
+    {
+        p->setPosition(OdGePoint3d(d.ipx, d.ipy, d.ipz));
+        p->setAlignmentPoint(OdGePoint3d(d.apx, d.apy, d.apz));
+        p->setHeight(d.height);
+        p->setWidthFactor(d.xScaleFactor > 0.0 ? d.xScaleFactor : 1.0);
+        p->setRotation(d.angle);
+        p->setOblique(m_previous.oblique);
+        p->setThickness(m_previous.thickness);
+        p->mirrorInX((d.textGenerationFlags & 2) != 0);
+        p->mirrorInY((d.textGenerationFlags & 4) != 0);
+        if (d.hJustification >= 0 && d.hJustification <= 5)
+            p->setHorizontalMode(static_cast<OdDb::TextHorzMode>(d.hJustification));
+        if (d.vJustification >= 0 && d.vJustification <= 3)
+            p->setVerticalMode(static_cast<OdDb::TextVertMode>(d.vJustification));
+        if (p->isDefaultAlignment())
+            p->setAlignmentPoint(p->position());
+        p->setTextString(textFromDxf(d.text, singleByte()));
+        p->setTextStyleName(styleName(d.style));
+        p->setNormal(extrusion());
+    }
+
+    template <class Data> void setQuad(OdDbFilledQuad* p, const Data& d)
+    {
+        for (int i = 0; i < 4; ++i)
+            p->setPointAt(i, OdGePoint3d(d.x[i], d.y[i], d.z[i]));
+        p->setThickness(d.thickness);
+        p->setNormal(extrusion());
+    }
+
+    void addDimension(const DL_DimensionData& d, const OdGePoint3d& xLine1, const OdGePoint3d& xLine2,
+                      const OdGePoint3d* third)
+    {
+        add<OdDbDimension>(
+            [&](OdDbDimension* p)
+            {
+                const Groups& g = m_previous;
+                p->setDimensionType(static_cast<OdDbDimension::DimensionType>(std::min(d.type & 7, 6)));
+                if (!g.name.empty())
+                    p->setDimBlockId(blockId(g.name));
+                p->setNormal(extrusion());
+                p->setDefinitionPoint(OdGePoint3d(d.dpx, d.dpy, d.dpz));
+                p->setTextPosition(OdGePoint3d(d.mpx, d.mpy, d.mpz));
+                p->setXLine1Point(xLine1);
+                p->setXLine2Point(xLine2);
+                if (third)
+                    p->setThirdPoint(*third);
+                p->setRotation(radians(g.real(50)));
+                p->setTextRotation(radians(g.real(53)));
+                p->setDimensionText(textFromDxf(d.text, singleByte()));
+                p->setDimensionStyleName(styleName(d.style));
+            });
+    }
+
+    void addViewportFromGroups(const Groups& g)
+    {
+        OdDbBlockTableRecord* pBlock = targetFromGroups(g);
+        if (!pBlock)
+            return;
+        OdDbViewportPtr p = OdDbViewport::createObject();
+        setTraitsFromGroups(p.get(), g);
+        p->setCenterPoint(g.point(10));
+        p->setWidth(g.real(40));
+        p->setHeight(g.real(41));
+        p->setViewCenter(OdGePoint2d(g.real(12), g.real(22)));
+        p->setViewHeight(g.real(45));
+        p->setTwistAngle(radians(g.real(51)));
+        const OdGeVector3d dir(g.real(16), g.real(26), g.real(36, 1.0));
+        p->setViewDirection(dir.length() > 0.0 ? dir : OdGeVector3d::kZAxis);
+        p->setViewTarget(g.point(17));
+        p->setNumber(static_cast<OdInt16>(g.integer(69)));
+        // Status 0: off; flag 0x20000 of group 90: off as well.
+        if (g.integer(68, 1) == 0 || (g.integer(90) & 0x20000) != 0)
+            p->setOff();
+        pBlock->appendOdDbEntity(p.get());
+    }
+
+    void addAttributeDefinitionFromGroups(const Groups& g)
+    {
+        OdDbBlockTableRecord* pBlock = targetFromGroups(g);
+        if (!pBlock)
+            return;
+        OdDbAttributeDefinitionPtr p = OdDbAttributeDefinition::createObject();
+        setTraitsFromGroups(p.get(), g);
+        p->setPosition(g.point(10));
+        p->setAlignmentPoint(g.find(11) ? g.point(11) : g.point(10));
+        p->setHeight(g.real(40));
+        p->setWidthFactor(g.real(41, 1.0) > 0.0 ? g.real(41, 1.0) : 1.0);
+        p->setRotation(radians(g.real(50)));
+        p->setOblique(g.oblique);
+        const int h = g.integer(72), v = g.integer(74);
+        if (h >= 0 && h <= 5)
+            p->setHorizontalMode(static_cast<OdDb::TextHorzMode>(h));
+        if (v >= 0 && v <= 3)
+            p->setVerticalMode(static_cast<OdDb::TextVertMode>(v));
+        const std::string* text = g.find(1);
+        p->setTextString(text ? textFromDxf(*text, singleByte()) : OdString());
+        const std::string* prompt = g.find(3);
+        p->setPrompt(prompt ? textFromDxf(*prompt, singleByte()) : OdString());
+        p->setTag(textFromDxf(g.name, singleByte()));
+        const std::string* style = g.find(7);
+        p->setTextStyleName(styleName(style ? *style : std::string()));
+        p->setInvisible((g.flags & 1) != 0);
+        p->setConstant((g.flags & 2) != 0);
+        pBlock->appendOdDbEntity(p.get());
+    }
+
+    // --- hatch boundaries -----------------------------------------------------------------
+
+    void closeLoop()
+    {
+        if (!m_loop.open || m_pPending.isNull() || m_loop.vertices.isEmpty())
+        {
+            m_loop.reset();
+            return;
+        }
+        static_cast<OdDbHatch*>(m_pPending.get())
+            ->appendLoop(OdDbHatch::kExternal, m_loop.vertices, m_loop.bulges);
+        m_loop.reset();
+    }
+
+    void addEdge(const DL_HatchEdgeData& e)
+    {
+        switch (e.type)
+        {
+        case 0: // a polyline loop: x, y and bulge per vertex
+            for (const std::vector<double>& v : e.vertices)
+            {
+                if (v.size() < 2)
+                    continue;
+                m_loop.vertices.push_back(OdGePoint2d(v[0], v[1]));
+                m_loop.bulges.push_back(v.size() > 2 ? v[2] : 0.0);
+            }
+            break;
+        case 1:
+            m_loop.vertices.push_back(OdGePoint2d(e.x1, e.y1));
+            m_loop.bulges.push_back(0.0);
+            break;
+        case 2:
+        {
+            // Clockwise arcs keep their angles mirrored.
+            const double a1 = e.ccw ? e.angle1 : -e.angle1;
+            double sweep = e.angle2 - e.angle1;
+            while (sweep <= 0.0)
+                sweep += 2.0 * kPi;
+            if (!e.ccw)
+                sweep = -sweep;
+            m_loop.vertices.push_back(
+                OdGePoint2d(e.cx + e.radius * std::cos(a1), e.cy + e.radius * std::sin(a1)));
+            m_loop.bulges.push_back(std::tan(sweep / 4.0));
+            break;
+        }
+        case 3:
+        {
+            const OdGeVector2d major(e.mx, e.my);
+            const OdGeVector2d minor(-e.my * e.ratio, e.mx * e.ratio);
+            double t1 = e.ccw ? e.angle1 : -e.angle1;
+            double sweep = e.angle2 - e.angle1;
+            while (sweep <= 0.0)
+                sweep += 2.0 * kPi;
+            if (!e.ccw)
+                sweep = -sweep;
+            const int n = std::max(4, static_cast<int>(std::ceil(std::fabs(sweep) / (2.0 * kPi) * 64.0)));
+            for (int i = 0; i < n; ++i)
+            {
+                const double t = t1 + sweep * i / n;
+                m_loop.vertices.push_back(OdGePoint2d(e.cx, e.cy) + major * std::cos(t) +
+                                          minor * std::sin(t));
+                m_loop.bulges.push_back(0.0);
+            }
+            break;
+        }
+        case 4:
+            addSplineEdge(e);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Points along a spline edge (de Boor's algorithm), without its end point.
+    void addSplineEdge(const DL_HatchEdgeData& e)
+    {
+        const int p = static_cast<int>(e.degree);
+        const int n = static_cast<int>(e.controlPoints.size());
+        if (p < 1 || n <= p || e.knots.size() != static_cast<size_t>(n + p + 1))
+        {
+            for (const std::vector<double>& c : e.controlPoints)
+                if (c.size() >= 2)
+                {
+                    m_loop.vertices.push_back(OdGePoint2d(c[0], c[1]));
+                    m_loop.bulges.push_back(0.0);
+                }
+            return;
+        }
+        const bool rational = e.weights.size() == static_cast<size_t>(n);
+        const double u0 = e.knots[static_cast<size_t>(p)], u1 = e.knots[static_cast<size_t>(n)];
+        const int steps = 16 * (n - p);
+        std::vector<double> wx(static_cast<size_t>(p + 1)), wy(wx.size()), ww(wx.size());
+        for (int s = 0; s < steps; ++s)
+        {
+            const double u = u0 + (u1 - u0) * s / steps;
+            int k = p;
+            while (k < n - 1 && u >= e.knots[static_cast<size_t>(k + 1)])
+                ++k;
+            for (int j = 0; j <= p; ++j)
+            {
+                const std::vector<double>& c = e.controlPoints[static_cast<size_t>(j + k - p)];
+                const double w = rational ? e.weights[static_cast<size_t>(j + k - p)] : 1.0;
+                wx[static_cast<size_t>(j)] = (c.size() > 0 ? c[0] : 0.0) * w;
+                wy[static_cast<size_t>(j)] = (c.size() > 1 ? c[1] : 0.0) * w;
+                ww[static_cast<size_t>(j)] = w;
+            }
+            for (int r = 1; r <= p; ++r)
+                for (int j = p; j >= r; --j)
+                {
+                    const double left = e.knots[static_cast<size_t>(j + k - p)];
+                    const double right = e.knots[static_cast<size_t>(j + 1 + k - r)];
+                    const double a = right > left ? (u - left) / (right - left) : 0.0;
+                    const size_t jj = static_cast<size_t>(j);
+                    wx[jj] = (1.0 - a) * wx[jj - 1] + a * wx[jj];
+                    wy[jj] = (1.0 - a) * wy[jj - 1] + a * wy[jj];
+                    ww[jj] = (1.0 - a) * ww[jj - 1] + a * ww[jj];
+                }
+            const size_t last = static_cast<size_t>(p);
+            const double w = ww[last] != 0.0 ? ww[last] : 1.0;
+            m_loop.vertices.push_back(OdGePoint2d(wx[last] / w, wy[last] / w));
+            m_loop.bulges.push_back(0.0);
+        }
+    }
+
+    // --- header and layouts ---------------------------------------------------------------
+
+    void applyHeaderVariable()
+    {
+        if (m_headerName.empty())
+            return;
+        const OdGePoint3d& p = m_headerPoint;
+        const std::string& n = m_headerName;
+        if (n == "$EXTMIN")
+            m_pDb->setEXTMIN(p);
+        else if (n == "$EXTMAX")
+            m_pDb->setEXTMAX(p);
+        else if (n == "$LIMMIN")
+            m_pDb->setLIMMIN(p.convert2d());
+        else if (n == "$LIMMAX")
+            m_pDb->setLIMMAX(p.convert2d());
+        else if (n == "$PEXTMIN")
+            m_pDb->setPEXTMIN(p);
+        else if (n == "$PEXTMAX")
+            m_pDb->setPEXTMAX(p);
+        else if (n == "$PLIMMIN")
+            m_pDb->setPLIMMIN(p.convert2d());
+        else if (n == "$PLIMMAX")
+            m_pDb->setPLIMMAX(p.convert2d());
+        else if (n == "$MEASUREMENT")
+            m_pDb->setMEASUREMENT(m_headerInt == 1 ? OdDb::kMetric : OdDb::kEnglish);
+        else if (n == "$PSTYLEMODE")
+            m_pDb->setPSTYLEMODE(m_headerInt != 0);
+        else if (n == "$TILEMODE")
+            m_paperCurrent = m_headerInt == 0;
+        m_headerName.clear();
+    }
+
+    void applyHeader()
+    {
+        applyHeaderVariable();
+        if (!m_activeVport.seen)
+            return;
+        OdDbViewportTableRecordPtr pActive = OdDbViewportTableRecord::cast(
+            OdDbSymbolTable::cast(m_pDb->getViewportTableId().openObject().get())
+                ->getAt(OD_T("*Active"))
+                .openObject(OdDb::kForWrite)
+                .get());
+        if (pActive.isNull())
+            return;
+        pActive->setCenterPoint(m_activeVport.center);
+        pActive->setHeight(m_activeVport.height);
+        pActive->setWidth(m_activeVport.height * m_activeVport.aspect);
+    }
+
+    // The layouts of the file onto their blocks: the model layout and the first paper
+    // layout ("*Paper_Space") are the database's own, renamed; the others get layouts.
+    void applyLayouts()
+    {
+        applyFileLayouts();
+        // The layout the drawing was last shown in: model space, or the paper layout on
+        // *Paper_Space.
+        if (m_paperCurrent)
+        {
+            OdDbBlockTableRecordPtr pPaper = openBlock(m_pDb->getPaperSpaceId());
+            if (!pPaper.isNull() && !pPaper->getLayoutId().isNull())
+                m_pDb->setCurrentLayout(pPaper->getLayoutId());
+        }
+    }
+
+    void applyFileLayouts()
+    {
+        std::vector<const LayoutRecord*> others;
+        for (const LayoutRecord& rec : m_layouts)
+        {
+            const auto nameIt = m_blockRecordNames.find(rec.blockHandle);
+            const std::string blockName =
+                nameIt == m_blockRecordNames.end() ? std::string() : upper(nameIt->second);
+            if (blockName == "*MODEL_SPACE")
+                setLayout(m_pDb->findLayoutNamed(OD_T("Model")), rec);
+            else if (blockName == "*PAPER_SPACE")
+            {
+                const OdString name = textFromDxf(rec.name, singleByte());
+                const OdDbObjectId current = m_pDb->findLayoutNamed(OD_T("Layout1"));
+                if (name.iCompare(OD_T("Layout1")) != 0 && m_pDb->findLayoutNamed(name).isNull())
+                    m_pDb->renameLayout(OD_T("Layout1"), name);
+                setLayout(current, rec);
+            }
+            else if (!blockName.empty() && m_blocks.count(blockName))
+                others.push_back(&rec);
+        }
+        for (const LayoutRecord* rec : others)
+        {
+            const OdString name = textFromDxf(rec->name, singleByte());
+            if (!m_pDb->findLayoutNamed(name).isNull())
+                continue;
+            const OdDbObjectId blockId = m_blocks[upper(m_blockRecordNames[rec->blockHandle])];
+            OdDbBlockTableRecordPtr pBlock = openBlock(blockId);
+            if (pBlock.isNull() || pBlock->isLayout())
+                continue;
+            OdDbLayoutPtr pLayout = OdDbLayout::createObject();
+            pLayout->setLayoutName(name);
+            pLayout->setModelType(false);
+            pLayout->setBlockTableRecordId(blockId);
+            OdDbDictionaryPtr pDict =
+                OdDbDictionary::cast(m_pDb->getLayoutDictionaryId(true).openObject(OdDb::kForWrite).get());
+            const OdDbObjectId layoutId = pDict->setAt(name, pLayout.get());
+            pBlock->setLayoutId(layoutId);
+            setLayout(layoutId, *rec);
+        }
+    }
+
+    // The tab order and page setup the file gives the layout; the layout stays of its type.
+    void setLayout(const OdDbObjectId& layoutId, const LayoutRecord& rec)
+    {
+        OdDbLayoutPtr pLayout = OdDbLayout::cast(layoutId.openObject(OdDb::kForWrite).get());
+        if (pLayout.isNull())
+            return;
+        pLayout->setTabOrder(rec.tabOrder);
+        OdDbPlotSettingsImpl* p = OdDbPlotSettingsImpl::getImpl(pLayout.get());
+        const bool model = pLayout->modelType();
+        *p = rec.page;
+        p->setFlag(OdDbPlotSettings::kModelType, model);
+        p->m_plotSettingsName = textFromDxf(rec.pageName, singleByte());
+        p->m_plotCfgName = textFromDxf(rec.deviceName, singleByte());
+        p->m_canonicalMediaName = textFromDxf(rec.mediaName, singleByte());
+        p->m_styleSheet = textFromDxf(rec.styleSheet, singleByte());
+    }
+
+    OdDbDatabase* m_pDb;
+    ReadReport& m_report;
+    OdDbSymbolTablePtr m_pBlockTable;
+    OdDbSymbolTablePtr m_pLayerTable;
+    OdDbSymbolTablePtr m_pTextStyleTable;
+    OdDbBlockTableRecordPtr m_pModel;
+    OdDbBlockTableRecordPtr m_pPaper;
+    OdDbBlockTableRecordPtr m_pBlock;                       // the block being defined
+    std::unordered_map<std::string, OdDbObjectId> m_layers; // by upper-case name
+    std::unordered_map<std::string, OdDbObjectId> m_blocks;
+    std::string m_lastLayerName;
+    OdDbObjectId m_lastLayerId;
+
+    Section m_section = Section::None;
+    bool m_wantSectionName = false;
+    bool m_sawFirst = false;
+    bool m_sawSection = false;
+    bool m_sawEof = false;
+    bool m_notDxf = false;
+    std::unique_ptr<OdError> m_error;
+    std::string m_version;
+    std::string m_codePage;
+
+    Groups m_current;  // the object whose groups are coming in
+    Groups m_previous; // the object dxflib reports now
+
+    std::string m_headerName;
+    OdGePoint3d m_headerPoint;
+    int m_headerInt = 0;
+    bool m_paperCurrent = false;
+    ActiveVport m_activeVport;
+    std::string m_recordHandle;
+    std::unordered_map<std::string, std::string> m_blockRecordNames; // by upper-case handle
+    LayoutRecord m_layout;
+    bool m_inLayoutClass = false;
+    bool m_inPlotSettingsClass = false;
+    std::vector<LayoutRecord> m_layouts;
+
+    OdDbEntityPtr m_pPending;
+    OdDbBlockTableRecordPtr m_pPendingBlock;
+    std::vector<OdDbAttributePtr> m_attributes;
+    std::vector<std::pair<double, double>> m_widths;
+    bool m_skipVertices = false;
+    SplineParts m_spline;
+    Loop m_loop;
+    std::string m_mtextChunks;
+};
+
+// dxflib sizes its arrays by the counts an entity gives (vertices of light-weight
+// polylines and leaders, knots and points of splines, loops and edges of hatches) and its
+// sums overflow for counts near 2^31. The counts are checked before dxflib sees them: true
+// when every one is in 0 .. 2^22.
+bool countsAreSane(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return true; // dxflib reports what it cannot open
+    const long kMaxCount = 1L << 22;
+    enum Kind
+    {
+        Other,
+        LightPolyline,
+        Spline,
+        Hatch,
+        Leader
+    } kind = Other;
+    std::vector<char> buffer(1 << 16);
+    std::string line;     // a line that spans two reads
+    bool codeLine = true; // code and value lines alternate
+    int code = -1;
+    bool sane = true;
+    auto handle = [&](const char* b, const char* e)
+    {
+        while (e > b && (e[-1] == '\r' || e[-1] == ' '))
+            --e;
+        while (b < e && *b == ' ')
+            ++b;
+        if (codeLine)
+        {
+            code = static_cast<int>(std::strtol(std::string(b, e).c_str(), nullptr, 10));
+        }
+        else if (code == 0)
+        {
+            const std::string name(b, e);
+            kind = name == "LWPOLYLINE" ? LightPolyline
+                   : name == "SPLINE"   ? Spline
+                   : name == "HATCH"    ? Hatch
+                   : name == "LEADER"   ? Leader
+                                        : Other;
+        }
+        else if ((kind == LightPolyline && code == 90) || (kind == Spline && code >= 72 && code <= 74) ||
+                 (kind == Hatch && code >= 91 && code <= 98) || (kind == Leader && code == 76))
+        {
+            const long count = std::strtol(std::string(b, e).c_str(), nullptr, 10);
+            if (count < 0 || count > kMaxCount)
+                sane = false;
+        }
+        codeLine = !codeLine;
+    };
+    size_t got;
+    while (sane && (got = std::fread(buffer.data(), 1, buffer.size(), f)) > 0)
+    {
+        const char* p = buffer.data();
+        const char* end = p + got;
+        while (p < end)
+        {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            if (!nl)
+            {
+                line.append(p, end);
+                break;
+            }
+            if (line.empty())
+                handle(p, nl);
+            else
+            {
+                line.append(p, nl);
+                handle(line.data(), line.data() + line.size());
+                line.clear();
+            }
+            p = nl + 1;
+        }
+    }
+    std::fclose(f);
+    return sane;
+}
+
+OdError readError(OdResult code, const std::string& path, const char* what)
+{
+    return OdError(code, OdString(OD_T("Cannot read the drawing ")) + OdString(path.c_str()) + OD_T(": ") +
+                             OdString(what));
+}
+
+} // namespace
+
+void readFile(OdDbDatabase* database, const std::string& path, ReadReport& report)
+{
+    report = ReadReport();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        throw readError(eFileNotFound, path, "there is no such file");
+    if (std::filesystem::is_directory(path, ec))
+        throw readError(eFileAccessErr, path, "it is a folder");
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw readError(eFileAccessErr, path, "the file cannot be opened");
+    // Binary DXF and DWG are not read; say so rather than "not a drawing".
+    char head[22] = {};
+    in.read(head, sizeof(head));
+    const std::string start(head, static_cast<size_t>(in.gcount()));
+    if (start.compare(0, 18, "AutoCAD Binary DXF") == 0)
+        throw readError(eInvalidInput, path, "binary DXF files are not supported");
+    if (start.size() >= 6 && start.compare(0, 2, "AC") == 0 &&
+        std::isdigit(static_cast<unsigned char>(start[2])) && start.find('\n') == std::string::npos)
+        throw readError(eInvalidInput, path, "DWG files are not supported, only DXF");
+    in.close();
+
+    // dxflib hands over the group stream only when it opens the file itself. Nothing
+    // thrown passes through it: the reader keeps the first error and stops.
+    if (!countsAreSane(path))
+        throw readError(eInvalidInput, path, "an entity gives a count beyond reason");
+
+    Reader reader(database, report);
+    DL_Dxf dxf;
+    try
+    {
+        if (!dxf.in(path, &reader))
+            throw readError(eFileAccessErr, path, "the file cannot be opened");
+    }
+    catch (const std::bad_alloc&)
+    {
+        // dxflib sizes its arrays by the counts the file gives.
+        throw readError(eInvalidInput, path, "the file gives sizes beyond reason (not enough memory)");
+    }
+    catch (const std::exception& e)
+    {
+        throw readError(eInvalidInput, path, e.what());
+    }
+    reader.finish();
+    if (reader.error())
+        throw *reader.error();
+    if (!reader.sawSection() || reader.notDxf())
+        throw readError(eInvalidInput, path, "the file is not a DXF drawing");
+    if (!reader.sawEof())
+        throw readError(eInvalidInput, path, "the file is cut short (no end of file mark)");
+}
+
+} // namespace KvDxf

@@ -1,0 +1,164 @@
+#include "DbEntity.h"
+
+#include "DbSetter.h"
+#include "DbSymbolTable.h"
+#include "DbInternals.h"
+
+#include <cmath>
+
+ODRX_NO_CONS_DEFINE_MEMBERS(OdDbEntity, OdDbObject)
+
+const OdCmEntityColor OdCmEntityColor::kByLayerColor(OdCmEntityColor::kByLayer);
+const OdCmEntityColor OdCmEntityColor::kByBlockColor(OdCmEntityColor::kByBlock);
+
+OdInt16 OdCmEntityColor::colorIndex() const
+{
+    switch (colorMethod())
+    {
+    case kByLayer:
+        return kACIbyLayer;
+    case kByBlock:
+        return kACIbyBlock;
+    case kByACI:
+        return static_cast<OdInt16>(m_value & 0xFF);
+    case kForeground:
+        return kACIforeground;
+    default:
+        return kACInone;
+    }
+}
+
+void OdCmEntityColor::setColorIndex(OdInt16 colorIndex)
+{
+    if (colorIndex == kACIbyLayer)
+        setColorMethod(kByLayer);
+    else if (colorIndex == kACIbyBlock)
+        setColorMethod(kByBlock);
+    else if (colorIndex >= 1 && colorIndex <= 255)
+        m_value = (static_cast<OdUInt32>(kByACI) << 24) | static_cast<OdUInt32>(colorIndex);
+    else
+        setColorMethod(kNone);
+}
+
+OdDb::LineWeight OdDb::lineWeightFromValue(int value)
+{
+    static const int kWeights[] = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
+                                   53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+    if (value == kLnWtByLayer || value == kLnWtByBlock || value == kLnWtByLwDefault)
+        return static_cast<LineWeight>(value);
+    if (value < 0)
+        return kLnWtByLwDefault;
+    int best = kWeights[0];
+    for (int w : kWeights)
+        if (std::abs(w - value) < std::abs(best - value))
+            best = w;
+    return static_cast<LineWeight>(best);
+}
+
+OdDbObjectId OdDbEntity::blockId() const
+{
+    assertReadEnabled();
+    const OdDbObjectId owner = ownerId();
+    const OdDbObject* pOwner = OdDbObjectInternals::peek(owner, true);
+    return pOwner && pOwner->isKindOf(OdDbBlockTableRecord::desc()) ? owner : OdDbObjectId();
+}
+
+OdCmColor OdDbEntity::color() const
+{
+    assertReadEnabled();
+    return m_color;
+}
+
+OD_DEFINE_SETTER(OdDbEntity, setColor, const OdCmColor&, m_color)
+
+OdInt16 OdDbEntity::colorIndex() const
+{
+    assertReadEnabled();
+    return m_color.colorIndex();
+}
+
+void OdDbEntity::setColorIndex(OdInt16 colorIndex)
+{
+    assertWriteEnabled();
+    m_color.setColorIndex(colorIndex);
+}
+
+OdDbObjectId OdDbEntity::layerId() const
+{
+    assertReadEnabled();
+    return m_layerId;
+}
+
+OD_DEFINE_SETTER(OdDbEntity, setLayer, const OdDbObjectId&, m_layerId)
+
+OdString OdDbEntity::layer() const
+{
+    assertReadEnabled();
+    const OdDbSymbolTableRecord* pLayer =
+        static_cast<const OdDbSymbolTableRecord*>(OdDbObjectInternals::peek(m_layerId, true));
+    if (!pLayer || !pLayer->isKindOf(OdDbSymbolTableRecord::desc()))
+        return OdString();
+    return OdDbObjectInternals::recordName(pLayer);
+}
+
+OdString OdDbEntity::linetype() const
+{
+    assertReadEnabled();
+    return m_linetype.isEmpty() ? OdString(OD_T("ByLayer")) : m_linetype;
+}
+
+void OdDbEntity::setLinetype(const OdString& linetypeName)
+{
+    assertWriteEnabled();
+    if (linetypeName.iCompare(OD_T("ByLayer")) == 0)
+        m_linetype = OdString();
+    else
+        m_linetype = linetypeName;
+}
+
+double OdDbEntity::linetypeScale() const
+{
+    assertReadEnabled();
+    return m_linetypeScale;
+}
+
+OD_DEFINE_SETTER(OdDbEntity, setLinetypeScale, double, m_linetypeScale)
+
+OdDb::LineWeight OdDbEntity::lineWeight() const
+{
+    assertReadEnabled();
+    return static_cast<OdDb::LineWeight>(m_lineWeight);
+}
+
+void OdDbEntity::setLineWeight(OdDb::LineWeight lineWeight)
+{
+    assertWriteEnabled();
+    m_lineWeight = static_cast<OdInt16>(lineWeight);
+}
+
+OdDb::Visibility OdDbEntity::visibility() const
+{
+    assertReadEnabled();
+    return m_invisible ? OdDb::kInvisible : OdDb::kVisible;
+}
+
+void OdDbEntity::setVisibility(OdDb::Visibility visibility)
+{
+    assertWriteEnabled();
+    m_invisible = visibility == OdDb::kInvisible;
+}
+
+void OdDbEntity::copyFrom(const OdRxObject* pSource)
+{
+    OdDbObject::copyFrom(pSource);
+    const OdDbEntity* pSrc = dynamic_cast<const OdDbEntity*>(pSource);
+    if (pSrc && pSrc != this)
+    {
+        m_layerId = pSrc->m_layerId;
+        m_linetype = pSrc->m_linetype;
+        m_linetypeScale = pSrc->m_linetypeScale;
+        m_color = pSrc->m_color;
+        m_lineWeight = pSrc->m_lineWeight;
+        m_invisible = pSrc->m_invisible;
+    }
+}

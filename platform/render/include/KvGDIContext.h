@@ -1,0 +1,81 @@
+#pragma once
+
+#include "KvGsMetafileContext.h"
+
+#include <QPen>
+#include <QPointF>
+#include <QVector>
+
+class QPainter;
+namespace KvProgressorUtils
+{
+class Progressor;
+}
+
+// The draw context that paints on a QPainter, in the painter's coordinates (device
+// pixels, y downward): pens in the entities' colours, as wide as their lineweights when
+// the job prints lineweights (else the thinnest pen), brushes for fills, text as text in
+// the painter's font (or as filled outlines when outline output is chosen). Each view is
+// clipped to its viewport.
+class CKvGDIContext : public CKvGsMetafileContext
+{
+public:
+    explicit CKvGDIContext(bool recordVisiblePoints = false);
+    ~CKvGDIContext() override;
+
+    void SetPainter(QPainter* painter) { m_painter = painter; }
+    QPainter* GetPainter() const { return m_painter; }
+    void SetUseTextAntialiasing(bool on) { m_textAntialiasing = on; }
+    bool GetUseTextAntialiasing() const { return m_textAntialiasing; }
+    // True: text of outline fonts is drawn as text; false: as filled outlines.
+    void SetUseTTFOutput(bool asText) { m_ttfAsText = asText; }
+    bool GetUseTTFOutput() const { return m_ttfAsText; }
+    // Printer hints, kept for the devices that pass them on.
+    void SetRasterHint(int hint) { m_rasterHint = hint; }
+    int GetRasterHint() const { return m_rasterHint; }
+    void SetOleHint(int hint) { m_oleHint = hint; }
+    int GetOleHint() const { return m_oleHint; }
+    void SetResolutionColorsTradeoff(int value) { m_resolutionColorsTradeoff = value; }
+    int GetResolutionColorsTradeoff() const { return m_resolutionColorsTradeoff; }
+
+    void BeginUpdate(const CKvViewDrawInfo& drawInfo) override;
+    void EndUpdate() override;
+    void ClearBackground(ODCOLORREF color) override;
+    void OnTraitsModified() override;
+
+    void polylineOut(OdInt32 numPoints, const OdGePoint3d* vertexList) override;
+    void polygonOut(OdInt32 numPoints, const OdGePoint3d* vertexList,
+                    const OdGeVector3d* pNormal = 0) override;
+    void triangleOut(const OdInt32* vertexIndices, const OdGeVector3d* pNormal) override;
+    void shellOut(OdInt32 numLoops, const OdInt32* counts, const OdGePoint3d* vertexList) override;
+    void textOut(const CKvTextRun& text) override;
+
+private:
+    void applyPen();
+    const QVector<QPointF>& toQt(OdInt32 numPoints, const OdGePoint3d* points);
+
+    QPainter* m_painter = nullptr;
+    QVector<QPointF> m_points;
+    QPen m_pen;
+    QColor m_color;
+    bool m_saved = false;
+    bool m_penDirty = true;
+    bool m_textAntialiasing = true;
+    bool m_ttfAsText = true;
+    int m_rasterHint = 6;
+    int m_oleHint = 6;
+    int m_resolutionColorsTradeoff = 50;
+};
+
+// The GDI context of full-screen and plot devices: a GDI context that reports through the
+// device's progressor.
+class CKvGDIFullScreenContext : public CKvGDIContext
+{
+public:
+    CKvGDIFullScreenContext() = default;
+    void SetProgressor(KvProgressorUtils::Progressor* progressor) { m_progressor = progressor; }
+    KvProgressorUtils::Progressor* GetProgressor() const { return m_progressor; }
+
+private:
+    KvProgressorUtils::Progressor* m_progressor = nullptr;
+};

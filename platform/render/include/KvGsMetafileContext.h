@@ -1,0 +1,133 @@
+#pragma once
+
+#include "KvGsMatrixCalculator.h"
+#include "KvGsTraitsCalculator.h"
+#include "KvViewDrawContext.h"
+#include "KvViewDrawInfo.h"
+
+#include "Ge/GeExtents3d.h"
+#include "Ge/GePoint3d.h"
+#include "OdString.h"
+
+#include <vector>
+
+class CKvVectorizer;
+namespace KvProgressorUtils
+{
+class Progressor;
+}
+
+// A run of text to draw: the string and the matrix from the text's own frame to output
+// coordinates. In the text frame the first character's baseline starts at the origin, x
+// runs along the text and one unit is the text height (width factor and obliquing already
+// applied by the matrix, so a character cell is about 0.8 wide).
+struct CKvTextRun
+{
+    OdString text;
+    OdGeMatrix3d textToOutput;
+    // The text height in output units.
+    double outputHeight = 0.0;
+};
+
+// The draw context of the render library that hands geometry to its subclass in output
+// coordinates. The vectoriser walks what is drawn (blocks, traits, curves tessellated to
+// within half an output unit) and calls the outputs below; subclasses write a file or
+// paint. Trait changes call InvalidateContextTraits and OnTraitsModified first.
+//
+// The default outputs: polygonOut breaks a face into triangles (triangleOut with indices
+// into vertexDataList()) and nothing else; shellOut joins the holes to the largest loop
+// and gives the one polygon to polygonOut;
+// polylineOut with indices gathers the points and calls the point form; textOut strokes
+// the text with a simple line font through polylineOut. triangleOut and the point form of
+// polylineOut do nothing here.
+class CKvGsMetafileContext : public CKvViewDrawContext,
+                             public CKvGsTraitsCalculator,
+                             public CKvGsMatrixCalculator
+{
+public:
+    // With the flag set, geometry is also recorded as visible points (SaveVisiblePoint).
+    explicit CKvGsMetafileContext(bool recordVisiblePoints = false);
+    ~CKvGsMetafileContext() override;
+
+    // Keeps a copy of the draw information (with the eye-to-output matrix the subclass
+    // stored in it), sets the matrices, palette and lineweight scale from it.
+    void BeginUpdate(const CKvViewDrawInfo& drawInfo) override;
+    void DrawObject(const OdGiDrawable* pDrawable) override;
+    void EndUpdate() override;
+
+    // Draws every drawable of the view the draw information carries; polls the abort flag
+    // between entities and throws OdEdCancel when it is set or the progressor is cancelled.
+    void DrawView(volatile bool* abortFlag, KvProgressorUtils::Progressor* progressor);
+
+    const CKvViewDrawInfo& GetDrawInfo() const { return m_drawInfo; }
+    bool IsUpdating() const { return m_updating; }
+
+    // Hooks.
+    virtual void ClearBackground(ODCOLORREF) {}
+    virtual void SetClipPath(int /*numPoints*/, const OdGePoint3d* /*points*/) {}
+    virtual void InvalidateContextTraits() {}
+    virtual void SaveTraits() {}
+    virtual void OnTraitsModified() {}
+    virtual void OnTraitsModifiedEx() {}
+    virtual void DrawOwnerDrawDc(const OdGePoint3d& /*origin*/, const OdGeVector3d& /*u*/,
+                                 const OdGeVector3d& /*v*/, const OdGiDrawable* /*drawable*/)
+    {
+    }
+
+    // Outputs, in output coordinates.
+    virtual void polylineOut(OdInt32 numPoints, const OdGePoint3d* vertexList);
+    virtual void polylineOut(OdInt32 numPoints, const OdInt32* vertexIndexList);
+    virtual void polygonOut(OdInt32 numPoints, const OdGePoint3d* vertexList,
+                            const OdGeVector3d* pNormal = 0);
+    virtual void triangleOut(const OdInt32* vertexIndices, const OdGeVector3d* pNormal);
+    // A filled area of several loops (holes by the even-odd rule): counts[i] points each.
+    virtual void shellOut(OdInt32 numLoops, const OdInt32* counts, const OdGePoint3d* vertexList);
+    virtual void textOut(const CKvTextRun& text);
+
+    // The vertex list that index-based outputs refer to.
+    const OdGePoint3d* vertexDataList() const { return m_vertices.data(); }
+    OdInt32 vertexDataCount() const { return static_cast<OdInt32>(m_vertices.size()); }
+
+    void SaveVisiblePoint(const OdGePoint3d& point) { m_visible.addPoint(point); }
+    const OdGeExtents3d& GetVisibleExtents() const { return m_visible; }
+
+    // Objects smaller than an output unit are drawn as points unless this is set.
+    void SetDisableSmallObjectsAsPoints(bool disable) { m_noSmallPoints = disable; }
+    bool IsSmallObjectsAsPointsDisabled() const { return m_noSmallPoints; }
+    // The chord error allowed when curves are tessellated, in output units (0.5).
+    void SetDeviation(double deviation) { m_deviation = deviation; }
+    double GetDeviation() const { return m_deviation; }
+
+    // Strokes the text with the built-in line font: one polyline per stroke, in output
+    // coordinates, through the callback.
+    template <class F> static void StrokeText(const CKvTextRun& text, F&& polyline);
+    // The width of the text in text-frame units (the built-in font's advance).
+    static double TextAdvance(const OdString& text);
+
+protected:
+    // Used by the vectoriser.
+    friend class CKvVectorizer;
+    void ApplyTraits(const CKvDrawTraits& traits);
+    bool RecordsVisiblePoints() const { return m_recordVisible; }
+    std::vector<OdGePoint3d>& VertexBuffer() { return m_vertices; }
+
+private:
+    static void strokeText(const CKvTextRun& text, void (*out)(void*, int, const OdGePoint3d*),
+                           void* closure);
+
+    CKvViewDrawInfo m_drawInfo;
+    std::vector<OdGePoint3d> m_vertices;
+    std::vector<OdInt32> m_indices;
+    OdGeExtents3d m_visible;
+    double m_deviation = 0.5;
+    bool m_recordVisible;
+    bool m_noSmallPoints = false;
+    bool m_updating = false;
+    bool m_traitsApplied = false;
+};
+
+template <class F> void CKvGsMetafileContext::StrokeText(const CKvTextRun& text, F&& polyline)
+{
+    strokeText(
+        text, [](void* c, int n, const OdGePoint3d* p) { (*static_cast<F*>(c))(n, p); }, &polyline);
+}

@@ -1,0 +1,57 @@
+// The extents of drawables, for the SDK's view protocol: the vectoriser drawing into a
+// context that only keeps the box of what reaches it.
+#include "KvGsMetafileContext.h"
+#include "KvVectorizer.h"
+
+#include "AbstractViewPE.h"
+#include "EdCancel.h"
+
+namespace
+{
+class ExtentsContext : public CKvGsMetafileContext
+{
+public:
+    ExtentsContext() : CKvGsMetafileContext(true) { SetDisableSmallObjectsAsPoints(true); }
+    void polylineOut(OdInt32 n, const OdGePoint3d* p) override
+    {
+        for (OdInt32 i = 0; i < n; ++i)
+            m_box.addPoint(p[i]);
+    }
+    void polygonOut(OdInt32 n, const OdGePoint3d* p, const OdGeVector3d*) override { polylineOut(n, p); }
+    void shellOut(OdInt32 loops, const OdInt32* counts, const OdGePoint3d* p) override
+    {
+        for (OdInt32 l = 0; l < loops; ++l)
+        {
+            polylineOut(counts[l], p);
+            p += counts[l];
+        }
+    }
+    OdGeExtents3d m_box;
+};
+
+bool drawableExtents(const OdGiDrawable* drawable, const OdGeMatrix3d& worldToOutput, OdGeExtents3d& extents,
+                     volatile bool* abortFlag)
+{
+    ExtentsContext context;
+    CKvVectorizer vectorizer(context, worldToOutput, false);
+    // A fixed tessellation: the output scale says nothing about the drawing's size here.
+    vectorizer.SetFixedCircleSegments(256);
+    vectorizer.SetAbort(abortFlag, nullptr);
+    try
+    {
+        vectorizer.Draw(drawable);
+    }
+    catch (const OdEdCancel&)
+    {
+        return false;
+    }
+    extents = context.m_box;
+    return extents.isValidExtents();
+}
+
+struct Registration
+{
+    Registration() { odgiSetExtentsFunc(&drawableExtents); }
+};
+const Registration g_registration;
+} // namespace

@@ -1,0 +1,241 @@
+#include "KvGsMetafileContext.h"
+
+#include "KvVectorizer.h"
+#include "KvView.h"
+#include "KvViewImpl.h"
+
+#include "Gi/GiDrawable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+double cross(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c)
+{
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+bool inTriangle(const OdGePoint3d& p, const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c)
+{
+    const double d1 = cross(a, b, p), d2 = cross(b, c, p), d3 = cross(c, a, p);
+    const bool neg = d1 < 0 || d2 < 0 || d3 < 0;
+    const bool pos = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(neg && pos);
+}
+} // namespace
+
+CKvGsMetafileContext::CKvGsMetafileContext(bool recordVisiblePoints) : m_recordVisible(recordVisiblePoints) {}
+
+CKvGsMetafileContext::~CKvGsMetafileContext() = default;
+
+void CKvGsMetafileContext::BeginUpdate(const CKvViewDrawInfo& drawInfo)
+{
+    m_drawInfo = drawInfo;
+    SetMatrixDrawInfo(&m_drawInfo);
+    UpdateModelToOutputMatrix();
+    SetTraitsPalette(m_drawInfo.GetPalette());
+    // Lineweights are millimetres: the output scale comes from the draw information, or
+    // else from the device's pixels per millimetre.
+    SetLineweightScale(m_drawInfo.HasFlag(CKvViewDrawInfo::kPrintLineweights), m_drawInfo.GetPixelsPerMM());
+    m_traitsApplied = false;
+    m_updating = true;
+}
+
+void CKvGsMetafileContext::EndUpdate()
+{
+    m_updating = false;
+}
+
+void CKvGsMetafileContext::ApplyTraits(const CKvDrawTraits& traits)
+{
+    if (SetTraits(traits) || !m_traitsApplied)
+    {
+        m_traitsApplied = true;
+        InvalidateContextTraits();
+        OnTraitsModified();
+    }
+}
+
+void CKvGsMetafileContext::DrawObject(const OdGiDrawable* pDrawable)
+{
+    CKvVectorizer vectorizer(*this, GetWorldToOutputMatrix(),
+                             m_drawInfo.HasFlag(CKvViewDrawInfo::kPlotGeneration));
+    vectorizer.Draw(pDrawable);
+}
+
+void CKvGsMetafileContext::DrawView(volatile bool* abortFlag, KvProgressorUtils::Progressor* progressor)
+{
+    CKvViewImpl* view = dynamic_cast<CKvViewImpl*>(m_drawInfo.GetView());
+    if (!view)
+        return;
+    CKvVectorizer vectorizer(*this, GetWorldToOutputMatrix(),
+                             m_drawInfo.HasFlag(CKvViewDrawInfo::kPlotGeneration));
+    vectorizer.SetAbort(abortFlag, progressor);
+    const OdArray<OdGiDrawablePtr> drawables = view->drawables();
+    for (const OdGiDrawablePtr& d : drawables)
+        vectorizer.Draw(d.get());
+}
+
+void CKvGsMetafileContext::polylineOut(OdInt32, const OdGePoint3d*) {}
+
+void CKvGsMetafileContext::polylineOut(OdInt32 numPoints, const OdInt32* vertexIndexList)
+{
+    if (numPoints <= 0)
+        return;
+    std::vector<OdGePoint3d> pts(numPoints);
+    for (OdInt32 i = 0; i < numPoints; ++i)
+        pts[i] = m_vertices[vertexIndexList[i]];
+    polylineOut(numPoints, pts.data());
+}
+
+void CKvGsMetafileContext::polygonOut(OdInt32 numPoints, const OdGePoint3d* vertexList,
+                                      const OdGeVector3d* pNormal)
+{
+    if (numPoints < 3)
+        return;
+    // Ear clipping in the output plane; the vertex list holds the polygon's points.
+    m_vertices.assign(vertexList, vertexList + numPoints);
+    m_indices.resize(numPoints);
+    double area = 0.0;
+    for (OdInt32 i = 0; i < numPoints; ++i)
+    {
+        m_indices[i] = i;
+        const OdGePoint3d& a = vertexList[i];
+        const OdGePoint3d& b = vertexList[(i + 1) % numPoints];
+        area += a.x * b.y - b.x * a.y;
+    }
+    const double orientation = area >= 0 ? 1.0 : -1.0;
+    std::vector<OdInt32> ring(m_indices);
+    int guard = 0;
+    while (ring.size() > 3 && guard < 4 * numPoints)
+    {
+        bool clipped = false;
+        const size_t n = ring.size();
+        for (size_t i = 0; i < n; ++i)
+        {
+            const OdInt32 ia = ring[(i + n - 1) % n], ib = ring[i], ic = ring[(i + 1) % n];
+            const OdGePoint3d &a = m_vertices[ia], &b = m_vertices[ib], &c = m_vertices[ic];
+            if (cross(a, b, c) * orientation <= 0)
+                continue; // reflex or flat
+            bool empty = true;
+            for (size_t k = 0; k < n && empty; ++k)
+            {
+                const OdInt32 ik = ring[k];
+                const OdGePoint3d& q = m_vertices[ik];
+                // Points on a corner (the two ends of a cut to a hole) do not block.
+                const bool corner =
+                    (q.x == a.x && q.y == a.y) || (q.x == b.x && q.y == b.y) || (q.x == c.x && q.y == c.y);
+                if (ik != ia && ik != ib && ik != ic && !corner && inTriangle(q, a, b, c))
+                    empty = false;
+            }
+            if (!empty)
+                continue;
+            const OdInt32 tri[3] = {ia, ib, ic};
+            triangleOut(tri, pNormal);
+            ring.erase(ring.begin() + i);
+            clipped = true;
+            break;
+        }
+        if (!clipped)
+        {
+            // Not simple (or all flat): a fan finishes it.
+            for (size_t i = 1; i + 1 < ring.size(); ++i)
+            {
+                const OdInt32 tri[3] = {ring[0], ring[i], ring[i + 1]};
+                triangleOut(tri, pNormal);
+            }
+            return;
+        }
+        ++guard;
+    }
+    if (ring.size() == 3)
+    {
+        const OdInt32 tri[3] = {ring[0], ring[1], ring[2]};
+        triangleOut(tri, pNormal);
+    }
+}
+
+void CKvGsMetafileContext::triangleOut(const OdInt32*, const OdGeVector3d*) {}
+
+void CKvGsMetafileContext::shellOut(OdInt32 numLoops, const OdInt32* counts, const OdGePoint3d* vertexList)
+{
+    if (numLoops <= 0)
+        return;
+    if (numLoops == 1)
+    {
+        polygonOut(counts[0], vertexList);
+        return;
+    }
+    // The loop of the largest area is the outline, the others are holes in it. Each hole is
+    // joined to the outline by a cut from its rightmost point to the nearest outline point
+    // to its right, which makes one simple polygon of the lot.
+    struct Loop
+    {
+        std::vector<OdGePoint3d> points;
+        double area = 0.0;
+    };
+    std::vector<Loop> loops(numLoops);
+    size_t outer = 0;
+    for (OdInt32 l = 0; l < numLoops; ++l)
+    {
+        loops[l].points.assign(vertexList, vertexList + counts[l]);
+        vertexList += counts[l];
+        const std::vector<OdGePoint3d>& p = loops[l].points;
+        for (size_t i = 0; i < p.size(); ++i)
+            loops[l].area += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;
+        if (std::fabs(loops[l].area) > std::fabs(loops[outer].area))
+            outer = l;
+    }
+    std::vector<OdGePoint3d> ring = loops[outer].points;
+    std::vector<Loop*> holes;
+    for (size_t l = 0; l < loops.size(); ++l)
+        if (l != outer && loops[l].points.size() >= 3)
+        {
+            // Holes run against the outline.
+            if ((loops[l].area > 0) == (loops[outer].area > 0))
+                std::reverse(loops[l].points.begin(), loops[l].points.end());
+            holes.push_back(&loops[l]);
+        }
+    auto rightmost = [](const std::vector<OdGePoint3d>& p)
+    {
+        size_t best = 0;
+        for (size_t i = 1; i < p.size(); ++i)
+            if (p[i].x > p[best].x)
+                best = i;
+        return best;
+    };
+    std::sort(holes.begin(), holes.end(),
+              [&](const Loop* a, const Loop* b)
+              { return a->points[rightmost(a->points)].x > b->points[rightmost(b->points)].x; });
+    for (const Loop* hole : holes)
+    {
+        const size_t h = rightmost(hole->points);
+        const OdGePoint3d& hp = hole->points[h];
+        size_t best = ring.size();
+        double bestDistance = 1e300;
+        for (size_t pass = 0; pass < 2 && best == ring.size(); ++pass)
+            for (size_t i = 0; i < ring.size(); ++i)
+            {
+                if (pass == 0 && ring[i].x < hp.x)
+                    continue;
+                const double d = ring[i].distanceTo(hp);
+                if (d < bestDistance)
+                {
+                    bestDistance = d;
+                    best = i;
+                }
+            }
+        std::vector<OdGePoint3d> joined(ring.begin(), ring.begin() + best + 1);
+        for (size_t k = 0; k <= hole->points.size(); ++k)
+            joined.push_back(hole->points[(h + k) % hole->points.size()]);
+        joined.insert(joined.end(), ring.begin() + best, ring.end());
+        ring.swap(joined);
+    }
+    polygonOut(OdInt32(ring.size()), ring.data());
+}
+
+void CKvGsMetafileContext::textOut(const CKvTextRun& text)
+{
+    StrokeText(text, [this](int n, const OdGePoint3d* p) { polylineOut(n, p); });
+}

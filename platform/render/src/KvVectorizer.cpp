@@ -1,0 +1,846 @@
+#include "KvVectorizer.h"
+
+#include "KvProgressorUtils.h"
+
+#include "DbBlockReference.h"
+#include "DbCurves.h"
+#include "DbDimension.h"
+#include "DbObjectIterator.h"
+#include "DbPlanarEntities.h"
+#include "DbSymbolTable.h"
+#include "DbText.h"
+#include "DbViewport.h"
+#include "EdCancel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const double kPi = 3.14159265358979323846;
+const double kTwoPi = 2 * kPi;
+// Block references nested deeper than this are taken for a loop and not followed.
+const int kMaxDepth = 32;
+// The progressor is asked once per this many entities (the flag at every entity).
+const unsigned long kProgressorPollMask = 0xFF;
+
+OdGeMatrix3d ocsToWorld(const OdGeVector3d& normal)
+{
+    return OdGeMatrix3d::planeToWorld(normal);
+}
+
+bool isZ(const OdGeVector3d& n)
+{
+    return std::fabs(n.x) < 1e-12 && std::fabs(n.y) < 1e-12 && n.z > 0;
+}
+
+OdDb::LineWeight standardWeight(OdDb::LineWeight w)
+{
+    return w < 0 ? OdDb::kLnWt025 : w;
+}
+
+// The drawing's control codes of single-line text: %%d degree, %%p plus-minus, %%c
+// diameter, %%% percent; %%u and %%o (underline, overline) switch nothing here.
+OdString withControlCodes(const OdString& text)
+{
+    const std::wstring in = text.c_str();
+    if (in.find(L"%%") == std::wstring::npos)
+        return text;
+    std::wstring out;
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        if (in[i] != L'%' || i + 2 >= in.size() || in[i + 1] != L'%')
+        {
+            out += in[i];
+            continue;
+        }
+        const wchar_t code = in[i + 2];
+        switch (code)
+        {
+        case L'd':
+        case L'D':
+            out += wchar_t(0xB0);
+            break;
+        case L'p':
+        case L'P':
+            out += wchar_t(0xB1);
+            break;
+        case L'c':
+        case L'C':
+            out += wchar_t(0x2205);
+            break;
+        case L'%':
+            out += L'%';
+            break;
+        case L'u':
+        case L'U':
+        case L'o':
+        case L'O':
+            break;
+        default:
+            out += in.substr(i, 3);
+            break;
+        }
+        i += 2;
+    }
+    return OdString(out);
+}
+} // namespace
+
+CKvVectorizer::CKvVectorizer(CKvGsMetafileContext& context, const OdGeMatrix3d& worldToOutput,
+                             bool plotGeneration)
+    : m_context(context), m_worldToOutput(worldToOutput), m_plotGeneration(plotGeneration)
+{
+}
+
+void CKvVectorizer::SetAbort(volatile bool* abortFlag, KvProgressorUtils::Progressor* progressor)
+{
+    m_abort = abortFlag;
+    m_progressor = progressor;
+}
+
+void CKvVectorizer::pollAbort()
+{
+    if (m_abort && *m_abort)
+        throw OdEdCancel();
+    if (m_progressor && (m_entities & kProgressorPollMask) == 0 && m_progressor->isCancelled())
+        throw OdEdCancel();
+}
+
+void CKvVectorizer::Draw(const OdGiDrawable* drawable)
+{
+    if (!drawable)
+        return;
+    Frame root;
+    root.toOutput = m_worldToOutput;
+    root.scale = m_worldToOutput.scale();
+    root.byBlockColor.setColorIndex(7);
+    if (const OdDbBlockTableRecord* block = dynamic_cast<const OdDbBlockTableRecord*>(drawable))
+        drawBlock(block, root);
+    else if (const OdDbEntity* entity = dynamic_cast<const OdDbEntity*>(drawable))
+        drawEntity(entity, root);
+}
+
+const CKvVectorizer::LayerInfo& CKvVectorizer::layerOf(const OdDbObjectId& layerId)
+{
+    const void* key = layerId.stub().get();
+    if (key == m_lastLayerKey && m_lastLayer)
+        return *m_lastLayer;
+    auto it = m_layers.find(key);
+    if (it == m_layers.end())
+    {
+        LayerInfo info;
+        info.color.setColorIndex(7);
+        OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(layerId.openObject());
+        if (!layer.isNull())
+        {
+            info.visible =
+                !layer->isOff() && !layer->isFrozen() && (!m_plotGeneration || layer->isPlottable());
+            info.frozen = layer->isFrozen() || (m_plotGeneration && !layer->isPlottable());
+            info.color = layer->color();
+            if (!info.color.isByACI() && !info.color.isByColor())
+                info.color.setColorIndex(7);
+            info.lineWeight = layer->lineWeight();
+            info.isLayerZero = layer->getName() == OD_T("0");
+        }
+        it = m_layers.emplace(key, info).first;
+    }
+    m_lastLayerKey = key;
+    m_lastLayer = &it->second;
+    return it->second;
+}
+
+bool CKvVectorizer::resolveTraits(const OdDbEntity* entity, const Frame& frame, CKvDrawTraits& traits,
+                                  const LayerInfo*& effectiveLayer)
+{
+    const LayerInfo* layer = &layerOf(entity->layerId());
+    if (layer->isLayerZero && frame.layer)
+        layer = frame.layer;
+    effectiveLayer = layer;
+    const OdCmColor c = entity->color();
+    if (c.isByLayer())
+        traits.color = layer->color;
+    else if (c.isByBlock())
+        traits.color = frame.byBlockColor;
+    else if (c.isByACI() || c.isByColor())
+        traits.color = c;
+    else
+        traits.color.setColorIndex(7);
+    const OdDb::LineWeight w = entity->lineWeight();
+    if (w == OdDb::kLnWtByLayer)
+        traits.lineWeight = standardWeight(layer->lineWeight);
+    else if (w == OdDb::kLnWtByBlock)
+        traits.lineWeight = frame.byBlockLineWeight;
+    else
+        traits.lineWeight = standardWeight(w);
+    return !layer->frozen;
+}
+
+void CKvVectorizer::drawBlock(const OdDbBlockTableRecord* block, const Frame& frame)
+{
+    for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step())
+    {
+        OdDbEntityPtr entity = it->entity();
+        if (!entity.isNull())
+            drawEntity(entity.get(), frame);
+    }
+}
+
+void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
+{
+    pollAbort();
+    ++m_entities;
+    if (entity->visibility() == OdDb::kInvisible)
+        return;
+    CKvDrawTraits traits;
+    const LayerInfo* layer = nullptr;
+    if (!resolveTraits(entity, frame, traits, layer))
+        return;
+    const OdDb::EntityKind kind = entity->entityKind();
+    if (kind == OdDb::kEntityBlockReference || kind == OdDb::kEntityDimension)
+    {
+        // The reference's own layer being off hides only what takes its layer.
+        drawInsert(entity, frame, traits, layer);
+        return;
+    }
+    if (!layer->visible)
+        return;
+    m_context.ApplyTraits(traits);
+
+    switch (kind)
+    {
+    case OdDb::kEntityLine:
+    {
+        const OdDbLine* line = static_cast<const OdDbLine*>(entity);
+        const OdGePoint3d pts[2] = {line->startPoint(), line->endPoint()};
+        polyline(frame, pts, 2);
+        break;
+    }
+    case OdDb::kEntityCircle:
+    case OdDb::kEntityArc:
+    {
+        const OdDbCircle* circle =
+            kind == OdDb::kEntityCircle ? static_cast<const OdDbCircle*>(entity) : nullptr;
+        const OdDbArc* arc = kind == OdDb::kEntityArc ? static_cast<const OdDbArc*>(entity) : nullptr;
+        const OdGeVector3d normal = circle ? circle->normal() : arc->normal();
+        const OdGeMatrix3d ocs = ocsToWorld(normal);
+        const OdGePoint3d centerOcs = circle ? circle->center() : arc->center();
+        const OdGePoint3d center = isZ(normal) ? centerOcs : ocs * centerOcs;
+        const double r = circle ? circle->radius() : arc->radius();
+        double start = 0.0, sweep = kTwoPi;
+        if (arc)
+        {
+            start = arc->startAngle();
+            sweep = std::fmod(arc->endAngle() - start, kTwoPi);
+            if (sweep <= 0)
+                sweep += kTwoPi;
+        }
+        const double outR = r * frame.scale;
+        if (culled(frame, center, outR))
+            break;
+        if (outR < 0.5 && !m_context.IsSmallObjectsAsPointsDisabled())
+        {
+            point(frame, center);
+            break;
+        }
+        m_model.clear();
+        appendArc(m_model, center, ocs.getCsXAxis() * r, ocs.getCsYAxis() * r, start, sweep,
+                  arcSegments(outR, sweep), false);
+        polyline(frame, m_model.data(), int(m_model.size()));
+        break;
+    }
+    case OdDb::kEntityEllipse:
+    {
+        const OdDbEllipse* e = static_cast<const OdDbEllipse*>(entity);
+        const OdGeVector3d major = e->majorAxis();
+        const OdGeVector3d minor = e->minorAxis();
+        double sweep = e->endParam() - e->startParam();
+        if (sweep <= 0)
+            sweep += kTwoPi;
+        sweep = std::min(sweep, kTwoPi);
+        const double outR = std::max(major.length(), minor.length()) * frame.scale;
+        if (culled(frame, e->center(), outR))
+            break;
+        m_model.clear();
+        appendArc(m_model, e->center(), major, minor, e->startParam(), sweep, arcSegments(outR, sweep),
+                  false);
+        polyline(frame, m_model.data(), int(m_model.size()));
+        break;
+    }
+    case OdDb::kEntityPolyline:
+    {
+        const OdDbPolyline* pl = static_cast<const OdDbPolyline*>(entity);
+        drawPolylineVertices(frame, pl->vertices(), pl->numVerts(), pl->isClosed(), pl->elevation(),
+                             pl->normal(), pl->getConstantWidth());
+        break;
+    }
+    case OdDb::kEntity2dPolyline:
+    {
+        const OdDb2dPolyline* pl = static_cast<const OdDb2dPolyline*>(entity);
+        drawPolylineVertices(frame, pl->vertices(), pl->numVerts(), pl->isClosed(), pl->elevation(),
+                             pl->normal(), 0.0);
+        break;
+    }
+    case OdDb::kEntity3dPolyline:
+    {
+        const OdDb3dPolyline* pl = static_cast<const OdDb3dPolyline*>(entity);
+        const OdGePoint3dArray& pts = pl->points();
+        polyline(frame, pts.getPtr(), int(pts.size()), pl->isClosed());
+        break;
+    }
+    case OdDb::kEntitySpline:
+    {
+        const OdDbSpline* sp = static_cast<const OdDbSpline*>(entity);
+        const OdGePoint3dArray& ctrl = sp->controlPoints();
+        const OdGeDoubleArray& knots = sp->knots();
+        const int p = sp->degree();
+        const int n = int(ctrl.size());
+        if (n < 2 || p < 1 || int(knots.size()) != n + p + 1)
+        {
+            // No usable curve data: the fit points, else the control polygon.
+            const OdGePoint3dArray& fit = sp->fitPoints();
+            const OdGePoint3dArray& pts = fit.size() >= 2 ? fit : ctrl;
+            polyline(frame, pts.getPtr(), int(pts.size()));
+            break;
+        }
+        const OdGeDoubleArray& weights = sp->weights();
+        const bool rational = int(weights.size()) == n;
+        double lenPx = 0.0;
+        for (int i = 1; i < n; ++i)
+            lenPx += ctrl[i].distanceTo(ctrl[i - 1]);
+        lenPx *= frame.scale;
+        const int samples = std::max(8, std::min(4096, int(std::ceil(lenPx / 3.0))));
+        const double t0 = knots[p], t1 = knots[n];
+        m_model.clear();
+        std::vector<double> wx(p + 1), wy(p + 1), wz(p + 1), ww(p + 1);
+        for (int s = 0; s <= samples; ++s)
+        {
+            const double t = s == samples ? t1 : t0 + (t1 - t0) * s / samples;
+            // The knot span holding t.
+            int k = p;
+            while (k < n - 1 && t >= knots[k + 1])
+                ++k;
+            for (int j = 0; j <= p; ++j)
+            {
+                const OdGePoint3d& c = ctrl[k - p + j];
+                const double w = rational ? weights[k - p + j] : 1.0;
+                wx[j] = c.x * w;
+                wy[j] = c.y * w;
+                wz[j] = c.z * w;
+                ww[j] = w;
+            }
+            // de Boor.
+            for (int r = 1; r <= p; ++r)
+                for (int j = p; j >= r; --j)
+                {
+                    const double lo = knots[k - p + j], hi = knots[k + 1 + j - r];
+                    const double a = hi > lo ? (t - lo) / (hi - lo) : 0.0;
+                    wx[j] = (1 - a) * wx[j - 1] + a * wx[j];
+                    wy[j] = (1 - a) * wy[j - 1] + a * wy[j];
+                    wz[j] = (1 - a) * wz[j - 1] + a * wz[j];
+                    ww[j] = (1 - a) * ww[j - 1] + a * ww[j];
+                }
+            const double w = ww[p] != 0 ? ww[p] : 1.0;
+            m_model.push_back(OdGePoint3d(wx[p] / w, wy[p] / w, wz[p] / w));
+        }
+        polyline(frame, m_model.data(), int(m_model.size()), sp->isClosed() && !sp->isPeriodic());
+        break;
+    }
+    case OdDb::kEntityPoint:
+        point(frame, static_cast<const OdDbPoint*>(entity)->position());
+        break;
+    case OdDb::kEntityText:
+    case OdDb::kEntityAttribute:
+    case OdDb::kEntityAttributeDefinition:
+    {
+        const OdDbText* text = static_cast<const OdDbText*>(entity);
+        if (kind == OdDb::kEntityAttribute && static_cast<const OdDbAttribute*>(entity)->isInvisible())
+            break;
+        // Attribute definitions show in their own space, not through references.
+        if (kind == OdDb::kEntityAttributeDefinition && frame.depth > 0)
+            break;
+        const double h = text->height();
+        const OdString s =
+            withControlCodes(kind == OdDb::kEntityAttributeDefinition && text->textString().isEmpty()
+                                 ? static_cast<const OdDbAttributeDefinition*>(entity)->tag()
+                                 : text->textString());
+        const OdGeVector3d normal = text->normal();
+        const OdGeMatrix3d ocs = ocsToWorld(normal);
+        const double wf = text->widthFactor() > 0 ? text->widthFactor() : 1.0;
+        OdGePoint3d origin = text->position();
+        double height = h, widthFactor = wf;
+        if (!text->isDefaultAlignment())
+        {
+            const OdGePoint3d a = text->alignmentPoint();
+            const double adv = CKvGsMetafileContext::TextAdvance(s) * h * wf;
+            const OdGeVector3d dir(std::cos(text->rotation()), std::sin(text->rotation()), 0);
+            const OdGeVector3d up(-dir.y, dir.x, 0);
+            const OdDb::TextHorzMode hm = text->horizontalMode();
+            double vshift = 0.0;
+            switch (text->verticalMode())
+            {
+            case OdDb::kTextBottom:
+                vshift = 0.2 * h;
+                break;
+            case OdDb::kTextVertMid:
+                vshift = -0.5 * h;
+                break;
+            case OdDb::kTextTop:
+                vshift = -h;
+                break;
+            default:
+                break;
+            }
+            if (hm == OdDb::kTextMid)
+                vshift = -0.5 * h;
+            if (hm == OdDb::kTextCenter || hm == OdDb::kTextMid)
+                origin = a - dir * (adv / 2) + up * vshift;
+            else if (hm == OdDb::kTextRight)
+                origin = a - dir * adv + up * vshift;
+            else if (hm == OdDb::kTextAlign || hm == OdDb::kTextFit)
+            {
+                const OdGePoint3d p0 = text->position();
+                const double len = OdGeVector3d(a.x - p0.x, a.y - p0.y, 0).length();
+                const double base = CKvGsMetafileContext::TextAdvance(s) * h * wf;
+                if (base > 0 && len > 0)
+                {
+                    const double k = len / base;
+                    if (hm == OdDb::kTextAlign)
+                        height = h * k;
+                    else
+                        widthFactor = wf * k;
+                }
+                origin = p0;
+            }
+            else
+                origin = text->position() + up * vshift;
+        }
+        drawText(frame, s, isZ(normal) ? origin : ocs * origin, normal, text->rotation(), height, widthFactor,
+                 text->oblique(), text->isMirroredInX(), text->isMirroredInY());
+        break;
+    }
+    case OdDb::kEntityMText:
+    {
+        const OdDbMText* mt = static_cast<const OdDbMText*>(entity);
+        const double h = mt->textHeight();
+        const std::wstring all = mt->text().c_str();
+        std::vector<std::wstring> lines;
+        size_t from = 0;
+        for (size_t i = 0; i <= all.size(); ++i)
+            if (i == all.size() || all[i] == L'\n')
+            {
+                lines.push_back(all.substr(from, i - from));
+                from = i + 1;
+            }
+        const double spacing = h * 5.0 / 3.0 * (mt->lineSpacingFactor() > 0 ? mt->lineSpacingFactor() : 1.0);
+        const int attach = int(mt->attachment());
+        const int row = (attach - 1) / 3, col = (attach - 1) % 3;
+        const double blockHeight = h + spacing * (lines.size() - 1);
+        double firstBaseline = -h; // below the top
+        if (row == 1)
+            firstBaseline = blockHeight / 2 - h;
+        else if (row == 2)
+            firstBaseline = blockHeight - h;
+        const OdGeVector3d normal = mt->normal();
+        OdGeVector3d dir = mt->direction();
+        if (dir.length() <= 1e-12)
+            dir = OdGeVector3d::kXAxis;
+        dir = dir * (1.0 / dir.length());
+        const OdGeVector3d up = normal.crossProduct(dir);
+        const double rotation = std::atan2(dir.y, dir.x);
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            if (lines[i].empty())
+                continue;
+            const OdString s(lines[i]);
+            const double adv = CKvGsMetafileContext::TextAdvance(s) * h;
+            const double x = col == 0 ? 0.0 : (col == 1 ? -adv / 2 : -adv);
+            const OdGePoint3d origin = mt->location() + dir * x + up * (firstBaseline - spacing * double(i));
+            drawText(frame, s, origin, normal, rotation, h, 1.0, 0.0, false, false);
+        }
+        break;
+    }
+    case OdDb::kEntitySolid:
+    case OdDb::kEntityTrace:
+    {
+        const OdDbFilledQuad* q = static_cast<const OdDbFilledQuad*>(entity);
+        OdGePoint3d p[4];
+        for (int i = 0; i < 4; ++i)
+            q->getPointAt(i, p[i]);
+        const OdGeMatrix3d ocs = ocsToWorld(q->normal());
+        if (!isZ(q->normal()))
+            for (OdGePoint3d& pt : p)
+                pt = ocs * pt;
+        // The stored order is a zig-zag: the outline runs 1, 2, 4, 3.
+        const bool triangle = p[2].isEqualTo(p[3]);
+        const OdGePoint3d outline[4] = {p[0], p[1], p[3], p[2]};
+        polygon(frame, outline, triangle ? 3 : 4);
+        break;
+    }
+    case OdDb::kEntityFace:
+    {
+        const OdDbFace* f = static_cast<const OdDbFace*>(entity);
+        OdGePoint3d p[4];
+        for (int i = 0; i < 4; ++i)
+            f->getVertexAt(i, p[i]);
+        const int n = p[2].isEqualTo(p[3]) ? 3 : 4;
+        polygon(frame, p, n);
+        for (int i = 0; i < n; ++i)
+            if (f->isEdgeVisibleAt(i))
+            {
+                const OdGePoint3d edge[2] = {p[i], p[(i + 1) % n]};
+                polyline(frame, edge, 2);
+            }
+        break;
+    }
+    case OdDb::kEntityHatch:
+    {
+        const OdDbHatch* hatch = static_cast<const OdDbHatch*>(entity);
+        if (!hatch->isSolidFill())
+            break; // patterns are not drawn
+        const OdGeMatrix3d ocs = ocsToWorld(hatch->normal());
+        m_model2.clear();
+        std::vector<OdInt32> counts;
+        OdGePoint2dArray verts;
+        OdGeDoubleArray bulges;
+        for (int l = 0; l < hatch->numLoops(); ++l)
+        {
+            hatch->getLoopAt(l, verts, bulges);
+            const size_t before = m_model2.size();
+            const unsigned int nv = verts.size();
+            for (unsigned int i = 0; i < nv; ++i)
+            {
+                const OdGePoint3d p0(verts[i].x, verts[i].y, hatch->elevation());
+                const OdGePoint3d p1(verts[(i + 1) % nv].x, verts[(i + 1) % nv].y, hatch->elevation());
+                const double b = i < bulges.size() ? bulges[i] : 0.0;
+                m_model2.push_back(ocs * p0);
+                if (b != 0.0)
+                {
+                    const size_t at = m_model2.size();
+                    appendBulge(m_model2, p0, p1, b, frame, ocs);
+                    // appendBulge gives the points after p0 up to p1; p1 starts the next.
+                    if (m_model2.size() > at)
+                        m_model2.pop_back();
+                }
+            }
+            if (m_model2.size() - before >= 3)
+                counts.push_back(OdInt32(m_model2.size() - before));
+            else
+                m_model2.resize(before);
+        }
+        if (counts.empty())
+            break;
+        m_out.resize(m_model2.size());
+        bool finite = true;
+        for (size_t i = 0; i < m_model2.size(); ++i)
+        {
+            m_out[i] = frame.toOutput * m_model2[i];
+            finite = finite && std::isfinite(m_out[i].x) && std::isfinite(m_out[i].y);
+        }
+        if (!finite)
+            break;
+        m_context.shellOut(OdInt32(counts.size()), counts.data(), m_out.data());
+        break;
+    }
+    default:
+        break; // viewports and entities that draw nothing here
+    }
+}
+
+void CKvVectorizer::drawInsert(const OdDbEntity* entity, const Frame& frame, const CKvDrawTraits& traits,
+                               const LayerInfo* layer)
+{
+    if (frame.depth >= kMaxDepth)
+        return;
+    if (entity->entityKind() == OdDb::kEntityDimension)
+    {
+        const OdDbDimension* dim = static_cast<const OdDbDimension*>(entity);
+        const OdGePoint3d at = dim->dimBlockPosition();
+        drawBlockAt(dim->dimBlockId(), OdGeMatrix3d::translation(at.asVector()), frame, traits, layer);
+        return;
+    }
+    const OdDbBlockReference* ref = static_cast<const OdDbBlockReference*>(entity);
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(ref->blockTableRecord().openObject());
+    const OdGePoint3d origin = block.isNull() ? OdGePoint3d::kOrigin : block->origin();
+    const OdGeScale3d s = ref->scaleFactors();
+    const OdGeMatrix3d placement = ocsToWorld(ref->normal()) *
+                                   OdGeMatrix3d::translation(ref->position().asVector()) *
+                                   OdGeMatrix3d::rotation(ref->rotation(), OdGeVector3d::kZAxis);
+    const OdGeMatrix3d local =
+        OdGeMatrix3d::scaling(OdGeVector3d(s.sx, s.sy, s.sz)) * OdGeMatrix3d::translation(-origin.asVector());
+    const OdDbMInsertBlock* minsert = dynamic_cast<const OdDbMInsertBlock*>(ref);
+    const int rows = minsert ? std::max<int>(1, minsert->rows()) : 1;
+    const int cols = minsert ? std::max<int>(1, minsert->columns()) : 1;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+        {
+            OdGeMatrix3d m = placement;
+            if (minsert)
+                m = m * OdGeMatrix3d::translation(
+                            OdGeVector3d(c * minsert->columnSpacing(), r * minsert->rowSpacing(), 0));
+            drawBlockAt(ref->blockTableRecord(), m * local, frame, traits, layer);
+        }
+    // Attributes are placed in the reference's space already.
+    if (ref->numAttributes() == 0)
+        return;
+    Frame attrFrame = frame;
+    attrFrame.byBlockColor = traits.color;
+    attrFrame.byBlockLineWeight = traits.lineWeight;
+    attrFrame.layer = layer;
+    for (OdDbObjectIteratorPtr it = ref->attributeIterator(); !it->done(); it->step())
+    {
+        OdDbEntityPtr attribute = it->entity();
+        if (!attribute.isNull())
+            drawEntity(attribute.get(), attrFrame);
+    }
+}
+
+void CKvVectorizer::drawBlockAt(const OdDbObjectId& blockId, const OdGeMatrix3d& blockToWorld,
+                                const Frame& frame, const CKvDrawTraits& traits, const LayerInfo* layer)
+{
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject());
+    if (block.isNull())
+        return;
+    Frame child;
+    child.toOutput = frame.toOutput * blockToWorld;
+    child.scale = child.toOutput.scale();
+    child.byBlockColor = traits.color;
+    child.byBlockLineWeight = traits.lineWeight;
+    child.layer = layer;
+    child.depth = frame.depth + 1;
+    drawBlock(block.get(), child);
+}
+
+bool CKvVectorizer::culled(const Frame& frame, const OdGePoint3d& center, double outputRadius) const
+{
+    const OdGeExtents3d& clip = m_context.GetClipBox();
+    if (!clip.isValidExtents())
+        return false;
+    const OdGePoint3d c = frame.toOutput * center;
+    return c.x + outputRadius < clip.minPoint().x || c.x - outputRadius > clip.maxPoint().x ||
+           c.y + outputRadius < clip.minPoint().y || c.y - outputRadius > clip.maxPoint().y;
+}
+
+int CKvVectorizer::arcSegments(double outputRadius, double sweep) const
+{
+    if (m_fixedSegments > 0)
+        return std::max(1, int(std::ceil(m_fixedSegments * sweep / kTwoPi)));
+    const double d = m_context.GetDeviation();
+    if (!(outputRadius > d) || !std::isfinite(outputRadius))
+        return std::max(1, int(std::ceil(sweep / (kPi / 2))));
+    const double step = 2.0 * std::acos(1.0 - d / outputRadius);
+    const double n = std::ceil(sweep / step);
+    return int(std::max(1.0, std::min(n, 16384.0)));
+}
+
+void CKvVectorizer::appendArc(std::vector<OdGePoint3d>& out, const OdGePoint3d& c, const OdGeVector3d& xAxis,
+                              const OdGeVector3d& yAxis, double start, double sweep, int segments,
+                              bool skipFirst) const
+{
+    // Rotating the unit vector step by step avoids a sine and cosine per point.
+    const double dt = sweep / segments;
+    const double cd = std::cos(dt), sd = std::sin(dt);
+    double ca = std::cos(start), sa = std::sin(start);
+    out.reserve(out.size() + segments + 1);
+    for (int i = 0; i <= segments; ++i)
+    {
+        if (i == segments)
+        {
+            ca = std::cos(start + sweep);
+            sa = std::sin(start + sweep);
+        }
+        if (i > 0 || !skipFirst)
+            out.push_back(OdGePoint3d(c.x + xAxis.x * ca + yAxis.x * sa, c.y + xAxis.y * ca + yAxis.y * sa,
+                                      c.z + xAxis.z * ca + yAxis.z * sa));
+        const double nc = ca * cd - sa * sd;
+        sa = sa * cd + ca * sd;
+        ca = nc;
+    }
+}
+
+void CKvVectorizer::appendBulge(std::vector<OdGePoint3d>& out, const OdGePoint3d& p0, const OdGePoint3d& p1,
+                                double bulge, const Frame& frame, const OdGeMatrix3d& ocs) const
+{
+    const double dx = p1.x - p0.x, dy = p1.y - p0.y;
+    const double chord = std::sqrt(dx * dx + dy * dy);
+    if (chord <= 0.0)
+        return;
+    const double theta = 4.0 * std::atan(bulge);
+    const double r = chord / (2.0 * std::sin(std::fabs(theta) / 2.0));
+    // The centre lies off the chord's midpoint, to the left for a positive bulge.
+    const double h = (chord / 2.0) / std::tan(theta / 2.0);
+    const OdGePoint3d mid((p0.x + p1.x) / 2, (p0.y + p1.y) / 2, p0.z);
+    const OdGePoint3d c(mid.x - dy / chord * h, mid.y + dx / chord * h, p0.z);
+    const double start = std::atan2(p0.y - c.y, p0.x - c.x);
+    const int segments = arcSegments(r * frame.scale, std::fabs(theta));
+    std::vector<OdGePoint3d> local;
+    appendArc(local, c, OdGeVector3d(r, 0, 0), OdGeVector3d(0, r, 0), start, theta, segments, true);
+    for (const OdGePoint3d& p : local)
+        out.push_back(ocs * p);
+}
+
+void CKvVectorizer::drawPolylineVertices(const Frame& frame, const OdDbPolylineVertex* v, unsigned int n,
+                                         bool closed, double elevation, const OdGeVector3d& normal,
+                                         double constantWidth)
+{
+    if (n == 0)
+        return;
+    const OdGeMatrix3d ocs = ocsToWorld(normal);
+    m_model.clear();
+    m_model.reserve(n + 1);
+    m_widths.clear();
+    const unsigned int segments = closed ? n : n - 1;
+    m_model.push_back(ocs * OdGePoint3d(v[0].point.x, v[0].point.y, elevation));
+    bool wide = constantWidth > 0;
+    for (unsigned int i = 0; i < segments; ++i)
+    {
+        const OdDbPolylineVertex& a = v[i];
+        const OdDbPolylineVertex& b = v[(i + 1) % n];
+        const OdGePoint3d p0(a.point.x, a.point.y, elevation);
+        const OdGePoint3d p1(b.point.x, b.point.y, elevation);
+        const size_t first = m_model.size();
+        if (a.bulge != 0.0)
+            appendBulge(m_model, p0, p1, a.bulge, frame, ocs);
+        else
+            m_model.push_back(ocs * p1);
+        // The widths of every piece of the segment, from its start width to its end width.
+        const double w0 = constantWidth > 0 ? constantWidth : a.startWidth;
+        const double w1 = constantWidth > 0 ? constantWidth : a.endWidth;
+        wide = wide || w0 > 0 || w1 > 0;
+        const size_t pieces = m_model.size() - first;
+        for (size_t k = 0; k < pieces; ++k)
+            m_widths.push_back(std::make_pair(w0 + (w1 - w0) * double(k) / double(pieces),
+                                              w0 + (w1 - w0) * double(k + 1) / double(pieces)));
+    }
+    if (n == 1)
+    {
+        point(frame, m_model[0]);
+        return;
+    }
+    if (!wide)
+    {
+        polyline(frame, m_model.data(), int(m_model.size()));
+        return;
+    }
+    // A wide polyline: each piece becomes a filled band around the centre line.
+    for (size_t i = 0; i + 1 < m_model.size() && i < m_widths.size(); ++i)
+    {
+        const OdGePoint3d& p0 = m_model[i];
+        const OdGePoint3d& p1 = m_model[i + 1];
+        const OdGeVector3d d = p1 - p0;
+        const double len = d.length();
+        const double w0 = m_widths[i].first, w1 = m_widths[i].second;
+        if (len <= 0)
+            continue;
+        if (w0 <= 0 && w1 <= 0)
+        {
+            const OdGePoint3d piece[2] = {p0, p1};
+            polyline(frame, piece, 2);
+            continue;
+        }
+        const OdGeVector3d side = OdGeVector3d(-d.y / len, d.x / len, 0);
+        const OdGePoint3d band[4] = {p0 + side * (w0 / 2), p1 + side * (w1 / 2), p1 - side * (w1 / 2),
+                                     p0 - side * (w0 / 2)};
+        polygon(frame, band, 4);
+    }
+}
+
+void CKvVectorizer::drawText(const Frame& frame, const OdString& text, const OdGePoint3d& origin,
+                             const OdGeVector3d& normal, double rotation, double height, double widthFactor,
+                             double oblique, bool mirrorX, bool mirrorY)
+{
+    if (text.isEmpty() || !(height > 0))
+        return;
+    const OdGeMatrix3d ocs = ocsToWorld(normal);
+    OdGeMatrix3d shape;
+    shape.entry[0][0] = height * widthFactor;
+    shape.entry[0][1] = height * std::tan(oblique);
+    shape.entry[1][1] = height;
+    if (mirrorX)
+        shape = OdGeMatrix3d::scaling(OdGeVector3d(-1, 1, 1)) * shape;
+    if (mirrorY)
+        shape = OdGeMatrix3d::scaling(OdGeVector3d(1, -1, 1)) * shape;
+    OdGeMatrix3d toModel = OdGeMatrix3d::translation(origin.asVector());
+    if (!isZ(normal))
+    {
+        OdGeMatrix3d rot = ocs;
+        toModel = toModel * rot;
+    }
+    toModel = toModel * OdGeMatrix3d::rotation(rotation, OdGeVector3d::kZAxis) * shape;
+    CKvTextRun run;
+    run.text = text;
+    run.textToOutput = frame.toOutput * toModel;
+    run.outputHeight = height * frame.scale;
+    if (run.outputHeight < 0.5)
+    {
+        if (!m_context.IsSmallObjectsAsPointsDisabled())
+            point(frame, origin);
+        return;
+    }
+    m_context.textOut(run);
+}
+
+void CKvVectorizer::polyline(const Frame& frame, const OdGePoint3d* points, int n, bool closed)
+{
+    if (n <= 0)
+        return;
+    m_out.resize(n + (closed ? 1 : 0));
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (int i = 0; i < n; ++i)
+    {
+        const OdGePoint3d p = frame.toOutput * points[i];
+        // Coordinates beyond any range (a broken drawing) are not drawn.
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return;
+        m_out[i] = p;
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    if (closed)
+        m_out[n] = m_out[0];
+    const OdGeExtents3d& clip = m_context.GetClipBox();
+    if (clip.isValidExtents() && (x1 < clip.minPoint().x || x0 > clip.maxPoint().x ||
+                                  y1 < clip.minPoint().y || y0 > clip.maxPoint().y))
+        return;
+    if (m_context.RecordsVisiblePoints())
+    {
+        m_context.SaveVisiblePoint(OdGePoint3d(x0, y0, 0));
+        m_context.SaveVisiblePoint(OdGePoint3d(x1, y1, 0));
+    }
+    if (n > 1 && x1 - x0 < 1.0 && y1 - y0 < 1.0 && !m_context.IsSmallObjectsAsPointsDisabled())
+    {
+        m_context.polylineOut(1, m_out.data());
+        return;
+    }
+    m_context.polylineOut(OdInt32(m_out.size()), m_out.data());
+}
+
+void CKvVectorizer::polygon(const Frame& frame, const OdGePoint3d* points, int n)
+{
+    if (n < 3)
+        return;
+    m_out.resize(n);
+    for (int i = 0; i < n; ++i)
+    {
+        m_out[i] = frame.toOutput * points[i];
+        if (!std::isfinite(m_out[i].x) || !std::isfinite(m_out[i].y))
+            return;
+    }
+    if (m_context.RecordsVisiblePoints())
+        for (int i = 0; i < n; ++i)
+            m_context.SaveVisiblePoint(m_out[i]);
+    m_context.polygonOut(n, m_out.data());
+}
+
+void CKvVectorizer::point(const Frame& frame, const OdGePoint3d& p)
+{
+    const OdGePoint3d out = frame.toOutput * p;
+    if (!std::isfinite(out.x) || !std::isfinite(out.y))
+        return;
+    if (m_context.RecordsVisiblePoints())
+        m_context.SaveVisiblePoint(out);
+    m_context.polylineOut(1, &out);
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "KvGsMetafileContext.h"
+
+#include "DbCurves.h"
+#include "DbObjectId.h"
+#include "Ge/GeMatrix3d.h"
+
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class OdDbEntity;
+class OdDbBlockTableRecord;
+class OdGiDrawable;
+namespace KvProgressorUtils
+{
+class Progressor;
+}
+
+// Walks drawables into a metafile context: block records with their entities, block
+// references through their blocks (nested, with the reference's transform, ByBlock traits
+// and layer "0" taking the reference's layer), dimensions through their blocks. Entities
+// on layers that are off or frozen are left out, and those on layers that do not plot
+// while a plot is generated. Curves are tessellated so that no chord strays more than the
+// context's deviation from the curve in output coordinates; points reach the context in
+// output coordinates.
+class CKvVectorizer
+{
+public:
+    CKvVectorizer(CKvGsMetafileContext& context, const OdGeMatrix3d& worldToOutput, bool plotGeneration);
+
+    // Polled between entities: the flag, and the progressor every few entities.
+    void SetAbort(volatile bool* abortFlag, KvProgressorUtils::Progressor* progressor);
+    // Tessellate every full circle with this many segments instead of by the deviation.
+    void SetFixedCircleSegments(int segments) { m_fixedSegments = segments; }
+
+    void Draw(const OdGiDrawable* drawable);
+    unsigned long EntitiesDrawn() const { return m_entities; }
+
+private:
+    struct LayerInfo
+    {
+        bool visible = true; // on, thawed and (while plotting) plottable
+        bool frozen = false; // frozen, or not plottable while plotting: nothing on it shows
+        OdCmEntityColor color;
+        OdDb::LineWeight lineWeight = OdDb::kLnWtByLwDefault;
+        bool isLayerZero = false;
+    };
+    // The state of the block reference being drawn through.
+    struct Frame
+    {
+        OdGeMatrix3d toOutput; // model of this block to output
+        double scale = 1.0;    // output units per model unit
+        OdCmEntityColor byBlockColor{OdCmEntityColor::kByACI};
+        OdDb::LineWeight byBlockLineWeight = OdDb::kLnWt025;
+        const LayerInfo* layer = nullptr; // the reference's layer, for entities on layer "0"
+        int depth = 0;
+    };
+
+    void pollAbort();
+    const LayerInfo& layerOf(const OdDbObjectId& layerId);
+    // False when the entity is not drawn (its layer is off, frozen or does not plot).
+    bool resolveTraits(const OdDbEntity* entity, const Frame& frame, CKvDrawTraits& traits,
+                       const LayerInfo*& effectiveLayer);
+    void drawBlock(const OdDbBlockTableRecord* block, const Frame& frame);
+    void drawEntity(const OdDbEntity* entity, const Frame& frame);
+    void drawInsert(const OdDbEntity* entity, const Frame& frame, const CKvDrawTraits& traits,
+                    const LayerInfo* layer);
+    void drawBlockAt(const OdDbObjectId& blockId, const OdGeMatrix3d& blockToWorld, const Frame& frame,
+                     const CKvDrawTraits& traits, const LayerInfo* layer);
+
+    // Output helpers: points in the frame's model coordinates.
+    void polyline(const Frame& frame, const OdGePoint3d* points, int n, bool closed = false);
+    void polygon(const Frame& frame, const OdGePoint3d* points, int n);
+    void point(const Frame& frame, const OdGePoint3d& p);
+    // Whether a curve of that output radius around the centre lies wholly outside the clip.
+    bool culled(const Frame& frame, const OdGePoint3d& center, double outputRadius) const;
+    // Segments of an arc of that radius in output units for that sweep.
+    int arcSegments(double outputRadius, double sweep) const;
+    void appendArc(std::vector<OdGePoint3d>& out, const OdGePoint3d& center, const OdGeVector3d& xAxis,
+                   const OdGeVector3d& yAxis, double start, double sweep, int segments, bool skipFirst) const;
+    void appendBulge(std::vector<OdGePoint3d>& out, const OdGePoint3d& p0, const OdGePoint3d& p1,
+                     double bulge, const Frame& frame, const OdGeMatrix3d& ocs) const;
+    void drawPolylineVertices(const Frame& frame, const OdDbPolylineVertex* v, unsigned int n, bool closed,
+                              double elevation, const OdGeVector3d& normal, double constantWidth);
+    void drawText(const Frame& frame, const OdString& text, const OdGePoint3d& origin,
+                  const OdGeVector3d& normal, double rotation, double height, double widthFactor,
+                  double oblique, bool mirrorX, bool mirrorY);
+
+    CKvGsMetafileContext& m_context;
+    OdGeMatrix3d m_worldToOutput;
+    bool m_plotGeneration;
+    volatile bool* m_abort = nullptr;
+    KvProgressorUtils::Progressor* m_progressor = nullptr;
+    int m_fixedSegments = 0;
+    unsigned long m_entities = 0;
+    std::unordered_map<const void*, LayerInfo> m_layers;
+    const void* m_lastLayerKey = nullptr;
+    const LayerInfo* m_lastLayer = nullptr;
+    std::vector<OdGePoint3d> m_model; // scratch, model coordinates
+    std::vector<OdGePoint3d> m_out;   // scratch, output coordinates
+    std::vector<OdGePoint3d> m_model2;
+    std::vector<std::pair<double, double>> m_widths; // start and end width of each polyline piece
+};

@@ -1,0 +1,218 @@
+#include "KvExport.h"
+#include "KvExportSLDDevice.h"
+#include "KvExportSettings.h"
+
+#include "ExportPageSetups.h"
+#include "SlideImage.h"
+
+#include "DbCurves.h"
+#include "DbLayout.h"
+#include "DbPlanarEntities.h"
+#include "DbSymbolTable.h"
+#include "EdCancel.h"
+#include "KvDatabase.h"
+#include "KvKernelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+using namespace KvSlideTest;
+
+namespace
+{
+using KvExportTest::impl;
+
+OdDbObjectId addToModelSpace(OdDbDatabase* db, OdDbEntity* entity, int colorIndex = 7)
+{
+    entity->setColorIndex(static_cast<OdInt16>(colorIndex));
+    OdDbBlockTableRecordPtr model = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    return model->appendOdDbEntity(entity);
+}
+
+void addLine(OdDbDatabase* db, double x0, double y0, double x1, double y1, int colorIndex = 7)
+{
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setStartPoint(OdGePoint3d(x0, y0, 0));
+    line->setEndPoint(OdGePoint3d(x1, y1, 0));
+    addToModelSpace(db, line.get(), colorIndex);
+}
+
+void addCircle(OdDbDatabase* db, double x, double y, double r, int colorIndex)
+{
+    OdDbCirclePtr circle = OdDbCircle::createObject();
+    circle->setCenter(OdGePoint3d(x, y, 0));
+    circle->setRadius(r);
+    addToModelSpace(db, circle.get(), colorIndex);
+}
+
+// A drawing of known geometry in model space: a white frame of 200 by 100 units with its
+// diagonal, a red circle of radius 20 around (50, 50), a green solid square of 20 units
+// around (150, 50).
+CKvDatabasePtr knownDrawing()
+{
+    CKvDatabasePtr db = CKvDatabase::createObject();
+    addLine(db.get(), 0, 0, 200, 0);
+    addLine(db.get(), 200, 0, 200, 100);
+    addLine(db.get(), 200, 100, 0, 100);
+    addLine(db.get(), 0, 100, 0, 0);
+    addLine(db.get(), 0, 0, 200, 100);
+    addCircle(db.get(), 50, 50, 20, 1);
+    OdDbSolidPtr solid = OdDbSolid::createObject();
+    solid->setPointAt(0, OdGePoint3d(140, 40, 0));
+    solid->setPointAt(1, OdGePoint3d(160, 40, 0));
+    solid->setPointAt(2, OdGePoint3d(140, 60, 0));
+    solid->setPointAt(3, OdGePoint3d(160, 60, 0));
+    addToModelSpace(db.get(), solid.get(), 3);
+    return db;
+}
+
+// A page setup of a sheet of 220 by 120 mm with margins of 10 mm, plotting the extents
+// fitted and centred (so the 200 by 100 frame fills the printable 200 by 100 mm).
+OdDbPlotSettingsPtr sheetSetup(double width = 220, double height = 120,
+                               int plotType = OdDbPlotSettings::kExtents)
+{
+    OdDbPlotSettingsPtr settings = OdDbPlotSettings::createObject();
+    OdDbPlotSettingsImpl* s = impl(settings);
+    s->m_paperWidth = width;
+    s->m_paperHeight = height;
+    s->m_marginLeft = s->m_marginRight = s->m_marginTop = s->m_marginBottom = 10.0;
+    s->m_paperUnits = OdDbPlotSettings::kMillimeters;
+    s->m_plotType = static_cast<OdInt16>(plotType);
+    s->setFlag(OdDbPlotSettings::kUseStandardScale, true);
+    s->m_stdScaleType = 0;
+    s->setFlag(OdDbPlotSettings::kPlotCentered, true);
+    return settings;
+}
+
+struct SlideJob
+{
+    CKvDatabasePtr db;
+    OdDbPlotSettingsPtr settings;
+    QString path;
+};
+
+// Exports the model layout of the drawing at 25.4 DPI (one pixel a millimetre), its view
+// first aimed at the page setup's plot area as the host does.
+bool exportModel(const SlideJob& job, double dpi = 25.4)
+{
+    const OdDbObjectId model = job.db->findLayoutNamed(OD_T("Model"));
+    job.db->setCurrentLayout(model);
+    CKvExportSettings settings(model, job.settings.get(), CKvString(job.path), false, nullptr);
+    settings.SetDPI(dpi, dpi);
+    settings.AimLayoutView();
+    return CKvExport::Export(CKvExport::kSLD, settings);
+}
+} // namespace
+
+TEST(SlideExportTest, KnownGeometryIsWhereTheDrawingPutsIt)
+{
+    QTemporaryDir dir;
+    const SlideJob job{knownDrawing(), sheetSetup(), dir.filePath("known.sld")};
+    ASSERT_TRUE(exportModel(job));
+
+    QString messages;
+    const QImage image = readSlide(job.path, &messages);
+    ASSERT_FALSE(image.isNull()) << messages.toStdString();
+    ASSERT_EQ(image.width(), 220);
+    ASSERT_EQ(image.height(), 120);
+
+    // The frame sits centred: drawing (0, 0) at slide (10, 10), one unit a pixel.
+    for (auto p :
+         {std::pair<int, int>{10, 10}, {210, 10}, {210, 110}, {10, 110}, {110, 10}, {10, 60}, {210, 60}})
+        EXPECT_TRUE(litNear(image, p.first, p.second)) << "frame at " << p.first << "," << p.second;
+    EXPECT_TRUE(litNear(image, 110, 60)); // the diagonal's middle
+    EXPECT_TRUE(litNear(image, 60, 35));  // and a quarter along it
+    // Outside the frame, nothing.
+    EXPECT_FALSE(lit(image, 3, 3));
+    EXPECT_FALSE(lit(image, 215, 115));
+    // The circle, red, through its extreme points; its centre clear of it.
+    for (auto p : {std::pair<int, int>{80, 60}, {40, 60}, {60, 80}, {60, 40}})
+        EXPECT_TRUE(litNear(image, p.first, p.second)) << "circle at " << p.first << "," << p.second;
+    EXPECT_EQ(colorAt(image, 80, 60) & 0xFF0000u, 0xFF0000u);
+    EXPECT_FALSE(lit(image, 60, 66));
+    // The solid square, filled green.
+    EXPECT_EQ(colorAt(image, 160, 60), 0x00FF00u);
+    EXPECT_EQ(colorAt(image, 155, 55), 0x00FF00u);
+}
+
+TEST(SlideExportTest, AnEmptyDrawingGivesHeaderAndEndWord)
+{
+    QTemporaryDir dir;
+    const SlideJob job{CKvDatabase::createObject(), sheetSetup(100, 50, OdDbPlotSettings::kDisplay),
+                       dir.filePath("empty.sld")};
+    ASSERT_TRUE(exportModel(job, 254.0));
+    const QByteArray bytes = fileBytes(job.path);
+    ASSERT_EQ(bytes.size(), 33);
+    EXPECT_EQ(word(bytes, 19), 999);
+    EXPECT_EQ(word(bytes, 21), 499);
+    EXPECT_EQ(word(bytes, 23) | (word(bytes, 25) << 16), 20000000);
+    EXPECT_EQ(word(bytes, 31), 0xFC00);
+}
+
+TEST(SlideExportTest, SlidesThatCannotBeSizedOrWrittenFailAndKeepTheExistingFile)
+{
+    struct Case
+    {
+        const char* name;
+        double width, height, dpi;
+        bool folderInTheWay;
+    };
+    const Case cases[] = {
+        {"no paper", 0, 0, 25.4, false},
+        {"no resolution", 220, 120, 0, false},
+        {"larger than a slide holds", 2000, 1000, 600, false},
+        {"a folder where the file should be", 220, 120, 25.4, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("kept.sld");
+        if (c.folderInTheWay)
+        {
+            ASSERT_TRUE(QDir(dir.path()).mkdir("kept.sld"));
+        }
+        else
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("the user's file");
+        }
+        KvKernelTest::clearMessages();
+        const SlideJob job{knownDrawing(), sheetSetup(c.width, c.height), path};
+        EXPECT_FALSE(exportModel(job, c.dpi));
+        EXPECT_FALSE(KvKernelTest::messages().empty()); // the user is told why
+        if (!c.folderInTheWay)
+        {
+            EXPECT_EQ(fileBytes(path), QByteArray("the user's file"));
+        }
+    }
+}
+
+TEST(SlideExportTest, ACancelWhileDrawingGoesToTheCallerAndKeepsTheExistingFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kept.sld");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the user's file");
+    }
+    SlideJob job{knownDrawing(), sheetSetup(), path};
+    const OdDbObjectId model = job.db->findLayoutNamed(OD_T("Model"));
+    job.db->setCurrentLayout(model);
+    CKvExportSettings settings(model, job.settings.get(), CKvString(path), false, nullptr);
+    settings.SetDPI(25.4, 25.4);
+    ASSERT_TRUE(settings.AimLayoutView());
+
+    CKvExportSLDDevice device;
+    volatile bool abort = true;
+    CKvDevicePlotFlagSetter plotting(&device, true, &abort);
+    EXPECT_THROW(device.Save(&settings), OdEdCancel);
+    EXPECT_FALSE(device.IsUpdating());
+    EXPECT_EQ(fileBytes(path), QByteArray("the user's file"));
+}

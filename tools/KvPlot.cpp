@@ -1,0 +1,397 @@
+// kvplot: plots a drawing through the library, as the host program would.
+//
+//     kvplot DRAWING.dxf -o OUT [--layout NAME | --all-layouts] [--device NAME | --export FORMAT]
+//            [--dpi N] [--quiet]
+//     kvplot --list
+//
+// Without --device the layouts are exported in the format that --export names (a keyword
+// such as "sld" or "_SLD", or an extension) or, without it, the one of OUT's extension.
+// With --device NAME the layouts are plotted on that device through the plot command.
+// --all-layouts writes one file per layout, named OUT with "-LAYOUT" before its extension.
+// A layout whose page setup names no paper is plotted on ISO A4 landscape, fitted and
+// centred. Exits 0 when every file was written, 1 when the library reported a failure, 2
+// for a wrong command line.
+
+#include "KvCommandPlotBase.h"
+#include "KvExport.h"
+#include "KvExportSettings.h"
+#include "KvPlPlotConfigMgrImp.h"
+#include "KvPlotMain.h"
+
+#include "DbDictionary.h"
+#include "DbLayout.h"
+#include "DbPlotSettingsValidator.h"
+#include "EdCancel.h"
+#include "KvCommandContext.h"
+#include "KvDatabase.h"
+#include "KvHostProgram.h"
+#include "KvKeywordArray.h"
+#include "OdError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegExp>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char kUsage[] = "usage: kvplot DRAWING.dxf -o OUT [--layout NAME | --all-layouts]\n"
+                      "              [--device NAME | --export FORMAT] [--dpi N] [--quiet]\n"
+                      "       kvplot --list\n";
+
+struct Options
+{
+    QString drawing;
+    QString output;
+    QString layout;
+    bool allLayouts = false;
+    QString device;
+    QString format;
+    double dpi = 100.0;
+    bool list = false;
+    bool quiet = false;
+};
+
+int usage(const char* problem)
+{
+    if (problem)
+        std::fprintf(stderr, "kvplot: %s\n", problem);
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+// Parses the command line; an empty text on success, else what is wrong.
+std::string parse(const QStringList& args, Options& options)
+{
+    for (int i = 1; i < args.size(); ++i)
+    {
+        const QString& arg = args[i];
+        auto value = [&](QString& target) -> bool
+        {
+            if (i + 1 >= args.size())
+                return false;
+            target = args[++i];
+            return true;
+        };
+        if (arg == "-o" || arg == "--output")
+        {
+            if (!value(options.output))
+                return "-o needs a file name";
+        }
+        else if (arg == "--layout")
+        {
+            if (!value(options.layout))
+                return "--layout needs a layout name";
+        }
+        else if (arg == "--all-layouts")
+            options.allLayouts = true;
+        else if (arg == "--device")
+        {
+            if (!value(options.device))
+                return "--device needs a device name";
+        }
+        else if (arg == "--export")
+        {
+            if (!value(options.format))
+                return "--export needs a format";
+        }
+        else if (arg == "--dpi")
+        {
+            QString text;
+            bool ok = false;
+            if (!value(text) || (options.dpi = text.toDouble(&ok), !ok) || !(options.dpi > 0.0))
+                return "--dpi needs a positive number";
+        }
+        else if (arg == "--list")
+            options.list = true;
+        else if (arg == "--quiet" || arg == "-q")
+            options.quiet = true;
+        else if (arg.startsWith('-'))
+            return "unknown option " + arg.toStdString();
+        else if (options.drawing.isEmpty())
+            options.drawing = arg;
+        else
+            return "more than one drawing given";
+    }
+    if (options.list)
+        return std::string();
+    if (options.drawing.isEmpty())
+        return "no drawing given";
+    if (options.output.isEmpty())
+        return "no output file given (-o OUT)";
+    if (!options.layout.isEmpty() && options.allLayouts)
+        return "--layout and --all-layouts exclude each other";
+    if (!options.device.isEmpty() && !options.format.isEmpty())
+        return "--device and --export exclude each other";
+    return std::string();
+}
+
+std::string text(const CKvString& value)
+{
+    return value.toUtf8();
+}
+
+// Progress lines on standard error.
+class Progress
+{
+public:
+    explicit Progress(bool quiet) : m_quiet(quiet) {}
+    void start(const QString& what)
+    {
+        m_timer.start();
+        if (!m_quiet)
+            std::fprintf(stderr, "kvplot: %s ...\n", what.toUtf8().constData());
+    }
+    void done(const QString& what)
+    {
+        if (!m_quiet)
+            std::fprintf(stderr, "kvplot: %s (%.3f s)\n", what.toUtf8().constData(),
+                         m_timer.nsecsElapsed() / 1e9);
+    }
+
+private:
+    bool m_quiet;
+    QElapsedTimer m_timer;
+};
+
+void listEverything()
+{
+    std::printf("export formats (--export KEYWORD, or by the output's extension):\n");
+    CKvKeywordArray keywords;
+    CKvExport::GetFormatsKeywords(keywords);
+    OdArray<CKvExport::_ExportFormat> formats;
+    CKvExport::GetFormatsList(formats);
+    for (CKvExport::_ExportFormat format : formats)
+    {
+        CKvExport::_ExportFormat f = format;
+        const CKvString extension = CKvExport::GetFileExtension(f);
+        std::printf("    %-6s .%s\n", text(extension.toUpper()).c_str(), text(extension).c_str());
+    }
+    std::printf("devices (--device NAME):\n");
+    OdArray<CKvPlPlotConfigInfo> devices;
+    if (GetPlotConfigManager() && GetPlotConfigManager()->getDevicesList(devices))
+    {
+        for (const CKvPlPlotConfigInfo& device : devices)
+            std::printf("    %s\n", text(device.uniqueName()).c_str());
+    }
+}
+
+// The export format that the options name; false with a message when there is none.
+bool chooseFormat(const Options& options, CKvExport::_ExportFormat& format)
+{
+    if (!options.format.isEmpty())
+    {
+        const QString name = options.format.startsWith('_') ? options.format.mid(1) : options.format;
+        if (CKvExport::GetFormatByKeyword(format, CKvString("_" + name.toUpper())) ||
+            CKvExport::GetFormatByExtension(format, CKvString(name.toLower())))
+            return true;
+        std::fprintf(stderr, "kvplot: no export format \"%s\" (see kvplot --list)\n",
+                     options.format.toUtf8().constData());
+        return false;
+    }
+    const QString suffix = QFileInfo(options.output).suffix().toLower();
+    if (!suffix.isEmpty() && CKvExport::GetFormatByExtension(format, CKvString(suffix)))
+        return true;
+    std::fprintf(stderr, "kvplot: the output's extension \".%s\" names no export format; use --export\n",
+                 suffix.toUtf8().constData());
+    return false;
+}
+
+// The layouts to plot, in tab order: the named one, all, or the current one.
+bool chooseLayouts(OdDbDatabase* database, const Options& options, std::vector<OdDbObjectId>& layouts)
+{
+    if (!options.layout.isEmpty())
+    {
+        const OdDbObjectId id = database->findLayoutNamed(CKvString(options.layout).toOdString());
+        if (id.isNull())
+        {
+            std::fprintf(stderr, "kvplot: the drawing has no layout \"%s\"\n",
+                         options.layout.toUtf8().constData());
+            return false;
+        }
+        layouts.push_back(id);
+        return true;
+    }
+    if (!options.allLayouts)
+    {
+        layouts.push_back(database->currentLayoutId());
+        return true;
+    }
+    std::vector<std::pair<int, OdDbObjectId>> ordered;
+    const OdDbDictionaryPtr dictionary = database->getLayoutDictionaryId().openObject(OdDb::kForRead);
+    for (OdDbDictionaryIteratorPtr it = dictionary->newIterator(); !it->done(); it->next())
+    {
+        const OdDbLayoutPtr layout = OdDbLayout::cast(it->objectId().openObject(OdDb::kForRead));
+        if (!layout.isNull())
+            ordered.emplace_back(layout->getTabOrder(), it->objectId());
+    }
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : ordered)
+        layouts.push_back(entry.second);
+    return !layouts.empty();
+}
+
+QString layoutName(const OdDbObjectId& id)
+{
+    const OdDbLayoutPtr layout = OdDbLayout::cast(id.openObject(OdDb::kForRead));
+    return layout.isNull() ? QString() : CKvString(layout->getLayoutName()).toQString();
+}
+
+// OUT, or OUT with "-LAYOUT" before the extension when several layouts are written.
+QString outputFor(const Options& options, const QString& layout, bool several)
+{
+    if (!several)
+        return options.output;
+    const QFileInfo info(options.output);
+    QString safe = layout;
+    safe.replace(QRegExp("[^A-Za-z0-9_.-]"), "_");
+    const QString name =
+        info.completeBaseName() + "-" + safe + (info.suffix().isEmpty() ? "" : "." + info.suffix());
+    return info.dir().filePath(name);
+}
+
+// A copy of the layout's page setup to plot with: an ISO A4 landscape sheet, fitted and
+// centred, when it names no paper.
+OdDbPlotSettingsPtr pageSetupFor(const OdDbObjectId& layoutId)
+{
+    const OdDbLayoutPtr layout = OdDbLayout::cast(layoutId.openObject(OdDb::kForRead));
+    OdDbPlotSettingsPtr settings = OdDbPlotSettings::createObject();
+    settings->copyFrom(layout.get());
+    double width = 0.0, height = 0.0;
+    settings->getPlotPaperSize(width, height);
+    if (width > 0.0 && height > 0.0)
+        return settings;
+    OdSmartPtr<OdDbPlotSettingsValidator2> validator = OdDbPlotSettingsValidator2::createObject();
+    validator->setPlotPaperUnits(settings.get(), OdDbPlotSettings::kMillimeters);
+    validator->setPlotPaperSize(settings.get(), 210.0, 297.0);
+    validator->setPlotPaperMargins(settings.get(), 5.0, 5.0, 5.0, 5.0);
+    validator->setPlotRotation(settings.get(), OdDbPlotSettings::k90degrees);
+    const bool model = layout->getBlockTableRecordId() == layout->database()->getModelSpaceId();
+    validator->setPlotType(settings.get(), model ? OdDbPlotSettings::kExtents : OdDbPlotSettings::kLayout);
+    validator->setUseStandardScale(settings.get(), true);
+    validator->setStdScaleType(settings.get(), OdDbPlotSettings::kScaleToFit);
+    validator->setPlotCentered(settings.get(), true);
+    return settings;
+}
+
+// The library shows its own messages (on standard error, through the host program).
+bool exportLayout(CKvDatabase* database, const OdDbObjectId& layoutId, CKvExport::_ExportFormat format,
+                  const QString& output, const Options& options)
+{
+    // The export writes the drawing's current layout; a slide shows what the layout shows,
+    // so the layout is first shown at its page setup's plot area, as on a plot.
+    database->setCurrentLayout(layoutId);
+    const OdDbPlotSettingsPtr settings = pageSetupFor(layoutId);
+    volatile bool abort = false;
+    CKvExportSettings job(layoutId, settings.get(), CKvString(output), false, &abort);
+    job.SetDPI(options.dpi, options.dpi);
+    if (format == CKvExport::kSLD)
+        job.AimLayoutView();
+    if (CKvExport::Export(format, job))
+        return true;
+    std::fprintf(stderr, "kvplot: %s was not written\n", output.toUtf8().constData());
+    return false;
+}
+
+bool plotLayout(CKvDatabase* database, const OdDbObjectId& layoutId, const QString& output,
+                const Options& options)
+{
+    CKvPlPlotConfigManagerImp* manager = GetPlotConfigManager();
+    if (!manager || !manager->getConfig(CKvString(options.device)))
+    {
+        std::fprintf(stderr, "kvplot: no device \"%s\" (see kvplot --list)\n",
+                     options.device.toUtf8().constData());
+        return false;
+    }
+    OdDbPlotSettingsPtr settings = pageSetupFor(layoutId);
+    OdSmartPtr<OdDbPlotSettingsValidator2> validator = OdDbPlotSettingsValidator2::createObject();
+    validator->setPlotCfgName(settings.get(), CKvString(options.device).toOdString());
+    CKvCommandContext context(database, CKvString(options.drawing),
+                              CKvString(QFileInfo(options.drawing).fileName()));
+    const int result = CKvCommandPlotBase::DoPlot(&context, settings.get(), layoutId, CKvString(output), 1,
+                                                  false, 0, false, true, false, nullptr, nullptr);
+    if (result == CKvCommandPlotBase::kSuccess)
+        return true;
+    std::fprintf(stderr, "kvplot: the plot on %s failed (%d)\n", options.device.toUtf8().constData(), result);
+    return false;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CKvHostProgram host(argc, argv, "kvplot");
+    Options options;
+    const std::string problem = parse(QCoreApplication::arguments(), options);
+    if (!problem.empty())
+        return usage(problem.c_str());
+
+    Progress progress(options.quiet);
+    CKvDatabasePtr database;
+    if (!options.list)
+    {
+        progress.start(QString("loading %1").arg(options.drawing));
+        try
+        {
+            database = CKvHostProgram::loadDrawing(CKvString(options.drawing));
+        }
+        catch (const OdError& error)
+        {
+            std::fprintf(stderr, "kvplot: %s\n", text(CKvString(error.description())).c_str());
+            return 1;
+        }
+        progress.done(QString("loaded %1").arg(options.drawing));
+        host.setActiveDocument(database.get());
+    }
+
+    host.startModule(&CKvPlotMain::init, &CKvPlotMain::uninit);
+    int status = 0;
+    if (options.list)
+    {
+        listEverything();
+    }
+    else
+    {
+        CKvExport::_ExportFormat format = CKvExport::kSLD;
+        std::vector<OdDbObjectId> layouts;
+        if ((options.device.isEmpty() && !chooseFormat(options, format)) ||
+            !chooseLayouts(database.get(), options, layouts))
+            status = 1;
+        for (const OdDbObjectId& layoutId : layouts)
+        {
+            if (status != 0)
+                break;
+            const QString name = layoutName(layoutId);
+            const QString output = outputFor(options, name, layouts.size() > 1);
+            progress.start(QString("plotting layout \"%1\" to %2").arg(name, output));
+            bool written = false;
+            try
+            {
+                written = options.device.isEmpty()
+                              ? exportLayout(database.get(), layoutId, format, output, options)
+                              : plotLayout(database.get(), layoutId, output, options);
+            }
+            catch (const OdEdCancel&)
+            {
+                std::fprintf(stderr, "kvplot: the plot of layout \"%s\" was cancelled\n",
+                             name.toUtf8().constData());
+            }
+            catch (const OdError& error)
+            {
+                std::fprintf(stderr, "kvplot: %s\n", text(CKvString(error.description())).c_str());
+            }
+            if (!written)
+                status = 1;
+            else
+                progress.done(QString("wrote %1").arg(output));
+        }
+    }
+    host.stopModule();
+    host.closeActiveDocument();
+    return status;
+}

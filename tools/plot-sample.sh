@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds libKVExport when needed and plots a drawing with kvplot; by default the sample plan
+# to a slide, plan.sld, in the current folder.
+# Usage: tools/plot-sample.sh [kvplot arguments]
+set -euo pipefail
+here="$(pwd)"
+cd "$(dirname "$0")/.."
+root="$(pwd)"
+
+bash tools/setup-debian.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build build -j"$(nproc)" --target kvplot > /dev/null
+cd "$here"
+if [ $# -eq 0 ]; then
+    set -- "$root/tools/samples/plan.dxf" -o plan.sld
+fi
+"$root/build/bin/kvplot" "$@"
