@@ -1,9 +1,19 @@
 #include "KvSystemPrinter.h"
 
+#include "KvCUPSSupport.h"
+#include "KvCUPSTool.h"
+#include "KvDlgPrinterProperties.h"
 #include "KvPlCustomProperties.h"
+#include "KvPlCustomPropertiesDialogSystem.h"
 #include "KvPlPlotConfig.h"
 #include "KvPlPlotConfigImp.h"
 #include "KvPlPlotConfigMgrImp.h"
+#include "KvPrinterBitmapDevice.h"
+#include "KvQPrinter.h"
+
+#include "KvDevicePlotFlagSetter.h"
+#include "KvGDIContext.h"
+#include "KvSystemMacPrinter.h"
 
 #include <QCoreApplication>
 #include <QPageSize>
@@ -11,13 +21,24 @@
 #include <QPrinterInfo>
 
 #include <cups/cups.h>
+#include <cups/ppd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace
 {
-const char* cupsOption(const cups_dest_t& dest, const char* name)
+// Whether the queue's PPD offers more than one input slot.
+bool queueOffersPaperSources(const QString& queue)
 {
-    const char* value = cupsGetOption(name, dest.num_options, dest.options);
-    return value ? value : "";
+    if (!KvCups::QCUPSSupport::isAvailable())
+        return false;
+    KvCups::QCUPSSupport cups;
+    if (!CKvDlgPrinterProperties::getCupsPrinter(CKvString(queue), cups))
+        return false;
+    const ppd_option_s* inputSlots = cups.ppdOption("InputSlot");
+    return inputSlots && inputSlots->num_choices > 1;
 }
 
 QPageLayout::Unit layoutUnit(int units)
@@ -51,11 +72,43 @@ CKvSystemPrinter::CKvSystemPrinter(const CKvString& name, KvDeviceType type, boo
 
 CKvSystemPrinter::~CKvSystemPrinter() = default;
 
+void CKvSystemPrinter::Settings::save(QPrinter& printer)
+{
+    collateCopies = printer.collateCopies();
+    colorMode = printer.colorMode();
+    numCopies = printer.copyCount();
+    docName = printer.docName();
+    duplex = printer.duplex();
+    pageLayout = printer.pageLayout();
+    pageOrder = printer.pageOrder();
+    orientation = printer.pageLayout().orientation();
+    paperSource = printer.paperSource();
+    printRange = printer.printRange();
+    resolution = printer.resolution();
+}
+
+void CKvSystemPrinter::Settings::apply(QPrinter& printer) const
+{
+    printer.setCollateCopies(collateCopies);
+    printer.setColorMode(colorMode);
+    printer.setCopyCount(numCopies);
+    printer.setDocName(docName);
+    printer.setDuplex(duplex);
+    printer.setPageLayout(pageLayout);
+    printer.setPageOrder(pageOrder);
+    printer.setPageOrientation(orientation);
+    printer.setPaperSource(paperSource);
+    printer.setPrintRange(printRange);
+    if (resolution > 0)
+        printer.setResolution(resolution);
+}
+
 void CKvSystemPrinter::ReInitialize()
 {
     CKvPlPlotConfigImp* config = GetPlotConfigImp();
     config->SetPlotToFileCapability(CKvPlPlotConfig::kPlotToFileAllowed);
     SetDescriptionFields(config);
+    setCustomPropertiesDialog(new CKvPlCustomPropertiesDialogSystem(this));
     m_printer.reset();
 }
 
@@ -72,40 +125,26 @@ bool CKvSystemPrinter::ChangeDriver(const CKvString& deviceName)
 
 void CKvSystemPrinter::SetDescriptionFields(CKvPlPlotConfigImp* config)
 {
-    cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests(&dests);
-    const std::string target = GetInfo()->deviceName().toUtf8();
-    const cups_dest_t* match = nullptr;
-    for (int i = 0; i < count && !match; ++i)
-        if (target == cupsOption(dests[i], "printer-info"))
-            match = &dests[i];
-    CKvString driver, location, comment;
-    if (match && !match->instance)
-    {
-        driver = CKvString(QString::fromUtf8(cupsOption(*match, "printer-make-and-model")).trimmed());
-        location = CKvString(QString::fromUtf8(cupsOption(*match, "printer-location")));
-        comment = CKvString(QString::fromUtf8(cupsOption(*match, "printer-info")));
-    }
-    config->SetDriverName(driver);
-    config->SetLocationName(location);
-    config->SetComment(comment);
+    // The queue of that name, else the one whose "printer-info" is the name.
+    CKvCUPSTool cups;
+    cups_dest_t* match = cups.getPrinterDest(GetInfo()->deviceName());
+    config->SetDriverName(cups.getPrinterModelName(match));
+    config->SetLocationName(cups.getPrinterLocation(match));
+    config->SetComment(cups.getPrinterInfo(match));
     config->SetTagLine(CKvString());
     SetConfigType(OdDbPlotSettingsValidator2PE::kSystemPrinter);
-    cupsFreeDests(count, dests);
 }
 
 void CKvSystemPrinter::PlotterCreate()
 {
-    const QString extension = QStringLiteral("PLT");
+    const QString extension = CKvQPrinter::getNativeFormatExtension();
     const QString filter =
         QCoreApplication::translate("CKvSystemPrinter", "Native output format (*.%1)&*.%1&&").arg(extension);
     GetPlotConfigImp()->SetDefaultFileExtension(extension, filter);
     CKvPlotterBase::PlotterCreate();
 }
 
-void CKvSystemPrinter::PlotterDestroy()
-{
-}
+void CKvSystemPrinter::PlotterDestroy() {}
 
 bool CKvSystemPrinter::IsVectorPlotter()
 {
@@ -124,12 +163,13 @@ void CKvSystemPrinter::CreateMediaMap(CKvPlPlotConfigImp* config)
         CKvPlotterBase::CreateMediaMap(config);
 }
 
-QPrinter* CKvSystemPrinter::getPrinter()
+CKvQPrinter* CKvSystemPrinter::getPrinter()
 {
     if (!m_printer)
     {
         const QPrinterInfo& info = GetInfo()->impl()->getPrinterInfo();
-        m_printer.reset(new QPrinter(info, QPrinter::HighResolution));
+        m_printer.reset(new CKvQPrinter_mac(info, QPrinter::HighResolution));
+        m_settings.save(*m_printer);
     }
     return m_printer.get();
 }
@@ -139,32 +179,250 @@ void CKvSystemPrinter::deletePrinter()
     m_printer.reset();
 }
 
+int CKvSystemPrinter::CreateSystemPrintersList(QStringList& names)
+{
+    names = QPrinterInfo::availablePrinterNames();
+    return 0;
+}
+
+void CKvSystemPrinter::Reset()
+{
+    CKvMutex::Locker lock = lockScoped();
+    CKvPlotterBase::Reset();
+    if (m_printer)
+        m_settings.apply(*m_printer);
+}
+
+// --- plot protocol -------------------------------------------------------------------------------
+
+void CKvSystemPrinter::Prepare(const CKvString& fileName, bool)
+{
+    CKvQPrinter* printer = getPrinter();
+    printer->setOutputFileName(fileName.toQString());
+    printer->setOutputFormat(QPrinter::NativeFormat);
+}
+
+void CKvSystemPrinter::AdjustColor(bool color)
+{
+    getPrinter()->setColorMode(color ? QPrinter::Color : QPrinter::GrayScale);
+}
+
+void CKvSystemPrinter::AdjustPaperSource(int source)
+{
+    CKvQPrinter* printer = getPrinter();
+    const bool known = source >= QPrinter::OnlyOne && source <= QPrinter::LastPaperSource;
+    if (known && source != QPrinter::Auto && queueOffersPaperSources(printer->printerName()))
+        printer->setPaperSource(static_cast<QPrinter::PaperSource>(source));
+    else
+        printer->setPaperSource(QPrinter::Auto);
+}
+
+void CKvSystemPrinter::AdjustDuplexMode(int duplex)
+{
+    switch (duplex)
+    {
+    case 1:
+        getPrinter()->setDuplex(QPrinter::DuplexNone);
+        break;
+    case 2:
+        getPrinter()->setDuplex(QPrinter::DuplexLongSide);
+        break;
+    case 3:
+        getPrinter()->setDuplex(QPrinter::DuplexShortSide);
+        break;
+    default:
+        break;
+    }
+}
+
+void CKvSystemPrinter::AdjustCollate(bool collate)
+{
+    getPrinter()->setCollateCopies(collate);
+}
+
+void CKvSystemPrinter::AdjustPaper(const CKvExportSettings::Paper& paper,
+                                   OdDbPlotSettings::PlotRotation rotation,
+                                   const CKvString& canonicalMediaName,
+                                   OdDbPlotSettings::ShadePlotResLevel level, const DPI& dpi,
+                                   CKvExportSettings::Paper& adjustedPaper, DPI& adjustedDpi)
+{
+    CKvPlotterBase::AdjustPaper(paper, rotation, canonicalMediaName, level, dpi, adjustedPaper, adjustedDpi);
+    CKvQPrinter* printer = getPrinter();
+    QList<int> resolutions;
+    CKvDlgPrinterProperties::supportedResolutions(*printer, resolutions);
+    std::sort(resolutions.begin(), resolutions.end());
+    int candidate = GetCustomProperties()->GetDPI();
+    if (!resolutions.isEmpty())
+    {
+        const int target = static_cast<int>(adjustedDpi.x);
+        candidate = resolutions.last();
+        for (int r : resolutions)
+            if (r >= target)
+            {
+                candidate = r;
+                break;
+            }
+    }
+    printer->setResolution(candidate);
+    adjustedDpi.x = adjustedDpi.y = printer->resolution();
+    printer->setFullPage(true);
+    adjustedPaper = paper;
+
+    OdGePoint2d size;
+    OdDbPlotSettings::PlotPaperUnits units = OdDbPlotSettings::kMillimeters;
+    GetPlotConfig()->getMediaSize(canonicalMediaName, rotation, size, units);
+    const QPageSize::Unit unit =
+        units == OdDbPlotSettings::kMillimeters ? QPageSize::Millimeter : QPageSize::Inch;
+    printer->setPageSize(QPageSize(QSizeF(size.x, size.y), unit, QString(), QPageSize::FuzzyMatch));
+    printer->setOrientation(rotation == OdDbPlotSettings::k90degrees ||
+                                    rotation == OdDbPlotSettings::k270degrees
+                                ? QPrinter::Landscape
+                                : QPrinter::Portrait);
+    const OdDbPlotSettingsValidator2PE::StdConfigs* type = GetConfigType();
+    if (type && *type != OdDbPlotSettingsValidator2PE::kNoneDevice)
+    {
+        const QRectF sheet = printer->paperRect(QPrinter::Millimeter);
+        adjustedPaper = CKvExportSettings::Paper(sheet, sheet, OdDbPlotSettings::kMillimeters);
+    }
+}
+
+int CKvSystemPrinter::BeginPlot(CKvPlPlotProgress*)
+{
+    return 0;
+}
+
+int CKvSystemPrinter::EndPlot()
+{
+    return 0;
+}
+
+int CKvSystemPrinter::BeginDocument(CKvExportSettings& settings, const CKvString& documentName, int copies,
+                                    bool plotToFile, const CKvString& fileName)
+{
+    if (plotToFile && (copies > 1 || fileName.isEmpty()))
+        return 4;
+    CKvQPrinter* printer = getPrinter();
+    if (CKvSystemMacPrinter::GetPrinterID(printer) != printer->printerName())
+    {
+        // The printer's engine is made again for the named printer, or the default one; what
+        // was set on the printer object carries over.
+        QPrinterInfo target = QPrinterInfo::defaultPrinter();
+        if (QPrinterInfo::availablePrinterNames().contains(printer->printerName()))
+            target = QPrinterInfo::printerInfo(printer->printerName());
+        const QString outputFile = printer->outputFileName();
+        const QPageLayout layout = printer->pageLayout();
+        const int resolution = printer->resolution();
+        printer->QPrinter::setPrinterName(target.printerName());
+        printer->QPrinter::setOutputFileName(outputFile);
+        printer->setPageLayout(layout);
+        printer->QPrinter::setResolution(resolution);
+    }
+    if (!documentName.isEmpty())
+        printer->setDocName(documentName.toQString());
+    return Print(settings, documentName, copies) == 1 ? 0 : 4;
+}
+
+int CKvSystemPrinter::EndDocument()
+{
+    return 0;
+}
+
+int CKvSystemPrinter::BeginPage(CKvPlPlotPageInfo&, CKvPlPlotInfo&, bool)
+{
+    return 0;
+}
+
+int CKvSystemPrinter::EndPage()
+{
+    return 0;
+}
+
+int CKvSystemPrinter::BeginGenerateGraphics()
+{
+    return 0;
+}
+
+int CKvSystemPrinter::BeginGenerateGraphics(CKvPlViewport*&)
+{
+    return 0;
+}
+
+int CKvSystemPrinter::EndGenerateGraphics()
+{
+    return 0;
+}
+
+CKvVectorizeDevice* CKvSystemPrinter::CreatePlotDevice(const Options& options)
+{
+    if (CKvVectorizeDevice* device = CKvPlotterBase::CreatePlotDevice(options))
+        return device;
+    CKvPrinterBitmapDevice* device = new CKvPrinterBitmapDevice(this);
+    device->SetProgressor(GetProgressor());
+    return device;
+}
+
+void CKvSystemPrinter::AdjustBeforeUpdate(CKvVectorizeDevice& device, CKvViewDrawContext& context,
+                                          CKvViewDrawInfo& info, CKvView& view)
+{
+    if (CKvGDIContext* gdi = dynamic_cast<CKvGDIContext*>(&context))
+    {
+        gdi->SetUseTTFOutput(pcxData().truetype_as_text);
+        gdi->SetRasterHint(pcxData().raster_hint);
+        gdi->SetOleHint(pcxData().ole_hint);
+        gdi->SetResolutionColorsTradeoff(pcxData().resolution_colors_tradeoff);
+    }
+    if (CKvExportSettings* job = GetExportSettings())
+        job->AdjustViewBeforeUpdateImpl(*this, device, context, info, view);
+}
+
+int CKvSystemPrinter::Print(CKvExportSettings& settings, const CKvString&, int copies)
+{
+    CKvQPrinter* printer = getPrinter();
+    printer->setNumCopies(copies);
+    Options options(this);
+    options.hairline = settings.IsHairline().enabled;
+    std::unique_ptr<CKvVectorizeDevice> device(CreatePlotDevice(options));
+    CKvPrinterBitmapDevice* printerDevice = dynamic_cast<CKvPrinterBitmapDevice*>(device.get());
+    const OdGsDCRectDouble rect = settings.GetDCPaperRect();
+    const int w = static_cast<int>(std::fabs(rect.m_max.x - rect.m_min.x));
+    const int h = static_cast<int>(std::fabs(rect.m_max.y - rect.m_min.y));
+    device->onSize(OdGsDCRect(0, w, h, 0));
+    bool sent = false;
+    {
+        // The job's abort flag reaches the drawing context, so a cancel stops the drawing and
+        // the device drops the job instead of sending what was painted.
+        CKvDevicePlotFlagSetter flagSetter(device.get(), true, settings.GetAbortFlag());
+        OdGiContextForDbDatabasePtr context;
+        settings.SetupDeviceForPrinting(device.get(), context);
+        flagSetter.InvalidatePlotDependents();
+        device->SetBackground(ODRGB(255, 255, 255));
+        if (!context.isNull())
+            context->setPaletteBackground(device->GetBackground());
+        device->SetUsePlotTransparency(settings.UsePlotTransparency());
+        device->Update(w, h, false);
+        device->DestroyLayout();
+        sent = printerDevice && printerDevice->jobSent();
+    }
+    device.reset();
+    m_printer.reset();
+    return sent ? 1 : 0;
+}
+
 void CKvSystemPrinter::GetMediasList(MediaList& list)
 {
     MediaLock lock = lockMediaList();
     list.clear();
-    const QPrinterInfo info = QPrinterInfo::printerInfo(GetInfo()->deviceName().toQString());
-    if (!info.isNull())
-    {
-        const QList<QPageSize> sizes = info.supportedPageSizes();
-        for (int i = 0; i < sizes.size(); ++i)
-        {
-            const QPageSize& pageSize = sizes.at(i);
-            const QSizeF size = pageSize.size(QPageSize::Millimeter);
-            MediaInfo paper;
-            paper.localName = CKvString(pageSize.name());
-            paper.size.set(size.width(), size.height());
-            paper.units = OdDbPlotSettings::kMillimeters;
-            paper.paperNumber = i;
-            list.append(MediaEntry(CKvString(pageSize.key()), paper));
-        }
-    }
+    CKvSystemMacPrinter::paperSizesForPrinter(GetPlotConfig()->deviceName().toQString(), list);
+    if (list.isEmpty())
+        CKvSystemMacPrinter::genericPaperSizes(list);
+    CKvSystemMacPrinter::appendCustomMedia(list);
     if (!list.isEmpty())
         return;
     CKvPlPlotConfigManager* manager = GetPlotConfigManager();
     if (!manager)
         return;
-    CKvPlPlotConfig* none = manager->getConfig(manager->getStdConfigName(OdDbPlotSettingsValidator2PE::kNoneDevice));
+    CKvPlPlotConfig* none =
+        manager->getConfig(manager->getStdConfigName(OdDbPlotSettingsValidator2PE::kNoneDevice));
     if (none && none != GetPlotConfig())
         list = none->impl()->GetMedias();
 }
@@ -175,10 +433,11 @@ void CKvSystemPrinter::GetMediaBounds(OdDbPlotSettings::PlotRotation rotation, M
     paper.filled = true;
     QPrinter* printer = getPrinter();
     const QPageLayout::Unit unit = layoutUnit(paper.units);
-    const QPageSize::Unit sizeUnit = paper.units == OdDbPlotSettings::kInches       ? QPageSize::Inch
+    const QPageSize::Unit sizeUnit = paper.units == OdDbPlotSettings::kInches        ? QPageSize::Inch
                                      : paper.units == OdDbPlotSettings::kMillimeters ? QPageSize::Millimeter
                                                                                      : QPageSize::Point;
-    printer->setPageSize(QPageSize(QSizeF(paper.size.x, paper.size.y), sizeUnit, QString(), QPageSize::FuzzyMatch));
+    printer->setPageSize(
+        QPageSize(QSizeF(paper.size.x, paper.size.y), sizeUnit, QString(), QPageSize::FuzzyMatch));
     const QMarginsF margins = printer->pageLayout().margins(unit);
     if (rotation == OdDbPlotSettings::k90degrees || rotation == OdDbPlotSettings::k270degrees)
         paper.margins = {margins.bottom(), margins.right(), margins.top(), margins.left()};
