@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libxml2-utils ccache libdxflib-dev netpbm
     fonts-dejavu-core
+    cups cups-daemon cups-client printer-driver-cups-pdf poppler-utils
     clang libclang-rt-14-dev
 )
 

@@ -1,8 +1,15 @@
 // A test main for programs that need the GUI toolkit: starts it without a display and
-// registers the plot classes once for every test.
+// registers the plot classes once for every test. Programs that show widgets define
+// KV_TEST_WIDGETS.
 #include "KvPlObject.h"
 
+#ifdef KV_TEST_WIDGETS
+#include <QApplication>
+using KvTestApplication = QApplication; // the program shows widgets
+#else
 #include <QGuiApplication>
+using KvTestApplication = QGuiApplication;
+#endif
 
 #include <gtest/gtest.h>
 
@@ -25,7 +32,7 @@ public:
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    KvTestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new PlotClassesEnvironment);
     return RUN_ALL_TESTS();
