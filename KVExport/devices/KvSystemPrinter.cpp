@@ -12,10 +12,14 @@
 #include "KvQPrinter.h"
 
 #include "KvDevicePlotFlagSetter.h"
+#include "EdCancel.h"
 #include "KvGDIContext.h"
 #include "KvSystemMacPrinter.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -25,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -375,10 +380,58 @@ void CKvSystemPrinter::AdjustBeforeUpdate(CKvVectorizeDevice& device, CKvViewDra
         job->AdjustViewBeforeUpdateImpl(*this, device, context, info, view);
 }
 
-int CKvSystemPrinter::Print(CKvExportSettings& settings, const CKvString&, int copies)
+namespace
+{
+// The job's options for CUPS from what the printer object was set to.
+int jobOptions(const QPrinter& printer, int copies, cups_option_t** options)
+{
+    int count = 0;
+    count = cupsAddOption("copies", QByteArray::number(std::max(1, copies)).constData(), count, options);
+    count = cupsAddOption("collate", printer.collateCopies() ? "true" : "false", count, options);
+    count = cupsAddOption("print-color-mode", printer.colorMode() == QPrinter::Color ? "color" : "monochrome",
+                          count, options);
+    const char* sides = printer.duplex() == QPrinter::DuplexLongSide    ? "two-sided-long-edge"
+                        : printer.duplex() == QPrinter::DuplexShortSide ? "two-sided-short-edge"
+                                                                        : "one-sided";
+    count = cupsAddOption("sides", sides, count, options);
+    const QPageSize size = printer.pageLayout().pageSize();
+    if (size.id() != QPageSize::Custom)
+        count = cupsAddOption("media", size.key().toUtf8().constData(), count, options);
+    return count;
+}
+
+// A file name next to the target that no other file has.
+QString spoolNextTo(const QString& target)
+{
+    QTemporaryFile file(target + QStringLiteral(".XXXXXX.part"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return QString();
+    const QString name = file.fileName();
+    file.close();
+    return name;
+}
+} // namespace
+
+int CKvSystemPrinter::Print(CKvExportSettings& settings, const CKvString& documentName, int copies)
 {
     CKvQPrinter* printer = getPrinter();
     printer->setNumCopies(copies);
+    // The job is painted into a file of its own and only handed on complete: to the output
+    // file (which it replaces) or to the queue. A job that is cancelled or fails leaves
+    // nothing behind and sends nothing.
+    const QString target = printer->outputFileName();
+    const QString queue = printer->printerName();
+    QTemporaryDir spoolDir;
+    const QString spool =
+        target.isEmpty() ? spoolDir.filePath(QStringLiteral("job.pdf")) : spoolNextTo(target);
+    if (spool.isEmpty() || (target.isEmpty() && !spoolDir.isValid()))
+    {
+        m_printer.reset();
+        return 0;
+    }
+    printer->QPrinter::setOutputFileName(spool);
+
     Options options(this);
     options.hairline = settings.IsHairline().enabled;
     std::unique_ptr<CKvVectorizeDevice> device(CreatePlotDevice(options));
@@ -387,23 +440,50 @@ int CKvSystemPrinter::Print(CKvExportSettings& settings, const CKvString&, int c
     const int w = static_cast<int>(std::fabs(rect.m_max.x - rect.m_min.x));
     const int h = static_cast<int>(std::fabs(rect.m_max.y - rect.m_min.y));
     device->onSize(OdGsDCRect(0, w, h, 0));
-    bool sent = false;
+    bool painted = false;
     {
         // The job's abort flag reaches the drawing context, so a cancel stops the drawing and
-        // the device drops the job instead of sending what was painted.
+        // the device drops the job instead of handing on what was painted.
         CKvDevicePlotFlagSetter flagSetter(device.get(), true, settings.GetAbortFlag());
-        OdGiContextForDbDatabasePtr context;
-        settings.SetupDeviceForPrinting(device.get(), context);
-        flagSetter.InvalidatePlotDependents();
-        device->SetBackground(ODRGB(255, 255, 255));
-        if (!context.isNull())
-            context->setPaletteBackground(device->GetBackground());
-        device->SetUsePlotTransparency(settings.UsePlotTransparency());
-        device->Update(w, h, false);
+        try
+        {
+            OdGiContextForDbDatabasePtr context;
+            settings.SetupDeviceForPrinting(device.get(), context);
+            flagSetter.InvalidatePlotDependents();
+            device->SetBackground(ODRGB(255, 255, 255));
+            if (!context.isNull())
+                context->setPaletteBackground(device->GetBackground());
+            device->SetUsePlotTransparency(settings.UsePlotTransparency());
+            device->Update(w, h, false);
+            painted = printerDevice && printerDevice->jobSent();
+        }
+        catch (const OdEdCancel&)
+        {
+            // Cancelled while the job was set up: nothing was painted or sent.
+            painted = false;
+        }
         device->DestroyLayout();
-        sent = printerDevice && printerDevice->jobSent();
     }
     device.reset();
+
+    bool sent = false;
+    if (painted && !target.isEmpty())
+    {
+        sent = ::rename(QFile::encodeName(spool).constData(), QFile::encodeName(target).constData()) == 0;
+    }
+    else if (painted)
+    {
+        cups_option_t* jobOptionList = nullptr;
+        const int count = jobOptions(*printer, copies, &jobOptionList);
+        KvCups::QCUPSSupport cups;
+        const QByteArray title =
+            (documentName.isEmpty() ? printer->docName() : documentName.toQString()).toUtf8();
+        sent = cups.printFile(queue.toUtf8().constData(), QFile::encodeName(spool).constData(),
+                              title.constData(), count, jobOptionList) > 0;
+        cupsFreeOptions(count, jobOptionList);
+    }
+    if (!target.isEmpty() && !sent)
+        QFile::remove(spool);
     m_printer.reset();
     return sent ? 1 : 0;
 }

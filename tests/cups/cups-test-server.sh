@@ -22,6 +22,9 @@ if [ -z "$cmd" ] || [ -z "$dir" ]; then
     exit 2
 fi
 
+# cupsd wants absolute paths.
+mkdir -p "$dir" && dir="$(cd "$dir" && pwd)"
+
 # cups-pdf reads the configuration of a queue whose device is cups-pdf:/NAME from
 # /etc/cups/cups-pdf-NAME.conf: the daemon's queue gets one of its own that sends the PDF files
 # into DIR/pdf; it is removed again when the daemon stops.
