@@ -267,31 +267,32 @@ void QCUPSSupport::saveOptions(const QList<const ppd_option_s*>& options,
     _cupsSetDests(m_printerCount, m_printers);
 }
 
+namespace
+{
+const ppd_size_t* findSize(const ppd_file_t* ppd, const char* name)
+{
+    if (!ppd || !name)
+        return nullptr;
+    for (int i = 0; i < ppd->num_sizes; ++i)
+        if (std::strcmp(ppd->sizes[i].name, name) == 0)
+            return &ppd->sizes[i];
+    return nullptr;
+}
+} // namespace
+
 QRect QCUPSSupport::paperRect(const char* choice) const
 {
-    if (!m_currentPPD || !choice)
-        return QRect();
-    for (int i = 0; i < m_currentPPD->num_sizes; ++i)
-    {
-        const ppd_size_t& size = m_currentPPD->sizes[i];
-        if (std::strcmp(size.name, choice) == 0)
-            return QRect(0, 0, roundPoints(size.width), roundPoints(size.length));
-    }
-    return QRect();
+    const ppd_size_t* size = findSize(m_currentPPD, choice);
+    return size ? QRect(0, 0, roundPoints(size->width), roundPoints(size->length)) : QRect();
 }
 
 QRect QCUPSSupport::pageRect(const char* choice) const
 {
-    if (!m_currentPPD || !choice)
+    const ppd_size_t* size = findSize(m_currentPPD, choice);
+    if (!size)
         return QRect();
-    for (int i = 0; i < m_currentPPD->num_sizes; ++i)
-    {
-        const ppd_size_t& size = m_currentPPD->sizes[i];
-        if (std::strcmp(size.name, choice) == 0)
-            return QRect(roundPoints(size.left), roundPoints(size.length - size.top),
-                         roundPoints(size.right - size.left), roundPoints(size.top - size.bottom));
-    }
-    return QRect();
+    return QRect(roundPoints(size->left), roundPoints(size->length - size->top),
+                 roundPoints(size->right - size->left), roundPoints(size->top - size->bottom));
 }
 
 QStringList QCUPSSupport::options() const

@@ -8,6 +8,7 @@
 #include "KvSystemPrinter.h"
 
 #include "../common/CupsTestServer.h"
+#include "../common/TestGuiApplication.h"
 #include "../export/ExportPageSetups.h"
 
 #include "DbPlotSettingsImpl.h"
@@ -24,11 +25,7 @@ using KvExportTest::impl;
 
 void app()
 {
-    static int argc = 1;
-    static char name[] = "test_devices";
-    static char* argv[] = {name, nullptr};
-    if (!qApp)
-        new QGuiApplication(argc, argv);
+    KvTestGui::ensureApplication();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "KvSystemPrinter.h"
 
 #include "../common/CupsTestServer.h"
+#include "../common/TestGuiApplication.h"
 #include "../export/ExportPageSetups.h"
 
 #include "DbSymbolTable.h"
@@ -41,11 +42,7 @@ namespace
 {
 void app()
 {
-    static int argc = 1;
-    static char name[] = "test_devices";
-    static char* argv[] = {name, nullptr};
-    if (!qApp)
-        new QGuiApplication(argc, argv);
+    KvTestGui::ensureApplication();
 }
 
 std::unique_ptr<CKvSystemPrinter> systemPrinter(const char* name)
