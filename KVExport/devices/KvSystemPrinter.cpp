@@ -214,6 +214,8 @@ void CKvSystemPrinter::AdjustColor(bool color)
 
 void CKvSystemPrinter::AdjustPaperSource(int source)
 {
+    // CUPS is asked under the plotter lock, as for the papers.
+    MediaLock lock = lockMediaList();
     CKvQPrinter* printer = getPrinter();
     const bool known = source >= QPrinter::OnlyOne && source <= QPrinter::LastPaperSource;
     if (known && source != QPrinter::Auto && queueOffersPaperSources(printer->printerName()))
@@ -252,6 +254,8 @@ void CKvSystemPrinter::AdjustPaper(const CKvExportSettings::Paper& paper,
                                    CKvExportSettings::Paper& adjustedPaper, DPI& adjustedDpi)
 {
     CKvPlotterBase::AdjustPaper(paper, rotation, canonicalMediaName, level, dpi, adjustedPaper, adjustedDpi);
+    // CUPS is asked under the plotter lock, as for the papers.
+    MediaLock lock = lockMediaList();
     CKvQPrinter* printer = getPrinter();
     QList<int> resolutions;
     CKvDlgPrinterProperties::supportedResolutions(*printer, resolutions);

@@ -14,6 +14,7 @@
 #include "DbPlotSettingsImpl.h"
 #include "DbPlotSettingsValidator.h"
 #include "KvKernelTestSupport.h"
+#include "KvSystemMacPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,40 @@ TEST_F(CustomPropertiesDialogTest, TextsFromThePageSetupAndBackIntoIt)
     dialog.updateToSettings(settings, CKvString(), CKvString("A4"), CKvString("fine"), CKvString(),
                             CKvString());
     EXPECT_EQ(settings->shadePlotCustomDPI(), 300);
+}
+
+TEST_F(CustomPropertiesDialogTest, SelectsAPaperOfTheCurrentQueueByNameOrIndex)
+{
+    KV_REQUIRE_CUPS_TEST_SERVER();
+    CKvPlPlotConfig* config = manager->setCurrentConfig(CKvString("KV Test Fixture"));
+    ASSERT_NE(config, nullptr);
+    CKvSystemPrinter* printer = static_cast<CKvSystemPrinter*>(manager->GetCurrentDevice());
+    std::vector<CKvString> names;
+    config->getCanonicalMediaNameList(names);
+    int letter = -1;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i].toQString().startsWith(QLatin1String("na_letter_8.5x11in")))
+            letter = static_cast<int>(i);
+    ASSERT_GE(letter, 0);
+    CKvSystemMacPrinter::setPaper(QPrinter::Landscape, names[static_cast<size_t>(letter)]);
+    QPageLayout layout = printer->getPrinter()->pageLayout();
+    EXPECT_EQ(layout.orientation(), QPageLayout::Landscape);
+    EXPECT_NEAR(layout.pageSize().size(QPageSize::Point).width(), 612, 0.5);
+    // Portrait A4 by index; -1 and an index past the papers change nothing.
+    int a4 = -1;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i].toQString().startsWith(QLatin1String("iso_a4_210x297mm")))
+            a4 = static_cast<int>(i);
+    ASSERT_GE(a4, 0);
+    CKvSystemMacPrinter::setPaper(QPrinter::Portrait, a4);
+    layout = printer->getPrinter()->pageLayout();
+    EXPECT_EQ(layout.orientation(), QPageLayout::Portrait);
+    EXPECT_NEAR(layout.pageSize().size(QPageSize::Millimeter).width(), 210, 0.5);
+    CKvSystemMacPrinter::setPaper(QPrinter::Landscape, -1);
+    CKvSystemMacPrinter::setPaper(QPrinter::Landscape, static_cast<int>(names.size()) + 5);
+    EXPECT_EQ(printer->getPrinter()->pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(CKvSystemMacPrinter::GetPrinterID(printer->getPrinter()),
+              QString::fromLatin1(KvCupsTestServer::fixtureQueue()));
 }
 
 TEST_F(CustomPropertiesDialogTest, ShowsNothingForAPrinterThatCupsDoesNotList)
