@@ -3,6 +3,7 @@
 
 // For test programs without a GUI main: starts the GUI toolkit (offscreen, see
 // CupsTestServer.h) the first time a test needs it; it lives until the program ends.
+// Such a program defines KV_TEST_LEAK_SUPPRESSIONS in one source file before including this.
 
 #include <QGuiApplication>
 
@@ -17,5 +18,14 @@ inline void ensureApplication()
         new QGuiApplication(argc, argv);
 }
 } // namespace KvTestGui
+
+#ifdef KV_TEST_LEAK_SUPPRESSIONS
+// The offscreen platform plugin, libcups (its PPD and option caches) and fontconfig (its font
+// cache) keep memory until the process ends; those are no leaks of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\nleak:libcups.so\nleak:libfontconfig.so\n";
+}
+#endif
 
 #endif

@@ -11,6 +11,7 @@
 #include "KvSystemPrinter.h"
 
 #include "../common/CupsTestServer.h"
+#define KV_TEST_LEAK_SUPPRESSIONS
 #include "../common/TestGuiApplication.h"
 #include "../export/ExportPageSetups.h"
 
