@@ -22,6 +22,12 @@
 #include <cstdio>
 #include <iostream>
 
+// The offscreen platform plugin does not free its screen at exit; that is no leak of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\n";
+}
+
 namespace
 {
 const char* const kPlotTypes[] = {"display", "extents", "limits", "view", "window", "layout"};

@@ -266,6 +266,11 @@ bool CKvExportSLDDevice::Save(const CKvExportSettings* settings)
     m_aspectRatio = width / height;
 
     onSize(OdGsDCRectDouble(OdGePoint2d(0.0, height), OdGePoint2d(width, 0.0)));
+    // The job's abort flag stops the drawing (a cancel then reaches the caller).
+    std::unique_ptr<CKvDevicePlotFlagSetter> abortable;
+    if (settings->GetAbortFlag())
+        abortable.reset(new CKvDevicePlotFlagSetter(this, CKvDevicePlotFlagSetter::IsPlotGeneration(this),
+                                                    settings->GetAbortFlag()));
     OdDbDatabase* database = settings->GetDatabase();
     InitializeLayout(database ? database->currentLayoutId() : OdDbObjectId::kNull);
     try

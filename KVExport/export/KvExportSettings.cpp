@@ -20,9 +20,10 @@ CKvExportSettings::CKvExportSettings(OdDbObjectId layoutId, const OdDbPlotSettin
     m_plotSettings.append(OdSmartPtr<OdDbPlotSettings>(plotSettings));
     m_layoutIds.append(layoutId);
 
-    // The job's layout must be a layout: another object makes the SDK's cast throw and no
-    // job exists. An id that opens nothing is a job without layout.
-    const OdSmartPtr<OdDbLayout> layout = layoutId.openObject(OdDb::kForRead);
+    // An id that opens nothing, or an object that is no layout, gives a job without a
+    // view: the job still exists, with the id as its layout, and its view operations answer
+    // that there is no view.
+    const OdDbLayoutPtr layout = OdDbLayout::cast(layoutId.openObject(OdDb::kForRead));
 
     if (plotSettings)
     {

@@ -162,8 +162,8 @@ public:
     // --- construction ---------------------------------------------------------------------
     // A job for the layout and page setup (either may be null): the two start the job's
     // layout and page-setup lists, and paper, origin, rotation, scale and the rest come from
-    // the page setup. A layout id of an object that is not a layout throws
-    // OdError_NotThatKindOfClass.
+    // the page setup. A layout id of an object that is not a layout, or a layout that shows
+    // no viewport, gives a job without a view (it does not throw).
     CKvExportSettings(OdDbObjectId layoutId, const OdDbPlotSettings* plotSettings, const CKvString& fileName,
                       bool isPlot, volatile bool* abortFlag);
     // Default fields, then assignment: the copy keeps its own pixel-device scale factor

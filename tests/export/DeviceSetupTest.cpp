@@ -2,6 +2,7 @@
 #include "KvExportSettings.h"
 
 #include "ExportPageSetups.h"
+#include "NullDrawContext.h"
 
 #include "DbCurves.h"
 #include "DbLayout.h"
@@ -20,6 +21,7 @@
 
 namespace
 {
+using KvExportTest::fittedA4;
 using KvExportTest::impl;
 
 // A raster device that paints on its own image.
@@ -28,14 +30,6 @@ class TestBitmapDevice : public CKvGDIBitmapDevice
 public:
     void addRef() override {}
     void release() override {}
-};
-
-class NoContext : public CKvViewDrawContext
-{
-public:
-    void BeginUpdate(const CKvViewDrawInfo&) override {}
-    void DrawObject(const OdGiDrawable*) override {}
-    void EndUpdate() override {}
 };
 
 // A drawing with a line from (0, 0) to (100, 50) in model space and a model view of it.
@@ -53,25 +47,13 @@ CKvDatabasePtr lineDrawing()
     return db;
 }
 
-// An A4 page setup (margins 5 / 10 / 15 / 20) of the plot type, fitted and centred.
-OdDbPlotSettingsPtr a4(int plotType, int shadePlot = 0)
-{
-    OdDbPlotSettingsPtr settings = KvExportTest::a4PageSetup(0, OdDbPlotSettings::kMillimeters);
-    OdDbPlotSettingsImpl* s = impl(settings);
-    s->m_plotType = static_cast<OdInt16>(plotType);
-    s->setFlag(OdDbPlotSettings::kUseStandardScale, true);
-    s->m_stdScaleType = 0;
-    s->setFlag(OdDbPlotSettings::kPlotCentered, true);
-    s->m_shadePlot = static_cast<OdInt16>(shadePlot);
-    return settings;
-}
 } // namespace
 
 TEST(DeviceSetupTest, SetsTheModelViewAtThePlotAreaAndTheClipRegionToThePage)
 {
     CKvDatabasePtr db = lineDrawing();
     const OdDbObjectId model = db->findLayoutNamed(OD_T("Model"));
-    const OdDbPlotSettingsPtr settings = a4(OdDbPlotSettings::kExtents);
+    const OdDbPlotSettingsPtr settings = fittedA4(OdDbPlotSettings::kExtents);
     for (bool clipping : {false, true})
     {
         SCOPED_TRACE(clipping ? "clipping" : "no clipping");
@@ -113,7 +95,7 @@ TEST(DeviceSetupTest, ClippingToAPlotAreaLargerThanThePageKeepsThePage)
 {
     CKvDatabasePtr db = lineDrawing();
     const OdDbObjectId model = db->findLayoutNamed(OD_T("Model"));
-    OdDbPlotSettingsPtr settings = a4(OdDbPlotSettings::kExtents);
+    OdDbPlotSettingsPtr settings = fittedA4(OdDbPlotSettings::kExtents);
     // At 1 : 1 the 100 mm line's box is narrower than the page, at 10 : 1 far wider.
     impl(settings)->setFlag(OdDbPlotSettings::kUseStandardScale, false);
     impl(settings)->m_customNumerator = 10;
@@ -148,7 +130,7 @@ TEST(DeviceSetupTest, ShadePlotSetsTheRenderModesOfTheModelViews)
         SCOPED_TRACE(testing::Message() << "shade plot " << c.shadePlot);
         TestBitmapDevice device;
         ASSERT_TRUE(device.InitializeLayout(model));
-        const OdDbPlotSettingsPtr settings = a4(OdDbPlotSettings::kDisplay, c.shadePlot);
+        const OdDbPlotSettingsPtr settings = fittedA4(OdDbPlotSettings::kDisplay, c.shadePlot);
         CKvExportSettings::SetupShadePlotType(&device, model, settings.get());
         EXPECT_EQ(device.viewAt(0)->mode(), c.mode);
         device.DestroyLayout();
@@ -190,7 +172,7 @@ TEST(DeviceSetupTest, PaperViewportsTakeTheirOwnShadingAndTheOverallViewportTheP
         SCOPED_TRACE(c.plotHidden ? "plot hidden" : "as displayed");
         TestBitmapDevice device;
         ASSERT_TRUE(device.InitializeLayout(sheet));
-        OdDbPlotSettingsPtr settings = a4(OdDbPlotSettings::kLayout);
+        OdDbPlotSettingsPtr settings = fittedA4(OdDbPlotSettings::kLayout);
         impl(settings)->setFlag(OdDbPlotSettings::kPlotHidden, c.plotHidden);
         CKvExportSettings::SetupShadePlotType(&device, sheet, settings.get());
         int viewports = 0;
@@ -242,7 +224,7 @@ TEST(DeviceSetupTest, PlotStylesAreLoadedThroughTheHostsFileLookup)
     for (const char* name : {"monochrome.ctb", "../monochrome.ctb"})
     {
         SCOPED_TRACE(name);
-        OdDbPlotSettingsPtr settings = a4(OdDbPlotSettings::kDisplay);
+        OdDbPlotSettingsPtr settings = fittedA4(OdDbPlotSettings::kDisplay);
         impl(settings)->m_styleSheet = OdString(CKvString(name).toOdString());
         impl(settings)->setFlag(OdDbPlotSettings::kPlotPlotStyles, true);
         KvKernelTest::setSupportFiles({{CKvString(name), CKvString(table)}});
@@ -274,7 +256,7 @@ TEST(DeviceSetupTest, UpsideDownPlotsTurnTheRasterPainterAboutTheCentre)
         QImage image(1000, 500, QImage::Format_RGB32);
         QPainter painter(&image);
         device.SetPainter(&painter);
-        NoContext context;
+        KvExportTest::NullDrawContext context;
         adjustBmDeviceRotation(device, context);
         const QPointF origin = painter.transform().map(QPointF(0, 0));
         if (rotation >= 2)

@@ -158,10 +158,32 @@ TEST_F(ExportSettingsTest, LayoutIdsAndTheirDatabase)
     EXPECT_EQ(job.GetDatabase(), nullptr);
 }
 
-TEST_F(ExportSettingsTest, AnIdOfSomethingElseThanALayoutThrows)
+TEST_F(ExportSettingsTest, AnIdOfSomethingElseThanALayoutGivesAJobWithoutView)
 {
     const OdDbObjectId view = KvTest::addView(db, "Front");
-    EXPECT_THROW(CKvExportSettings(view, nullptr, "out", true, nullptr), OdError_NotThatKindOfClass);
+    OdDbPlotSettingsPtr settings = OdDbPlotSettings::createObject();
+    const CKvExportSettings job(view, settings.get(), "out", true, nullptr);
+    EXPECT_EQ(job.GetLayoutId(), view);
+    EXPECT_TRUE(job.GetAbstractView().isNull());
+    OdGePoint3d centre;
+    double w = 0, h = 0;
+    EXPECT_FALSE(job.GetAreaToPlotProperties(centre, w, h));
+}
+
+TEST_F(ExportSettingsTest, AModelLayoutWithoutActiveViewportGivesAJobWithoutView)
+{
+    OdDbViewportTablePtr table = db->getViewportTableId().safeOpenObject(OdDb::kForRead);
+    OdDbObjectPtr active = table->getAt(OD_T("*Active")).safeOpenObject(OdDb::kForWrite);
+    active->erase();
+    active.release();
+    {
+        OdDbLayoutPtr layout = model.safeOpenObject(OdDb::kForWrite);
+        layout->setActiveViewportId(OdDbObjectId::kNull);
+    }
+    OdDbPlotSettingsPtr settings = OdDbPlotSettings::createObject();
+    const CKvExportSettings job(model, settings.get(), "out", true, nullptr);
+    EXPECT_EQ(job.GetLayoutId(), model);
+    EXPECT_TRUE(job.GetAbstractView().isNull());
 }
 
 TEST_F(ExportSettingsTest, SetPlotSettingsArraySharesTheEntriesAndKeepsNulls)

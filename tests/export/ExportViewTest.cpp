@@ -46,17 +46,6 @@ CKvDatabasePtr planDrawing(bool withLine = true)
     return db;
 }
 
-OdDbPlotSettingsPtr setupOfType(int plotType)
-{
-    OdDbPlotSettingsPtr settings = KvExportTest::a4PageSetup(0, OdDbPlotSettings::kMillimeters);
-    OdDbPlotSettingsImpl* s = impl(settings);
-    s->m_plotType = static_cast<OdInt16>(plotType);
-    s->setFlag(OdDbPlotSettings::kUseStandardScale, true);
-    s->m_stdScaleType = 0;
-    s->setFlag(OdDbPlotSettings::kPlotCentered, true);
-    return settings;
-}
-
 struct Area
 {
     bool found = false;
@@ -76,7 +65,7 @@ TEST(ExportViewTest, AJobOnAModelLayoutTakesTheActiveViewportsView)
 {
     CKvDatabasePtr db = planDrawing();
     const OdDbObjectId model = db->findLayoutNamed(OD_T("Model"));
-    const OdDbPlotSettingsPtr settings = setupOfType(OdDbPlotSettings::kDisplay);
+    const OdDbPlotSettingsPtr settings = KvExportTest::fittedA4(OdDbPlotSettings::kDisplay);
     const CKvExportSettings job(model, settings.get(), "out", true, nullptr);
     ASSERT_FALSE(job.GetAbstractView().isNull());
     EXPECT_FALSE(job.GetVObject().isNull());
@@ -133,7 +122,7 @@ TEST(ExportViewTest, PlotAreaByPlotType)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        OdDbPlotSettingsPtr settings = setupOfType(c.plotType);
+        OdDbPlotSettingsPtr settings = KvExportTest::fittedA4(c.plotType);
         OdDbPlotSettingsImpl* s = impl(settings);
         s->m_windowXmin = c.window[0];
         s->m_windowYmin = c.window[1];
@@ -152,7 +141,7 @@ TEST(ExportViewTest, ExtentsOfAnEmptyDrawingGiveNoAreaAndNoView)
 {
     CKvDatabasePtr db = planDrawing(false);
     const OdDbObjectId model = db->findLayoutNamed(OD_T("Model"));
-    const OdDbPlotSettingsPtr settings = setupOfType(OdDbPlotSettings::kExtents);
+    const OdDbPlotSettingsPtr settings = KvExportTest::fittedA4(OdDbPlotSettings::kExtents);
     CKvExportSettings job(model, settings.get(), "out", true, nullptr);
     job.SetDPI(254, 254);
     const Area a = areaOf(job);
@@ -190,7 +179,7 @@ TEST(ExportViewTest, ViewParametersFitTheAreaOnThePageWhateverTheRotation)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "rotation " << c.rotation);
-        OdDbPlotSettingsPtr settings = setupOfType(OdDbPlotSettings::kExtents);
+        OdDbPlotSettingsPtr settings = KvExportTest::fittedA4(OdDbPlotSettings::kExtents);
         impl(settings)->m_rotation = static_cast<OdInt16>(c.rotation);
         CKvExportSettings job(model, settings.get(), "out", true, nullptr);
         job.SetDPI(254, 254);
@@ -220,7 +209,7 @@ TEST(ExportViewTest, AreaInWorldCoordinatesIsTheBoxOfThePlotArea)
 {
     CKvDatabasePtr db = planDrawing();
     const OdDbObjectId model = db->findLayoutNamed(OD_T("Model"));
-    const OdDbPlotSettingsPtr settings = setupOfType(OdDbPlotSettings::kExtents);
+    const OdDbPlotSettingsPtr settings = KvExportTest::fittedA4(OdDbPlotSettings::kExtents);
     CKvExportSettings job(model, settings.get(), "out", true, nullptr);
     job.SetDPI(254, 254);
     QRectF area;
@@ -247,12 +236,12 @@ TEST(ExportViewTest, AimingTheLayoutViewShowsThePlotAreaOnTheNextJob)
 {
     CKvDatabasePtr db = planDrawing();
     const OdDbObjectId model = db->findLayoutNamed(OD_T("Model"));
-    const OdDbPlotSettingsPtr extents = setupOfType(OdDbPlotSettings::kExtents);
+    const OdDbPlotSettingsPtr extents = KvExportTest::fittedA4(OdDbPlotSettings::kExtents);
     CKvExportSettings job(model, extents.get(), "out", true, nullptr);
     job.SetDPI(254, 254);
     ASSERT_TRUE(job.AimLayoutView());
     // The layout now displays the fitted view: a display plot of it shows that field.
-    const OdDbPlotSettingsPtr display = setupOfType(OdDbPlotSettings::kDisplay);
+    const OdDbPlotSettingsPtr display = KvExportTest::fittedA4(OdDbPlotSettings::kDisplay);
     const CKvExportSettings next(model, display.get(), "out", true, nullptr);
     EXPECT_NEAR(next.GetViewFieldWidth(), 80 * 210 / 190.0, 1e-6);
     EXPECT_NEAR(next.GetViewFieldHeight(), 80 * 297 / 190.0, 1e-6);

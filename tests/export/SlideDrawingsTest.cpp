@@ -18,23 +18,7 @@ using namespace KvSlideTest;
 
 namespace
 {
-using KvExportTest::impl;
-
-// A sheet of width by height mm with margins of 10 mm, its extents fitted and centred.
-OdDbPlotSettingsPtr fittedSheet(double width, double height)
-{
-    OdDbPlotSettingsPtr settings = OdDbPlotSettings::createObject();
-    OdDbPlotSettingsImpl* s = impl(settings);
-    s->m_paperWidth = width;
-    s->m_paperHeight = height;
-    s->m_marginLeft = s->m_marginRight = s->m_marginTop = s->m_marginBottom = 10.0;
-    s->m_paperUnits = OdDbPlotSettings::kMillimeters;
-    s->m_plotType = OdDbPlotSettings::kExtents;
-    s->setFlag(OdDbPlotSettings::kUseStandardScale, true);
-    s->m_stdScaleType = 0;
-    s->setFlag(OdDbPlotSettings::kPlotCentered, true);
-    return settings;
-}
+using KvExportTest::fittedSheet;
 
 // The layout of the drawing file as a slide at one pixel a millimetre.
 QImage slideOf(const char* drawing, const wchar_t* layout, double width, double height,

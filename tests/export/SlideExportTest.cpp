@@ -70,22 +70,12 @@ CKvDatabasePtr knownDrawing()
     return db;
 }
 
-// A page setup of a sheet of 220 by 120 mm with margins of 10 mm, plotting the extents
-// fitted and centred (so the 200 by 100 frame fills the printable 200 by 100 mm).
+// A sheet of 220 by 120 mm with margins of 10 mm, plotting the extents fitted and
+// centred (so the 200 by 100 frame fills the printable 200 by 100 mm).
 OdDbPlotSettingsPtr sheetSetup(double width = 220, double height = 120,
                                int plotType = OdDbPlotSettings::kExtents)
 {
-    OdDbPlotSettingsPtr settings = OdDbPlotSettings::createObject();
-    OdDbPlotSettingsImpl* s = impl(settings);
-    s->m_paperWidth = width;
-    s->m_paperHeight = height;
-    s->m_marginLeft = s->m_marginRight = s->m_marginTop = s->m_marginBottom = 10.0;
-    s->m_paperUnits = OdDbPlotSettings::kMillimeters;
-    s->m_plotType = static_cast<OdInt16>(plotType);
-    s->setFlag(OdDbPlotSettings::kUseStandardScale, true);
-    s->m_stdScaleType = 0;
-    s->setFlag(OdDbPlotSettings::kPlotCentered, true);
-    return settings;
+    return KvExportTest::fittedSheet(width, height, plotType);
 }
 
 struct SlideJob
@@ -209,10 +199,81 @@ TEST(SlideExportTest, ACancelWhileDrawingGoesToTheCallerAndKeepsTheExistingFile)
     settings.SetDPI(25.4, 25.4);
     ASSERT_TRUE(settings.AimLayoutView());
 
-    CKvExportSLDDevice device;
-    volatile bool abort = true;
-    CKvDevicePlotFlagSetter plotting(&device, true, &abort);
-    EXPECT_THROW(device.Save(&settings), OdEdCancel);
-    EXPECT_FALSE(device.IsUpdating());
-    EXPECT_EQ(fileBytes(path), QByteArray("the user's file"));
+    {
+        // Cancelled through the plot's flag on the device.
+        CKvExportSLDDevice device;
+        volatile bool abort = true;
+        CKvDevicePlotFlagSetter plotting(&device, true, &abort);
+        EXPECT_THROW(device.Save(&settings), OdEdCancel);
+        EXPECT_FALSE(device.IsUpdating());
+        EXPECT_EQ(fileBytes(path), QByteArray("the user's file"));
+    }
+    {
+        // Cancelled through the job's abort flag.
+        volatile bool abort = true;
+        settings.SetAbortFlag(&abort);
+        EXPECT_THROW(CKvExport::Export(CKvExport::kSLD, settings), OdEdCancel);
+        EXPECT_EQ(fileBytes(path), QByteArray("the user's file"));
+        abort = false;
+        EXPECT_TRUE(CKvExport::Export(CKvExport::kSLD, settings));
+        EXPECT_NE(fileBytes(path), QByteArray("the user's file"));
+    }
+}
+
+TEST(SlideExportTest, GeometryBeyondTheSlideIsClippedToItsRange)
+{
+    // Lines and a solid far larger than the sheet, centred on the plot area: every record
+    // must stay on the slide, or its words would read as other records.
+    CKvDatabasePtr db = knownDrawing();
+    addLine(db.get(), -1e6, -5e5, 1e6, 5e5, 2);
+    addLine(db.get(), -1e6, 50, 1e6, 50, 3);
+    QTemporaryDir dir;
+    OdDbPlotSettingsPtr settings = sheetSetup();
+    impl(settings)->m_plotType = OdDbPlotSettings::kWindow;
+    impl(settings)->m_windowXmax = 200;
+    impl(settings)->m_windowYmax = 100;
+    const SlideJob job{db, settings, dir.filePath("clipped.sld")};
+    ASSERT_TRUE(exportModel(job));
+
+    const QByteArray bytes = fileBytes(job.path);
+    int vectors = 0;
+    int offset = 31;
+    while (offset + 2 <= bytes.size())
+    {
+        const int first = word(bytes, offset);
+        const int kind = first >> 8;
+        if (kind == 0xFC)
+            break;
+        if (kind == 0xFF)
+        {
+            offset += 2;
+            continue;
+        }
+        if (kind == 0xFD)
+        {
+            const int y = static_cast<qint16>(word(bytes, offset + 4));
+            if (y >= 0)
+            {
+                EXPECT_LT(word(bytes, offset + 2), 220);
+                EXPECT_LT(y, 120);
+            }
+            offset += 6;
+            continue;
+        }
+        ASSERT_LE(offset + 8, bytes.size());
+        for (int i = 0; i < 4; ++i)
+        {
+            const int value = static_cast<qint16>(word(bytes, offset + 2 * i));
+            EXPECT_GE(value, 0);
+            EXPECT_LT(value, i % 2 == 0 ? 220 : 120);
+        }
+        ++vectors;
+        offset += 8;
+    }
+    EXPECT_GE(vectors, 7);
+    const QImage image = readSlide(job.path);
+    ASSERT_FALSE(image.isNull());
+    // The horizontal line crosses the whole slide at drawing y = 50.
+    EXPECT_TRUE(litNear(image, 1, 60));
+    EXPECT_TRUE(litNear(image, 218, 60));
 }

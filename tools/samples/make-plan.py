@@ -5,6 +5,7 @@ space, millimetres, and an A3 sheet "Plan" with a title block and a 1:50 viewpor
 
 Run with the system Python (python3-ezdxf): /usr/bin/python3 make-plan.py
 """
+import math
 import os
 import sys
 
@@ -18,13 +19,13 @@ PART = 120.0  # partitions
 
 
 def layers(doc):
-    spec = [
+    table = [
         ("WALLS", 7, 50), ("PARTITIONS", 8, 35), ("DOORS", 3, 25), ("WINDOWS", 4, 25),
         ("FURNITURE", 9, 18), ("TEXT", 2, 25), ("DIMENSIONS", 1, 18), ("GRID", 5, 13),
         ("COLUMNS", 250, 25), ("TITLE", 7, 35), ("VIEWPORTS", 6, 13), ("LIGHTING", 30, 13),
         ("ELECTRICAL", 140, 13), ("STAIRS", 7, 25), ("PLANTS", 94, 13),
     ]
-    for name, colour, weight in spec:
+    for name, colour, weight in table:
         layer = doc.layers.add(name, color=colour)
         layer.dxf.lineweight = weight
     doc.layers.get("GRID").dxf.linetype = "DASHED" if "DASHED" in doc.linetypes else "Continuous"
@@ -46,7 +47,6 @@ def blocks(doc):
     table = doc.blocks.new("MEETING_TABLE", base_point=(0, 0))
     table.add_ellipse((0, 0), major_axis=(1400, 0), ratio=0.45)
     for i in range(8):
-        import math
         a = 2 * math.pi * i / 8
         table.add_circle((1800 * math.cos(a), 950 * math.sin(a)), 230)
 

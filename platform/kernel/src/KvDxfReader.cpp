@@ -125,6 +125,7 @@ struct Groups
     double oblique = 0.0;                          // 51
     double thickness = 0.0;                        // 39
     double constantWidth = 0.0;                    // 43 (LWPOLYLINE)
+    double startWidth = 0.0, endWidth = 0.0;       // 40, 41 (POLYLINE and VERTEX)
     int plotFlag = 1;                              // 290 (LAYER)
     std::vector<std::pair<double, double>> widths; // 40/41 per vertex (LWPOLYLINE)
     // Every group, for the kinds read from the groups alone (VIEWPORT, ATTDEF, DIMENSION).
@@ -141,6 +142,7 @@ struct Groups
         oblique = 0.0;
         thickness = 0.0;
         constantWidth = 0.0;
+        startWidth = endWidth = 0.0;
         plotFlag = 1;
         widths.clear();
         all.clear();
@@ -194,6 +196,7 @@ public:
     {
         m_pBlockTable = OdDbSymbolTable::cast(pDb->getBlockTableId().openObject(OdDb::kForWrite).get());
         m_pLayerTable = OdDbSymbolTable::cast(pDb->getLayerTableId().openObject(OdDb::kForWrite).get());
+        m_pLinetypeTable = OdDbSymbolTable::cast(pDb->getLinetypeTableId().openObject(OdDb::kForWrite).get());
         m_pTextStyleTable =
             OdDbSymbolTable::cast(pDb->getTextStyleTableId().openObject(OdDb::kForWrite).get());
         m_pModel = openBlock(pDb->getModelSpaceId());
@@ -229,6 +232,7 @@ public:
         m_pBlockTable.release();
         m_pLayerTable.release();
         m_pTextStyleTable.release();
+        m_pLinetypeTable.release();
     }
 
     // --- the group stream ----------------------------------------------------------------
@@ -288,6 +292,8 @@ public:
         case 41:
             if (g.kind == "LWPOLYLINE" && !g.widths.empty())
                 (code == 40 ? g.widths.back().first : g.widths.back().second) = toDouble(value);
+            else if (g.kind == "POLYLINE" || g.kind == "VERTEX")
+                (code == 40 ? g.startWidth : g.endWidth) = toDouble(value);
             break;
         case 43:
             g.constantWidth = toDouble(value);
@@ -417,6 +423,33 @@ public:
                 if (!attributes.getLinetype().empty())
                     pLayer->setLinetypeName(textFromDxf(attributes.getLinetype(), singleByte()));
             });
+    }
+
+    // dxflib hands over the dashes of a linetype as it reads them, before the linetype.
+    void addLinetypeDash(double length) override { m_dashes.push_back(length); }
+
+    void addLinetype(const DL_LinetypeData& data) override
+    {
+        guarded(
+            [&]
+            {
+                const OdString name = textFromDxf(data.name, singleByte());
+                OdDbObjectId id = m_pLinetypeTable->getAt(name);
+                if (id.isNull())
+                {
+                    OdDbLinetypeTableRecordPtr pNew = OdDbLinetypeTableRecord::createObject();
+                    pNew->setName(name);
+                    id = m_pLinetypeTable->add(pNew.get());
+                }
+                OdDbLinetypeTableRecordPtr pLinetype =
+                    OdDbLinetypeTableRecord::cast(id.openObject(OdDb::kForWrite).get());
+                pLinetype->setComments(textFromDxf(data.description, singleByte()));
+                pLinetype->setPatternLength(data.patternLength);
+                pLinetype->setNumDashes(static_cast<int>(m_dashes.size()));
+                for (size_t i = 0; i < m_dashes.size(); ++i)
+                    pLinetype->setDashLengthAt(static_cast<int>(i), m_dashes[i]);
+            });
+        m_dashes.clear();
     }
 
     void addTextStyle(const DL_StyleData& data) override
@@ -722,6 +755,7 @@ public:
                     p->setElevation(d.elevation);
                     p->setThickness(m_previous.thickness);
                     p->setNormal(extrusion());
+                    p->setDefaultWidths(m_previous.startWidth, m_previous.endWidth);
                     if ((d.flags & 2) != 0)
                         p->setPolyType(OdDb::k2dFitCurvePoly);
                     else if ((d.flags & 4) != 0)
@@ -760,10 +794,15 @@ public:
                     // Spline frame control points (flag 16) are not part of the curve drawn.
                     if (m_previous.hasFlags && (m_previous.flags & 16) != 0)
                         break;
+                    OdDb2dPolyline* p = static_cast<OdDb2dPolyline*>(m_pPending.get());
                     OdDbPolylineVertex v;
                     v.point.set(d.x, d.y);
                     v.bulge = d.bulge;
-                    static_cast<OdDb2dPolyline*>(m_pPending.get())->appendVertex(v);
+                    // A vertex without widths of its own takes the polyline's.
+                    const bool own = m_previous.startWidth != 0.0 || m_previous.endWidth != 0.0;
+                    v.startWidth = own ? m_previous.startWidth : p->defaultStartWidth();
+                    v.endWidth = own ? m_previous.endWidth : p->defaultEndWidth();
+                    p->appendVertex(v);
                     break;
                 }
                 case OdDb::kEntity3dPolyline:
@@ -1587,6 +1626,8 @@ private:
     OdDbSymbolTablePtr m_pBlockTable;
     OdDbSymbolTablePtr m_pLayerTable;
     OdDbSymbolTablePtr m_pTextStyleTable;
+    OdDbSymbolTablePtr m_pLinetypeTable;
+    std::vector<double> m_dashes; // of the linetype whose groups come in
     OdDbBlockTableRecordPtr m_pModel;
     OdDbBlockTableRecordPtr m_pPaper;
     OdDbBlockTableRecordPtr m_pBlock;                       // the block being defined
@@ -1631,9 +1672,9 @@ private:
 };
 
 // dxflib sizes its arrays by the counts an entity gives (vertices of light-weight
-// polylines and leaders, knots and points of splines, loops and edges of hatches) and its
-// sums overflow for counts near 2^31. The counts are checked before dxflib sees them: true
-// when every one is in 0 .. 2^22.
+// polylines and leaders, knots and points of splines, loops and edges of hatches, dashes of linetypes) and
+// its sums overflow for counts near 2^31. The counts are checked before dxflib sees them: true when every one
+// is in 0 .. 2^22.
 bool countsAreSane(const std::string& path)
 {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -1646,7 +1687,8 @@ bool countsAreSane(const std::string& path)
         LightPolyline,
         Spline,
         Hatch,
-        Leader
+        Leader,
+        Linetype
     } kind = Other;
     std::vector<char> buffer(1 << 16);
     std::string line;     // a line that spans two reads
@@ -1670,10 +1712,12 @@ bool countsAreSane(const std::string& path)
                    : name == "SPLINE"   ? Spline
                    : name == "HATCH"    ? Hatch
                    : name == "LEADER"   ? Leader
+                   : name == "LTYPE"    ? Linetype
                                         : Other;
         }
         else if ((kind == LightPolyline && code == 90) || (kind == Spline && code >= 72 && code <= 74) ||
-                 (kind == Hatch && code >= 91 && code <= 98) || (kind == Leader && code == 76))
+                 (kind == Hatch && code >= 91 && code <= 98) || (kind == Leader && code == 76) ||
+                 (kind == Linetype && code == 73))
         {
             const long count = std::strtol(std::string(b, e).c_str(), nullptr, 10);
             if (count < 0 || count > kMaxCount)

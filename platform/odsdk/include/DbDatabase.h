@@ -15,6 +15,8 @@
 #include "Ge/GePoint2d.h"
 #include "Ge/GePoint3d.h"
 
+class OdGeMatrix3d;
+
 namespace OdDb {
 // The drawing's units system (MEASUREMENT): imperial or metric.
 enum MeasurementValue { kEnglish = 0, kMetric = 1 };
@@ -41,6 +43,7 @@ public:
   OdDbObjectId getBlockTableId() const;
   OdDbObjectId getLayerTableId() const;
   OdDbObjectId getLayerZeroId() const;
+  OdDbObjectId getLinetypeTableId() const;
   OdDbObjectId getTextStyleTableId() const;
   OdDbObjectId getTextStyleStandardId() const;
   OdDbObjectId getModelSpaceId() const;
@@ -107,6 +110,14 @@ public:
   void setPLIMMAX(const OdGePoint2d& point);
   void setPEXTMIN(const OdGePoint3d& point);
   void setPEXTMAX(const OdGePoint3d& point);
+
+  // Inserts the model space of pSource into this drawing's model space, transformed by
+  // xform (its origin, uniform scale and rotation about z are taken): the source's layers
+  // and blocks that this drawing lacks (by name) are copied, and the source's model-space
+  // entities become a new anonymous block placed by one block reference. The source is
+  // left as it is (it is always preserved). Throws OdError(eInvalidInput) for a null
+  // source or this drawing itself.
+  void insert(const OdGeMatrix3d& xform, OdDbDatabase* pSource, bool preserveSourceDatabase = true);
 
   // The file the drawing was read from or last saved to; empty for a new drawing.
   const OdString& getFilename() const;

@@ -1,5 +1,5 @@
-// Symbol tables and their records: RegApp, View, Viewport, Layer, Text style and Block
-// tables. Record names
+// Symbol tables and their records: RegApp, View, Viewport, Layer, Linetype, Text style and
+// Block tables. Record names
 // are compared ignoring case; tables keep their records in insertion order.
 #ifndef DB_SYMBOL_TABLE_H
 #define DB_SYMBOL_TABLE_H
@@ -8,6 +8,7 @@
 #include "DbLineWeight.h"
 #include "DbObject.h"
 #include "Ge/GePoint2d.h"
+#include "Ge/GePoint2dArray.h"
 #include "Ge/GePoint3d.h"
 
 class OdDbSymbolTableRecord : public OdDbObject {
@@ -240,6 +241,54 @@ protected:
   OdDbLayerTable() = default;
 };
 typedef OdSmartPtr<OdDbLayerTable> OdDbLayerTablePtr;
+
+// --- Linetypes --------------------------------------------------------------------------
+// A linetype: a pattern of dashes repeated along a curve. Each dash length is a drawn dash
+// when positive, a gap when negative and a dot when 0; patternLength() is the sum of their
+// sizes. "Continuous" (and ByLayer, ByBlock) have no dashes: solid lines.
+class OdDbLinetypeTableRecord : public OdDbSymbolTableRecord {
+public:
+  ODRX_DECLARE_MEMBERS(OdDbLinetypeTableRecord);
+
+  OdString comments() const {
+    assertReadEnabled();
+    return m_comments;
+  }
+  void setComments(const OdString& comments);
+  double patternLength() const {
+    assertReadEnabled();
+    return m_patternLength;
+  }
+  void setPatternLength(double length);
+  int numDashes() const {
+    assertReadEnabled();
+    return static_cast<int>(m_dashes.size());
+  }
+  // Index out of range: OdError_InvalidIndex.
+  double dashLengthAt(int index) const;
+  void setNumDashes(int count); // new dashes are 0
+  void setDashLengthAt(int index, double length);
+
+  void copyFrom(const OdRxObject* pSource) override;
+
+protected:
+  OdDbLinetypeTableRecord() = default;
+
+private:
+  OdString m_comments;
+  OdGeDoubleArray m_dashes;
+  double m_patternLength = 0.0;
+};
+typedef OdSmartPtr<OdDbLinetypeTableRecord> OdDbLinetypeTableRecordPtr;
+
+class OdDbLinetypeTable : public OdDbSymbolTable {
+public:
+  ODRX_DECLARE_MEMBERS(OdDbLinetypeTable);
+
+protected:
+  OdDbLinetypeTable() = default;
+};
+typedef OdSmartPtr<OdDbLinetypeTable> OdDbLinetypeTablePtr;
 
 // --- Text styles ------------------------------------------------------------------------
 // A text style: its font file (a TrueType file such as "arial.ttf" or an SHX shape font

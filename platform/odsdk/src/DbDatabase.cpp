@@ -59,6 +59,7 @@ struct OdDbDatabase::Data {
   OdDbObjectId viewportTable;
   OdDbObjectId layerTable;
   OdDbObjectId layerZero;
+  OdDbObjectId linetypeTable;
   OdDbObjectId textStyleTable;
   OdDbObjectId textStyleStandard;
   OdGePoint2d limMin{0.0, 0.0};
@@ -87,6 +88,12 @@ void OdDbDatabase::makeNew() {
   OdDbLayerTableRecordPtr pLayerZero = OdDbLayerTableRecord::createObject();
   pLayerZero->setName(OD_T("0"));
   m_pData->layerZero = openForWrite<OdDbSymbolTable>(m_pData->layerTable)->add(pLayerZero);
+  m_pData->linetypeTable = addOdDbObject(OdDbLinetypeTable::createObject(), m_pData->namedObjects);
+  for (const OdChar* name : {OD_T("ByBlock"), OD_T("ByLayer"), OD_T("Continuous")}) {
+    OdDbLinetypeTableRecordPtr pLinetype = OdDbLinetypeTableRecord::createObject();
+    pLinetype->setName(name);
+    openForWrite<OdDbSymbolTable>(m_pData->linetypeTable)->add(pLinetype);
+  }
   m_pData->textStyleTable = addOdDbObject(OdDbTextStyleTable::createObject(), m_pData->namedObjects);
   OdDbTextStyleTableRecordPtr pStandard = OdDbTextStyleTableRecord::createObject();
   pStandard->setName(OD_T("Standard"));
@@ -224,6 +231,8 @@ OdDbObjectId OdDbDatabase::getBlockTableId() const { return m_pData->blockTable;
 OdDbObjectId OdDbDatabase::getLayerTableId() const { return m_pData->layerTable; }
 
 OdDbObjectId OdDbDatabase::getLayerZeroId() const { return m_pData->layerZero; }
+
+OdDbObjectId OdDbDatabase::getLinetypeTableId() const { return m_pData->linetypeTable; }
 
 OdDbObjectId OdDbDatabase::getTextStyleTableId() const { return m_pData->textStyleTable; }
 

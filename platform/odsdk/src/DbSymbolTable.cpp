@@ -20,6 +20,8 @@ ODRX_CONS_DEFINE_MEMBERS(OdDbBlockTableRecord, OdDbSymbolTableRecord, RXIMPL_CON
 ODRX_CONS_DEFINE_MEMBERS(OdDbBlockTable, OdDbSymbolTable, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdDbLayerTableRecord, OdDbSymbolTableRecord, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdDbLayerTable, OdDbSymbolTable, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdDbLinetypeTableRecord, OdDbSymbolTableRecord, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdDbLinetypeTable, OdDbSymbolTable, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdDbTextStyleTableRecord, OdDbSymbolTableRecord, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdDbTextStyleTable, OdDbSymbolTable, RXIMPL_CONSTR)
 
@@ -317,3 +319,29 @@ OD_DEFINE_SETTER(OdDbTextStyleTableRecord, setIsVertical, bool, m_vertical)
 OD_COPY_FROM(OdDbTextStyleTableRecord, OdDbSymbolTableRecord, m_fileName = pSrc->m_fileName;
              m_bigFontFileName = pSrc->m_bigFontFileName; m_textSize = pSrc->m_textSize; m_xScale = pSrc->m_xScale;
              m_oblique = pSrc->m_oblique; m_shapeFile = pSrc->m_shapeFile; m_vertical = pSrc->m_vertical;)
+
+// --- linetypes ----------------------------------------------------------------------------
+
+OD_DEFINE_SETTER(OdDbLinetypeTableRecord, setComments, const OdString&, m_comments)
+OD_DEFINE_SETTER(OdDbLinetypeTableRecord, setPatternLength, double, m_patternLength)
+OD_COPY_FROM(OdDbLinetypeTableRecord, OdDbSymbolTableRecord, m_comments = pSrc->m_comments;
+             m_dashes = pSrc->m_dashes; m_patternLength = pSrc->m_patternLength;)
+
+double OdDbLinetypeTableRecord::dashLengthAt(int index) const {
+  assertReadEnabled();
+  if (index < 0 || index >= static_cast<int>(m_dashes.size()))
+    throw OdError_InvalidIndex();
+  return m_dashes[static_cast<unsigned int>(index)];
+}
+
+void OdDbLinetypeTableRecord::setNumDashes(int count) {
+  assertWriteEnabled();
+  m_dashes.resize(static_cast<unsigned int>(count < 0 ? 0 : count), 0.0);
+}
+
+void OdDbLinetypeTableRecord::setDashLengthAt(int index, double length) {
+  assertWriteEnabled();
+  if (index < 0 || index >= static_cast<int>(m_dashes.size()))
+    throw OdError_InvalidIndex();
+  m_dashes[static_cast<unsigned int>(index)] = length;
+}

@@ -11,6 +11,7 @@
 #include "DbLayout.h"
 #include "DbPlotSettingsValidator.h"
 #include "DbPlotSettingsValidatorPE.h"
+#include "Db3dSolid.h"
 #include "DbSymbolTable.h"
 #include "DbViewport.h"
 #include "DbXrecord.h"
@@ -47,6 +48,8 @@ struct SdkClassRegistration {
     OdDbBlockTable::rxInit();
     OdDbLayerTableRecord::rxInit();
     OdDbLayerTable::rxInit();
+    OdDbLinetypeTableRecord::rxInit();
+    OdDbLinetypeTable::rxInit();
     OdDbTextStyleTableRecord::rxInit();
     OdDbTextStyleTable::rxInit();
     OdDbObjectIterator::rxInit();
@@ -87,6 +90,7 @@ struct SdkClassRegistration {
     OdDbBlockReference::rxInit();
     OdDbMInsertBlock::rxInit();
     OdDbDimension::rxInit();
+    OdDb3dSolid::rxInit();
     OdAbstractViewPE::rxInit();
     {
       OdAbstractViewPEPtr pViewPE = OdRxObjectImpl<OdAbstractViewPE>::createObject();

@@ -17,9 +17,10 @@
 //
 // CKvBitmapDeviceRenderT paints through a QPainter: BeginDeviceUpdate makes it with the
 // virtual CreatePainter (here a painter on the device's own image, filled with the
-// background), EndDeviceUpdate ends it with DestroyPainter. A device that paints on
-// another paint device (a printer, an SVG generator) overrides both and hands its painter
-// over with SetPainter.
+// background), EndDeviceUpdate ends it with DestroyPainter. A painter handed over with
+// SetPainter before the update is used instead and left to its owner. A device that
+// paints on another paint device (a printer, an SVG generator) overrides both and hands
+// its painter over with SetPainter.
 template <class TDevice> class CKvBitmapDeviceRenderT : public TDevice
 {
 public:
@@ -29,6 +30,8 @@ public:
     // Makes the painter; false when painting cannot begin.
     virtual bool CreatePainter()
     {
+        if (m_painter && !m_ownPainter)
+            return m_painter->isActive();
         DestroyPainter();
         const int w = static_cast<int>(std::lround(this->GetDeviceWidth()));
         const int h = static_cast<int>(std::lround(this->GetDeviceHeight()));
@@ -50,11 +53,10 @@ public:
     }
     virtual void DestroyPainter()
     {
-        if (m_ownPainter)
-        {
-            m_ownPainter->end();
-            m_ownPainter.reset();
-        }
+        if (!m_ownPainter)
+            return; // a painter of the caller's stays with the caller
+        m_ownPainter->end();
+        m_ownPainter.reset();
         m_painter = nullptr;
     }
 

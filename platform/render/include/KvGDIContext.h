@@ -14,9 +14,10 @@ class Progressor;
 
 // The draw context that paints on a QPainter, in the painter's coordinates (device
 // pixels, y downward): pens in the entities' colours, as wide as their lineweights when
-// the job prints lineweights (else the thinnest pen), brushes for fills, text as text in
-// the painter's font (or as filled outlines when outline output is chosen). Each view is
-// clipped to its viewport.
+// the job prints lineweights (else the thinnest pen), brushes for fills, text of outline
+// fonts as text in the style's font family (or as filled outlines when outline output is
+// chosen), text of line (shape) fonts in the built-in line font. Each view is clipped to
+// its viewport.
 class CKvGDIContext : public CKvGsMetafileContext
 {
 public:

@@ -27,6 +27,10 @@ struct CKvTextRun
     OdGeMatrix3d textToOutput;
     // The text height in output units.
     double outputHeight = 0.0;
+    // The text style's font file ("arial.ttf", or a shape font such as "txt"), and whether
+    // it is a line (shape) font rather than an outline font.
+    OdString fontFile;
+    bool lineFont = false;
 };
 
 // The draw context of the render library that hands geometry to its subclass in output

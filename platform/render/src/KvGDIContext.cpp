@@ -146,6 +146,18 @@ void CKvGDIContext::textOut(const CKvTextRun& text)
     if (!m_painter)
         return;
     applyPen();
+    if (text.lineFont)
+    {
+        // Shape fonts are line fonts: the built-in one stands for them.
+        m_painter->setPen(m_pen);
+        StrokeText(text,
+                   [this](int n, const OdGePoint3d* p)
+                   {
+                       const QVector<QPointF>& pts = toQt(n, p);
+                       m_painter->drawPolyline(pts.constData(), pts.size());
+                   });
+        return;
+    }
     const OdGeMatrix3d& m = text.textToOutput;
     // The text frame (y up, one unit a capital's height) onto the painter, with the font's
     // y downward turned back.
@@ -153,7 +165,12 @@ void CKvGDIContext::textOut(const CKvTextRun& text)
     const QTransform toOutput(m.entry[0][0], m.entry[1][0], m.entry[0][1], m.entry[1][1], m.entry[0][3],
                               m.entry[1][3]);
     const QTransform t = QTransform::fromScale(s, -s) * toOutput;
-    QFont font(QStringLiteral("DejaVu Sans"));
+    // The family named like the font file ("arial.ttf": Arial); the font database stands
+    // in with a like one when the system lacks it.
+    QString family = QString::fromWCharArray(text.fontFile.c_str(), text.fontFile.getLength());
+    family =
+        family.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1).section(QLatin1Char('.'), 0, 0);
+    QFont font(family.isEmpty() ? QStringLiteral("DejaVu Sans") : family);
     font.setPixelSize(int(kFontPixels));
     font.setStyleStrategy(m_textAntialiasing ? QFont::PreferAntialias : QFont::NoAntialias);
     const QString str = QString::fromWCharArray(text.text.c_str(), text.text.getLength());

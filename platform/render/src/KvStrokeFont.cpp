@@ -93,6 +93,10 @@ const char* glyphFor(wchar_t c, bool& small)
         return "14253435 ";
     if (c == 0xB0) // degree
         return "25263635 25";
+    if (c == 0xB2) // superscript two
+        return "1526351333";
+    if (c == 0xB3) // superscript three
+        return "163625342313";
     if (c == 0xB1) // plus-minus
         return "1434 2325 1131";
     if (c == 0xD8 || c == 0x2205) // diameter

@@ -4,6 +4,7 @@
 
 #include "DbBlockReference.h"
 #include "DbCurves.h"
+#include "DbDatabase.h"
 #include "DbDimension.h"
 #include "DbObjectIterator.h"
 #include "DbPlanarEntities.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
 
 namespace
 {
@@ -143,12 +145,87 @@ const CKvVectorizer::LayerInfo& CKvVectorizer::layerOf(const OdDbObjectId& layer
                 info.color.setColorIndex(7);
             info.lineWeight = layer->lineWeight();
             info.isLayerZero = layer->getName() == OD_T("0");
+            info.pattern = patternOf(layer->database(), layer->linetypeName());
         }
         it = m_layers.emplace(key, info).first;
     }
     m_lastLayerKey = key;
     m_lastLayer = &it->second;
     return it->second;
+}
+
+const CKvVectorizer::StyleInfo& CKvVectorizer::styleOf(const OdDbEntity* entity, const OdString& styleName)
+{
+    const std::wstring key = styleName.c_str();
+    auto it = m_styles.find(key);
+    if (it != m_styles.end())
+        return it->second;
+    StyleInfo info;
+    OdDbDatabase* db = entity->database();
+    OdDbSymbolTablePtr table =
+        db ? OdDbSymbolTable::cast(db->getTextStyleTableId().openObject()) : OdDbSymbolTablePtr();
+    OdDbTextStyleTableRecordPtr style;
+    if (!table.isNull())
+        style = OdDbTextStyleTableRecord::cast(
+            table->getAt(styleName.isEmpty() ? OdString(OD_T("Standard")) : styleName, OdDb::kForRead));
+    if (style.isNull() && db)
+        style = OdDbTextStyleTableRecord::cast(db->getTextStyleStandardId().openObject());
+    if (!style.isNull())
+    {
+        info.fixedHeight = style->textSize();
+        info.fontFile = style->fileName();
+        // Outline fonts come as TrueType or OpenType files; anything else is a line font.
+        const std::wstring file = info.fontFile.c_str();
+        const size_t dot = file.rfind(L'.');
+        std::wstring ext = dot == std::wstring::npos ? std::wstring() : file.substr(dot + 1);
+        for (wchar_t& c : ext)
+            c = wchar_t(std::towlower(c));
+        info.lineFont = !(ext == L"ttf" || ext == L"otf" || ext == L"ttc");
+    }
+    return m_styles.emplace(key, info).first->second;
+}
+
+const CKvVectorizer::Pattern* CKvVectorizer::patternOf(OdDbDatabase* db, const OdString& linetypeName)
+{
+    if (!db || linetypeName.isEmpty() || linetypeName.iCompare(OD_T("Continuous")) == 0)
+        return nullptr;
+    const std::wstring key = linetypeName.c_str();
+    auto it = m_patterns.find(key);
+    if (it != m_patterns.end())
+        return it->second.get();
+    std::unique_ptr<Pattern> pattern;
+    OdDbSymbolTablePtr table = OdDbSymbolTable::cast(db->getLinetypeTableId().openObject());
+    OdDbLinetypeTableRecordPtr linetype;
+    if (!table.isNull())
+        linetype = OdDbLinetypeTableRecord::cast(table->getAt(linetypeName, OdDb::kForRead));
+    if (!linetype.isNull() && linetype->numDashes() > 0)
+    {
+        pattern.reset(new Pattern);
+        for (int i = 0; i < linetype->numDashes(); ++i)
+        {
+            pattern->dashes.push_back(linetype->dashLengthAt(i));
+            pattern->length += std::fabs(linetype->dashLengthAt(i));
+        }
+        // A pattern without length, or without a gap, draws as a continuous line.
+        const bool gaps =
+            std::any_of(pattern->dashes.begin(), pattern->dashes.end(), [](double d) { return d < 0; });
+        if (!(pattern->length > 0) || !gaps)
+            pattern.reset();
+    }
+    const Pattern* result = pattern.get();
+    m_patterns.emplace(key, std::move(pattern));
+    return result;
+}
+
+const CKvVectorizer::Pattern* CKvVectorizer::resolvePattern(const OdDbEntity* entity, const Frame& frame,
+                                                            const LayerInfo* layer)
+{
+    const OdString name = entity->linetype();
+    if (name.iCompare(OD_T("ByLayer")) == 0)
+        return layer->pattern;
+    if (name.iCompare(OD_T("ByBlock")) == 0)
+        return frame.byBlockPattern;
+    return patternOf(entity->database(), name);
 }
 
 bool CKvVectorizer::resolveTraits(const OdDbEntity* entity, const Frame& frame, CKvDrawTraits& traits,
@@ -198,15 +275,26 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
     if (!resolveTraits(entity, frame, traits, layer))
         return;
     const OdDb::EntityKind kind = entity->entityKind();
+    const Pattern* pattern = resolvePattern(entity, frame, layer);
     if (kind == OdDb::kEntityBlockReference || kind == OdDb::kEntityDimension)
     {
         // The reference's own layer being off hides only what takes its layer.
+        const Pattern* saved = m_pattern;
+        m_pattern = pattern;
         drawInsert(entity, frame, traits, layer);
+        m_pattern = saved;
         return;
     }
     if (!layer->visible)
         return;
     m_context.ApplyTraits(traits);
+    // Curves take their linetype; text, fills and points are drawn whole.
+    const bool curve = kind == OdDb::kEntityLine || kind == OdDb::kEntityCircle || kind == OdDb::kEntityArc ||
+                       kind == OdDb::kEntityEllipse || kind == OdDb::kEntityPolyline ||
+                       kind == OdDb::kEntity2dPolyline || kind == OdDb::kEntity3dPolyline ||
+                       kind == OdDb::kEntitySpline;
+    m_pattern = curve ? pattern : nullptr;
+    m_patternScale = entity->linetypeScale() > 0 ? entity->linetypeScale() : 1.0;
 
     switch (kind)
     {
@@ -313,7 +401,11 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         const int samples = std::max(8, std::min(4096, int(std::ceil(lenPx / 3.0))));
         const double t0 = knots[p], t1 = knots[n];
         m_model.clear();
-        std::vector<double> wx(p + 1), wy(p + 1), wz(p + 1), ww(p + 1);
+        m_spline.assign(4 * (p + 1), 0.0);
+        double* wx = m_spline.data();
+        double* wy = wx + (p + 1);
+        double* wz = wy + (p + 1);
+        double* ww = wz + (p + 1);
         for (int s = 0; s <= samples; ++s)
         {
             const double t = s == samples ? t1 : t0 + (t1 - t0) * s / samples;
@@ -360,7 +452,8 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         // Attribute definitions show in their own space, not through references.
         if (kind == OdDb::kEntityAttributeDefinition && frame.depth > 0)
             break;
-        const double h = text->height();
+        const StyleInfo& style = styleOf(entity, text->textStyleName());
+        const double h = text->height() > 0 ? text->height() : style.fixedHeight;
         const OdString s =
             withControlCodes(kind == OdDb::kEntityAttributeDefinition && text->textString().isEmpty()
                                  ? static_cast<const OdDbAttributeDefinition*>(entity)->tag()
@@ -417,13 +510,14 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
                 origin = text->position() + up * vshift;
         }
         drawText(frame, s, isZ(normal) ? origin : ocs * origin, normal, text->rotation(), height, widthFactor,
-                 text->oblique(), text->isMirroredInX(), text->isMirroredInY());
+                 text->oblique(), text->isMirroredInX(), text->isMirroredInY(), style);
         break;
     }
     case OdDb::kEntityMText:
     {
         const OdDbMText* mt = static_cast<const OdDbMText*>(entity);
-        const double h = mt->textHeight();
+        const StyleInfo& style = styleOf(entity, mt->textStyleName());
+        const double h = mt->textHeight() > 0 ? mt->textHeight() : style.fixedHeight;
         const std::wstring all = mt->text().c_str();
         std::vector<std::wstring> lines;
         size_t from = 0;
@@ -433,6 +527,34 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
                 lines.push_back(all.substr(from, i - from));
                 from = i + 1;
             }
+        // Lines longer than the box's width wrap at spaces.
+        if (mt->width() > 0 && h > 0)
+        {
+            const double room = mt->width() / (h * 5.0 / 6.0);
+            std::vector<std::wstring> wrapped;
+            for (const std::wstring& line : lines)
+            {
+                std::wstring current;
+                size_t at = 0;
+                while (at <= line.size())
+                {
+                    size_t end = line.find(L' ', at);
+                    if (end == std::wstring::npos)
+                        end = line.size();
+                    const std::wstring word = line.substr(at, end - at);
+                    if (!current.empty() && double(current.size() + 1 + word.size()) > room)
+                    {
+                        wrapped.push_back(current);
+                        current = word;
+                    }
+                    else
+                        current = current.empty() ? word : current + L' ' + word;
+                    at = end + 1;
+                }
+                wrapped.push_back(current);
+            }
+            lines.swap(wrapped);
+        }
         const double spacing = h * 5.0 / 3.0 * (mt->lineSpacingFactor() > 0 ? mt->lineSpacingFactor() : 1.0);
         const int attach = int(mt->attachment());
         const int row = (attach - 1) / 3, col = (attach - 1) % 3;
@@ -457,7 +579,7 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
             const double adv = CKvGsMetafileContext::TextAdvance(s) * h;
             const double x = col == 0 ? 0.0 : (col == 1 ? -adv / 2 : -adv);
             const OdGePoint3d origin = mt->location() + dir * x + up * (firstBaseline - spacing * double(i));
-            drawText(frame, s, origin, normal, rotation, h, 1.0, 0.0, false, false);
+            drawText(frame, s, origin, normal, rotation, h, 1.0, 0.0, false, false, style);
         }
         break;
     }
@@ -543,8 +665,22 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         m_context.shellOut(OdInt32(counts.size()), counts.data(), m_out.data());
         break;
     }
+    case OdDb::kEntityViewport:
+    {
+        // A window on the model shows its border (the sheet's own viewport does not).
+        const OdDbViewport* vp = static_cast<const OdDbViewport*>(entity);
+        if (vp->number() == 1 || !vp->isOn() || !(vp->width() > 0) || !(vp->height() > 0))
+            break;
+        const OdGePoint3d c = vp->centerPoint();
+        const double w = vp->width() / 2, h = vp->height() / 2;
+        const OdGePoint3d border[4] = {OdGePoint3d(c.x - w, c.y - h, c.z), OdGePoint3d(c.x + w, c.y - h, c.z),
+                                       OdGePoint3d(c.x + w, c.y + h, c.z),
+                                       OdGePoint3d(c.x - w, c.y + h, c.z)};
+        polyline(frame, border, 4, true);
+        break;
+    }
     default:
-        break; // viewports and entities that draw nothing here
+        break; // entities that draw nothing here
     }
 }
 
@@ -553,11 +689,14 @@ void CKvVectorizer::drawInsert(const OdDbEntity* entity, const Frame& frame, con
 {
     if (frame.depth >= kMaxDepth)
         return;
+    // The reference's linetype, which its entities of linetype ByBlock take.
+    const Pattern* refPattern = m_pattern;
     if (entity->entityKind() == OdDb::kEntityDimension)
     {
         const OdDbDimension* dim = static_cast<const OdDbDimension*>(entity);
         const OdGePoint3d at = dim->dimBlockPosition();
-        drawBlockAt(dim->dimBlockId(), OdGeMatrix3d::translation(at.asVector()), frame, traits, layer);
+        drawBlockAt(dim->dimBlockId(), OdGeMatrix3d::translation(at.asVector()), frame, traits, layer,
+                    refPattern);
         return;
     }
     const OdDbBlockReference* ref = static_cast<const OdDbBlockReference*>(entity);
@@ -579,7 +718,7 @@ void CKvVectorizer::drawInsert(const OdDbEntity* entity, const Frame& frame, con
             if (minsert)
                 m = m * OdGeMatrix3d::translation(
                             OdGeVector3d(c * minsert->columnSpacing(), r * minsert->rowSpacing(), 0));
-            drawBlockAt(ref->blockTableRecord(), m * local, frame, traits, layer);
+            drawBlockAt(ref->blockTableRecord(), m * local, frame, traits, layer, refPattern);
         }
     // Attributes are placed in the reference's space already.
     if (ref->numAttributes() == 0)
@@ -588,6 +727,7 @@ void CKvVectorizer::drawInsert(const OdDbEntity* entity, const Frame& frame, con
     attrFrame.byBlockColor = traits.color;
     attrFrame.byBlockLineWeight = traits.lineWeight;
     attrFrame.layer = layer;
+    attrFrame.byBlockPattern = refPattern;
     for (OdDbObjectIteratorPtr it = ref->attributeIterator(); !it->done(); it->step())
     {
         OdDbEntityPtr attribute = it->entity();
@@ -597,7 +737,8 @@ void CKvVectorizer::drawInsert(const OdDbEntity* entity, const Frame& frame, con
 }
 
 void CKvVectorizer::drawBlockAt(const OdDbObjectId& blockId, const OdGeMatrix3d& blockToWorld,
-                                const Frame& frame, const CKvDrawTraits& traits, const LayerInfo* layer)
+                                const Frame& frame, const CKvDrawTraits& traits, const LayerInfo* layer,
+                                const Pattern* pattern)
 {
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject());
     if (block.isNull())
@@ -608,6 +749,7 @@ void CKvVectorizer::drawBlockAt(const OdDbObjectId& blockId, const OdGeMatrix3d&
     child.byBlockColor = traits.color;
     child.byBlockLineWeight = traits.lineWeight;
     child.layer = layer;
+    child.byBlockPattern = pattern;
     child.depth = frame.depth + 1;
     drawBlock(block.get(), child);
 }
@@ -674,7 +816,8 @@ void CKvVectorizer::appendBulge(std::vector<OdGePoint3d>& out, const OdGePoint3d
     const OdGePoint3d c(mid.x - dy / chord * h, mid.y + dx / chord * h, p0.z);
     const double start = std::atan2(p0.y - c.y, p0.x - c.x);
     const int segments = arcSegments(r * frame.scale, std::fabs(theta));
-    std::vector<OdGePoint3d> local;
+    std::vector<OdGePoint3d>& local = m_bulge;
+    local.clear();
     appendArc(local, c, OdGeVector3d(r, 0, 0), OdGeVector3d(0, r, 0), start, theta, segments, true);
     for (const OdGePoint3d& p : local)
         out.push_back(ocs * p);
@@ -748,7 +891,7 @@ void CKvVectorizer::drawPolylineVertices(const Frame& frame, const OdDbPolylineV
 
 void CKvVectorizer::drawText(const Frame& frame, const OdString& text, const OdGePoint3d& origin,
                              const OdGeVector3d& normal, double rotation, double height, double widthFactor,
-                             double oblique, bool mirrorX, bool mirrorY)
+                             double oblique, bool mirrorX, bool mirrorY, const StyleInfo& style)
 {
     if (text.isEmpty() || !(height > 0))
         return;
@@ -772,10 +915,11 @@ void CKvVectorizer::drawText(const Frame& frame, const OdString& text, const OdG
     run.text = text;
     run.textToOutput = frame.toOutput * toModel;
     run.outputHeight = height * frame.scale;
-    if (run.outputHeight < 0.5)
+    run.fontFile = style.fontFile;
+    run.lineFont = style.lineFont;
+    if (run.outputHeight < 0.5 && !m_context.IsSmallObjectsAsPointsDisabled())
     {
-        if (!m_context.IsSmallObjectsAsPointsDisabled())
-            point(frame, origin);
+        point(frame, origin);
         return;
     }
     m_context.textOut(run);
@@ -785,6 +929,18 @@ void CKvVectorizer::polyline(const Frame& frame, const OdGePoint3d* points, int 
 {
     if (n <= 0)
         return;
+    if (m_pattern && n > 1)
+    {
+        if (closed)
+        {
+            std::vector<OdGePoint3d> path(points, points + n);
+            path.push_back(points[0]);
+            dashed(frame, path.data(), n + 1);
+        }
+        else
+            dashed(frame, points, n);
+        return;
+    }
     m_out.resize(n + (closed ? 1 : 0));
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
     for (int i = 0; i < n; ++i)
@@ -816,6 +972,74 @@ void CKvVectorizer::polyline(const Frame& frame, const OdGePoint3d* points, int 
         return;
     }
     m_context.polylineOut(OdInt32(m_out.size()), m_out.data());
+}
+
+void CKvVectorizer::dashed(const Frame& frame, const OdGePoint3d* points, int n)
+{
+    const Pattern& pattern = *m_pattern;
+    const double scale = m_patternScale;
+    // Too fine to be seen, or so fine that it would take more dashes than the path has
+    // pixels: drawn as a continuous line.
+    double length = 0.0;
+    for (int i = 1; i < n; ++i)
+        length += points[i].distanceTo(points[i - 1]);
+    const double patternLength = pattern.length * scale;
+    const Pattern* saved = m_pattern;
+    m_pattern = nullptr;
+    if (!(patternLength * frame.scale >= 2.0) || length / patternLength > 100000.0)
+    {
+        polyline(frame, points, n);
+        m_pattern = saved;
+        return;
+    }
+    std::vector<OdGePoint3d> dash;
+    size_t d = 0;                                       // the pattern element in force
+    double left = std::fabs(pattern.dashes[0]) * scale; // what is left of it
+    bool drawing = pattern.dashes[0] >= 0;
+    if (drawing)
+        dash.push_back(points[0]);
+    auto nextElement = [&](const OdGePoint3d& at)
+    {
+        if (drawing && pattern.dashes[d] == 0.0)
+            point(frame, at);
+        else if (drawing && dash.size() > 1)
+            polyline(frame, dash.data(), int(dash.size()));
+        dash.clear();
+        d = (d + 1) % pattern.dashes.size();
+        left = std::fabs(pattern.dashes[d]) * scale;
+        drawing = pattern.dashes[d] >= 0;
+        if (drawing)
+            dash.push_back(at);
+    };
+    if (left == 0.0)
+        nextElement(points[0]);
+    for (int i = 1; i < n; ++i)
+    {
+        OdGePoint3d from = points[i - 1];
+        const OdGePoint3d& to = points[i];
+        double segment = from.distanceTo(to);
+        while (segment > left)
+        {
+            const OdGePoint3d at = from + (to - from) * (left / segment);
+            if (drawing)
+                dash.push_back(at);
+            segment -= left;
+            from = at;
+            nextElement(at);
+            // Dots (0) end at once and move on.
+            while (left == 0.0)
+                nextElement(from);
+        }
+        left -= segment;
+        if (drawing)
+            dash.push_back(to);
+    }
+    if (drawing && dash.size() > 1)
+        polyline(frame, dash.data(), int(dash.size()));
+    // A gap that ends on the end of the path leaves room for a dot that follows it.
+    if (!drawing && left <= 1e-9 * patternLength && pattern.dashes[(d + 1) % pattern.dashes.size()] == 0.0)
+        point(frame, points[n - 1]);
+    m_pattern = saved;
 }
 
 void CKvVectorizer::polygon(const Frame& frame, const OdGePoint3d* points, int n)

@@ -41,6 +41,7 @@ struct Primitive
     ODCOLORREF rgb = 0;
     double penWidth = 0.0;
     std::wstring text;
+    bool lineFont = false;
 };
 
 // Records polylines, polygons, shells and text runs (text as its insertion point and the
@@ -78,6 +79,7 @@ public:
                                      run.textToOutput * OdGePoint3d(TextAdvance(run.text), 0, 0)};
         record(Primitive::kText, 2, ends);
         m_sink->back().text = run.text.c_str();
+        m_sink->back().lineFont = run.lineFont;
     }
 
 private:

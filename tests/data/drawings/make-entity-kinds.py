@@ -49,6 +49,10 @@ def main():
     p2d = msp.add_polyline2d([(100, 200), (150, 200), (150, 250)], close=False,
                              dxfattribs={"layer": "Frozen"})
     p2d.vertices[0].dxf.bulge = 1.0
+    p2d.dxf.default_start_width = 1.5
+    p2d.dxf.default_end_width = 1.5
+    p2d.vertices[1].dxf.start_width = 3.0
+    p2d.vertices[1].dxf.end_width = 0.5
     msp.add_polyline3d([(0, 0, 0), (10, 10, 10), (20, 0, 5)], dxfattribs={"layer": "NoPlot"})
     msp.add_open_spline([(300, 0), (310, 20), (330, -20), (340, 0)], degree=3)
     msp.add_point((5, 5), dxfattribs={"layer": "TrueColour"})

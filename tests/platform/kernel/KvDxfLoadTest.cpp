@@ -80,6 +80,13 @@ TEST_F(KvDxfLoad, ReadsEveryEntityKindOfADrawingWrittenByEzdxf)
     EXPECT_EQ(layerNamed(db.get(), OD_T("Hidden"))->color().colorIndex(), 2);
     EXPECT_TRUE(layerNamed(db.get(), OD_T("Frozen"))->isFrozen());
     EXPECT_FALSE(layerNamed(db.get(), OD_T("NoPlot"))->isPlottable());
+    OdDbLinetypeTableRecordPtr dashed =
+        open<OdDbLinetypeTableRecord>(open<OdDbSymbolTable>(db->getLinetypeTableId())->getAt(OD_T("DASHED")));
+    ASSERT_FALSE(dashed.isNull());
+    ASSERT_EQ(dashed->numDashes(), 2);
+    EXPECT_DOUBLE_EQ(dashed->dashLengthAt(0), 1.27);
+    EXPECT_DOUBLE_EQ(dashed->dashLengthAt(1), -0.254);
+    EXPECT_DOUBLE_EQ(dashed->patternLength(), 1.524);
     const OdCmColor trueColour = layerNamed(db.get(), OD_T("TrueColour"))->color();
     EXPECT_TRUE(trueColour.isByColor());
     EXPECT_EQ(trueColour.red() * 65536 + trueColour.green() * 256 + trueColour.blue(),
@@ -128,6 +135,10 @@ TEST_F(KvDxfLoad, ReadsEveryEntityKindOfADrawingWrittenByEzdxf)
     OdDb2dPolylinePtr p2d = OdDb2dPolyline::cast(model[OdDb::kEntity2dPolyline][0].get());
     ASSERT_EQ(p2d->numVerts(), 3u);
     EXPECT_DOUBLE_EQ(p2d->vertexAt(0).bulge, 1.0);
+    EXPECT_DOUBLE_EQ(p2d->defaultStartWidth(), 1.5);
+    EXPECT_DOUBLE_EQ(p2d->vertexAt(0).startWidth, 1.5) << "the polyline's width";
+    EXPECT_DOUBLE_EQ(p2d->vertexAt(1).startWidth, 3.0) << "the vertex's own";
+    EXPECT_DOUBLE_EQ(p2d->vertexAt(1).endWidth, 0.5);
     EXPECT_FALSE(p2d->isClosed());
 
     ASSERT_EQ(model[OdDb::kEntity3dPolyline].size(), 1u);
@@ -419,6 +430,67 @@ TEST_F(KvDxfLoad, BrokenOrMissingFilesGiveAClearErrorAndAnEmptyDrawing)
     }
     ASSERT_NO_THROW(db->LoadFile(drawingPath("entity-kinds.dxf").c_str()));
     EXPECT_FALSE(layerNamed(db.get(), OD_T("Walls")).isNull());
+}
+
+// Damaged copies of a real drawing (lines changed, dropped, repeated or cut off) load or
+// fail with an OdError, never worse; a failure leaves an empty drawing.
+TEST_F(KvDxfLoad, DamagedDrawingsLoadOrFailCleanly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::ifstream in(drawingPath("entity-kinds.dxf"), std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    const char* const replacements[] = {"-1",     "0",      "2147483647", "1e308", "nan",    "",   "SEQEND",
+                                        "ENDBLK", "VERTEX", "ATTRIB",     "HATCH", "SPLINE", "91", "3"};
+    unsigned int state = 7u;
+    auto next = [&state](unsigned int n)
+    {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    const std::string path = dir.path().toStdString() + "/damaged.dxf";
+    int loaded = 0;
+    for (int round = 0; round < 150; ++round)
+    {
+        std::vector<std::string> damaged = lines;
+        for (unsigned int edit = 0, edits = 1 + next(8); edit < edits && !damaged.empty(); ++edit)
+        {
+            const unsigned int at = next(static_cast<unsigned int>(damaged.size()));
+            switch (next(4))
+            {
+            case 0:
+                damaged[at] = replacements[next(sizeof(replacements) / sizeof(*replacements))];
+                break;
+            case 1:
+                damaged.erase(damaged.begin() + at);
+                break;
+            case 2:
+                damaged.insert(damaged.begin() + at,
+                               damaged[next(static_cast<unsigned int>(damaged.size()))]);
+                break;
+            default:
+                damaged.resize(at);
+                break;
+            }
+        }
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        for (const std::string& line : damaged)
+            out << line << '\n';
+        out.close();
+        try
+        {
+            db->LoadFile(path.c_str());
+            ++loaded;
+        }
+        catch (const OdError& e)
+        {
+            EXPECT_EQ(e.code(), eInvalidInput) << e.description().toUtf8();
+            EXPECT_EQ(open<OdDbBlockTableRecord>(db->getModelSpaceId())->numEntities(), 0u);
+        }
+    }
+    EXPECT_GT(loaded, 0) << "some damage leaves a drawing";
 }
 
 TEST_F(KvDxfLoad, LoadingAgainReplacesTheDrawing)

@@ -2,7 +2,6 @@
 
 #include "KvBitmapDeviceRender.h"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <algorithm>
@@ -39,20 +38,10 @@ bool dark(const QImage& image, int x, int y)
             darkest = std::min(darkest, qGray(image.pixel(x + dx, y + dy)));
     return darkest < 160;
 }
-
-int argc = 1;
-char arg0[] = "test_render";
-char* argv[] = {arg0, nullptr};
-QGuiApplication& app()
-{
-    static QGuiApplication* a = new QGuiApplication(argc, argv);
-    return *a;
-}
 } // namespace
 
 TEST(GDIContext, PaintsLinesCirclesAndFillsInDevicePixels)
 {
-    app();
     Drawing d;
     d.line(OdGePoint3d(0, 0, 0), OdGePoint3d(100, 50, 0));
     d.circle(OdGePoint3d(50, 25, 0), 20);
@@ -77,7 +66,6 @@ TEST(GDIContext, PaintsLinesCirclesAndFillsInDevicePixels)
 // is the thinnest pen.
 TEST(GDIContext, PensTakeLineweightsWhenTheLayoutPrintsThem)
 {
-    app();
     for (bool print : {false, true})
     {
         SCOPED_TRACE(print);
@@ -95,15 +83,16 @@ TEST(GDIContext, PensTakeLineweightsWhenTheLayoutPrintsThem)
 
 TEST(GDIContext, TextIsPaintedAsTextOrOutlines)
 {
-    app();
     for (bool asText : {true, false})
     {
         SCOPED_TRACE(asText);
         Drawing d;
+        d.addTextStyle("Outline", "DejaVuSans.ttf");
         OdDbTextPtr text = OdDbText::createObject();
         text->setPosition(OdGePoint3d(10, 10, 0));
         text->setHeight(10);
         text->setTextString(OD_T("HHHH"));
+        text->setTextStyleName(OD_T("Outline"));
         d.append(text.get());
         TestGDIDevice device;
         device.SetPalette(odcmAcadLightPalette());
@@ -128,4 +117,42 @@ TEST(GDIContext, TextIsPaintedAsTextOrOutlines)
         EXPECT_GT(darkAbove, 20);
         EXPECT_EQ(darkBelow, 0);
     }
+}
+
+// A painter handed to the device before the update is painted on and left open.
+TEST(GDIContext, DevicePaintsOnAPainterItWasGiven)
+{
+    Drawing d;
+    d.line(OdGePoint3d(0, 0, 0), OdGePoint3d(100, 50, 0));
+    QImage target(1000, 500, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    QPainter painter(&target);
+    TestGDIDevice device;
+    device.SetPalette(odcmAcadLightPalette());
+    device.SetPainter(&painter);
+    ASSERT_TRUE(device.InitializeLayout(d.modelLayout()));
+    device.draw(1000, 500);
+    EXPECT_EQ(device.GetPainter(), &painter);
+    EXPECT_TRUE(painter.isActive());
+    EXPECT_EQ(device.GetImage(), nullptr);
+    painter.end();
+    EXPECT_TRUE(dark(target, 500, 250));
+}
+
+// On a sheet, the model is painted only inside its window (500, 850)-(1500, 1350).
+TEST(GDIContext, ModelIsClippedToItsWindowOnTheSheet)
+{
+    PaperDrawing d;
+    d.line(OdGePoint3d(-100, 25, 0), OdGePoint3d(200, 25, 0)); // crosses the window
+    TestGDIDevice device;
+    device.SetPalette(odcmAcadLightPalette());
+    device.SetBackground(ODRGB(255, 255, 255));
+    ASSERT_TRUE(device.InitializeLayout(d.layout));
+    device.draw(2970, 2100);
+    ASSERT_NE(device.GetImage(), nullptr);
+    const QImage image = device.GetImage()->copy();
+    EXPECT_TRUE(dark(image, 1000, 1100));
+    EXPECT_TRUE(dark(image, 505, 1100));
+    EXPECT_FALSE(dark(image, 400, 1100));
+    EXPECT_FALSE(dark(image, 1600, 1100));
 }

@@ -8,45 +8,6 @@ using namespace RenderTest;
 using KvRenderTest::ofKind;
 using KvRenderTest::Primitive;
 
-namespace
-{
-// A sheet of 297 by 210 with its overall viewport and one window on the model's
-// (0, 0)-(100, 50), placed at (50, 75)-(150, 125) on the sheet.
-struct PaperDrawing : Drawing
-{
-    OdDbObjectId layout;
-    OdDbObjectId sheet;
-    OdDbObjectId window;
-
-    PaperDrawing()
-    {
-        layout = db->createLayout(OD_T("Sheet"), &sheet);
-        OdDbViewportPtr overall = OdDbViewport::createObject();
-        overall->setCenterPoint(OdGePoint3d(148.5, 105, 0));
-        overall->setWidth(297);
-        overall->setHeight(210);
-        overall->setViewCenter(OdGePoint2d(148.5, 105));
-        overall->setViewHeight(210);
-        overall->setNumber(1);
-        append(overall.get(), sheet);
-        OdDbViewportPtr vp = OdDbViewport::createObject();
-        vp->setCenterPoint(OdGePoint3d(100, 100, 0));
-        vp->setWidth(100);
-        vp->setHeight(50);
-        vp->setViewCenter(OdGePoint2d(50, 25));
-        vp->setViewHeight(50);
-        vp->setNumber(2);
-        window = append(vp.get(), sheet);
-    }
-};
-
-void expectPoint(const OdGePoint3d& p, double x, double y)
-{
-    EXPECT_NEAR(p.x, x, 1e-6);
-    EXPECT_NEAR(p.y, y, 1e-6);
-}
-} // namespace
-
 TEST(LayoutViews, ModelLayoutGetsOneViewPerActiveViewport)
 {
     Drawing d;
@@ -98,11 +59,15 @@ TEST(LayoutViews, PaperLayoutDrawsTheSheetAndTheModelThroughItsWindow)
     ASSERT_TRUE(device.InitializeLayout(d.layout));
     device.draw(2970, 2100);
     const auto lines = ofKind(device.primitives, Primitive::kPolyline);
-    ASSERT_EQ(lines.size(), 2u);
-    expectPoint(lines[0]->points[0], 0, 2100);
-    expectPoint(lines[0]->points[1], 2970, 0);
-    expectPoint(lines[1]->points[0], 500, 1350);
-    expectPoint(lines[1]->points[1], 1500, 850);
+    ASSERT_EQ(lines.size(), 3u);
+    // The window's border, then the sheet's line, then the model.
+    ASSERT_EQ(lines[0]->points.size(), 5u);
+    expectPoint(lines[0]->points[0], 500, 1350);
+    expectPoint(lines[0]->points[2], 1500, 850);
+    expectPoint(lines[1]->points[0], 0, 2100);
+    expectPoint(lines[1]->points[1], 2970, 0);
+    expectPoint(lines[2]->points[0], 500, 1350);
+    expectPoint(lines[2]->points[1], 1500, 850);
 }
 
 TEST(LayoutViews, TwistedViewportTurnsTheModel)
@@ -120,9 +85,9 @@ TEST(LayoutViews, TwistedViewportTurnsTheModel)
     ASSERT_TRUE(device.InitializeLayout(d.layout));
     device.draw(2970, 2100);
     const auto lines = ofKind(device.primitives, Primitive::kPolyline);
-    ASSERT_EQ(lines.size(), 1u);
-    expectPoint(lines[0]->points[0], 1000, 1100);
-    expectPoint(lines[0]->points[1], 1000, 1000);
+    ASSERT_EQ(lines.size(), 2u); // the window's border and the line
+    expectPoint(lines[1]->points[0], 1000, 1100);
+    expectPoint(lines[1]->points[1], 1000, 1000);
 }
 
 TEST(LayoutViews, PlotExtentsOfTheModelInEyeCoordinates)

@@ -15,8 +15,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <initializer_list>
+
 namespace RenderTest
 {
+
+inline void expectPoint(const OdGePoint3d& p, double x, double y, double tol = 1e-6)
+{
+    EXPECT_NEAR(p.x, x, tol);
+    EXPECT_NEAR(p.y, y, tol);
+}
 
 inline OdDbBlockTableRecordPtr openBlock(const OdDbObjectId& id)
 {
@@ -78,6 +87,35 @@ public:
         return append(l.get(), blockId, layerId);
     }
 
+    OdDbObjectId addLinetype(const char* name, std::initializer_list<double> dashes)
+    {
+        OdDbLinetypeTableRecordPtr linetype = OdDbLinetypeTableRecord::createObject();
+        linetype->setName(OdString(name));
+        linetype->setNumDashes(int(dashes.size()));
+        double length = 0.0;
+        int i = 0;
+        for (double dash : dashes)
+        {
+            linetype->setDashLengthAt(i++, dash);
+            length += std::fabs(dash);
+        }
+        linetype->setPatternLength(length);
+        OdDbSymbolTablePtr table =
+            OdDbSymbolTable::cast(db->getLinetypeTableId().openObject(OdDb::kForWrite));
+        return table->add(linetype.get());
+    }
+
+    OdDbObjectId addTextStyle(const char* name, const char* fontFile, double fixedHeight = 0.0)
+    {
+        OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::createObject();
+        style->setName(OdString(name));
+        style->setFileName(OdString(fontFile));
+        style->setTextSize(fixedHeight);
+        OdDbSymbolTablePtr table =
+            OdDbSymbolTable::cast(db->getTextStyleTableId().openObject(OdDb::kForWrite));
+        return table->add(style.get());
+    }
+
     OdDbObjectId circle(const OdGePoint3d& c, double r, OdDbObjectId blockId = OdDbObjectId())
     {
         OdDbCirclePtr circle = OdDbCircle::createObject();
@@ -87,6 +125,36 @@ public:
     }
 
     CKvDatabasePtr db;
+};
+
+// A sheet of 297 by 210 with its overall viewport and one window on the model's
+// (0, 0)-(100, 50), placed at (50, 75)-(150, 125) on the sheet.
+struct PaperDrawing : Drawing
+{
+    OdDbObjectId layout;
+    OdDbObjectId sheet;
+    OdDbObjectId window;
+
+    PaperDrawing()
+    {
+        layout = db->createLayout(OD_T("Sheet"), &sheet);
+        OdDbViewportPtr overall = OdDbViewport::createObject();
+        overall->setCenterPoint(OdGePoint3d(148.5, 105, 0));
+        overall->setWidth(297);
+        overall->setHeight(210);
+        overall->setViewCenter(OdGePoint2d(148.5, 105));
+        overall->setViewHeight(210);
+        overall->setNumber(1);
+        append(overall.get(), sheet);
+        OdDbViewportPtr vp = OdDbViewport::createObject();
+        vp->setCenterPoint(OdGePoint3d(100, 100, 0));
+        vp->setWidth(100);
+        vp->setHeight(50);
+        vp->setViewCenter(OdGePoint2d(50, 25));
+        vp->setViewHeight(50);
+        vp->setNumber(2);
+        window = append(vp.get(), sheet);
+    }
 };
 
 // Draws the model layout on a recording device of that size and answers what it recorded.

@@ -9,15 +9,6 @@ using namespace RenderTest;
 using KvRenderTest::ofKind;
 using KvRenderTest::Primitive;
 
-namespace
-{
-void expectPoint(const OdGePoint3d& p, double x, double y, double tol = 1e-6)
-{
-    EXPECT_NEAR(p.x, x, tol);
-    EXPECT_NEAR(p.y, y, tol);
-}
-} // namespace
-
 // The window (0, 0)-(100, 50) on 1000 by 500 pixels: x = 10 X, y = 500 - 10 Y.
 TEST(Vectorizer, FrameDiagonalAndCircleReachTheContextInDeviceCoordinates)
 {
@@ -275,4 +266,147 @@ TEST(Vectorizer, WidePolylinesAreFilledBands)
     expectPoint(bands[0]->points[1], 300, 400);
     expectPoint(bands[0]->points[2], 300, 400);
     expectPoint(bands[0]->points[3], 100, 410);
+}
+
+// The style gives the height of text that has none, and tells line fonts from outline fonts.
+TEST(Vectorizer, TextStylesGiveFixedHeightsAndFonts)
+{
+    Drawing d;
+    d.addTextStyle("Fixed", "romans.shx", 4.0);
+    d.addTextStyle("Arial", "arial.ttf");
+    for (const char* style : {"Fixed", "Arial"})
+    {
+        OdDbTextPtr text = OdDbText::createObject();
+        text->setPosition(OdGePoint3d(10, 10, 0));
+        text->setTextString(OD_T("A"));
+        text->setHeight(style[0] == 'F' ? 0.0 : 2.0);
+        text->setTextStyleName(OdString(style));
+        d.append(text.get());
+    }
+    const std::vector<Primitive> out = drawModel(d);
+    const auto runs = ofKind(out, Primitive::kText);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_TRUE(runs[0]->lineFont);
+    EXPECT_NEAR(runs[0]->points[1].x - runs[0]->points[0].x, 5.0 / 6 * 4.0 * 10, 1e-9);
+    EXPECT_FALSE(runs[1]->lineFont);
+    EXPECT_NEAR(runs[1]->points[1].x - runs[1]->points[0].x, 5.0 / 6 * 2.0 * 10, 1e-9);
+}
+
+// Paragraph text breaks at "\P" and wraps at spaces to its box's width, line under line.
+TEST(Vectorizer, ParagraphTextBreaksAndWraps)
+{
+    Drawing d;
+    OdDbMTextPtr mt = OdDbMText::createObject();
+    mt->setLocation(OdGePoint3d(10, 40, 0));
+    mt->setTextHeight(3);
+    mt->setWidth(3 * 5.0 / 6 * 9); // room for nine characters
+    mt->setContents(OD_T("ONE TWO THREE\\PFOUR"));
+    d.append(mt.get());
+    const std::vector<Primitive> out = drawModel(d);
+    const auto runs = ofKind(out, Primitive::kText);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0]->text, L"ONE TWO");
+    EXPECT_EQ(runs[1]->text, L"THREE");
+    EXPECT_EQ(runs[2]->text, L"FOUR");
+    // Top left at (10, 40): the first baseline one height down, then 5/3 heights apart.
+    expectPoint(runs[0]->points[0], 100, 500 - 370);
+    expectPoint(runs[1]->points[0], 100, 500 - 370 + 50);
+    expectPoint(runs[2]->points[0], 100, 500 - 370 + 100);
+}
+
+// Palettes: the standard colours, and true colours brought to the nearest index.
+TEST(Vectorizer, PalettesAndNearestIndices)
+{
+    const ODCOLORREF* dark = odcmAcadPalette(ODRGB(0, 0, 0));
+    const ODCOLORREF* light = odcmAcadPalette(ODRGB(255, 255, 255));
+    EXPECT_EQ(dark[1], ODRGB(255, 0, 0));
+    EXPECT_EQ(dark[5], ODRGB(0, 0, 255));
+    EXPECT_EQ(dark[7], ODRGB(255, 255, 255));
+    EXPECT_EQ(light[7], ODRGB(0, 0, 0));
+    EXPECT_EQ(dark[10], ODRGB(255, 0, 0));
+    EXPECT_EQ(dark[255], ODRGB(255, 255, 255));
+    EXPECT_EQ(odcmNearestColorIndex(ODRGB(250, 5, 5), dark), 1);
+    EXPECT_EQ(odcmNearestColorIndex(ODRGB(0, 0, 250), dark), 5);
+
+    Drawing d;
+    d.line(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0), OdDbObjectId(), OdDbObjectId(),
+           OdCmColor(255, 128, 0));
+    KvRenderTest::SimpleDevice device;
+    int index = 0;
+    struct IndexContext : KvRenderTest::RecordingContext
+    {
+        int* index;
+        void OnTraitsModified() override { *index = GetEffectiveColorIndex(); }
+    };
+    device.contextFactory = [&index]()
+    {
+        IndexContext* c = new IndexContext;
+        c->index = &index;
+        return c;
+    };
+    ASSERT_TRUE(device.InitializeLayout(d.modelLayout()));
+    device.draw(100, 50);
+    EXPECT_EQ(dark[index], dark[30]); // orange
+}
+
+// Linetypes: the pattern 10 on, 5 off along a line of 100 gives seven dashes; by layer, by
+// the entity and by block alike; a dot pattern gives points; the sheet of a pattern
+// finer than the output shows a continuous line.
+TEST(Vectorizer, LinetypesDashCurves)
+{
+    struct Case
+    {
+        const char* name;
+        const char* entityLinetype;
+        bool onLayer;
+        bool inBlock;
+        double linetypeScale;
+        size_t pieces;
+    } cases[] = {
+        {"by layer", "ByLayer", true, false, 1.0, 7},      {"own", "Dash", false, false, 1.0, 7},
+        {"scaled", "Dash", false, false, 2.0, 4},          {"by block", "ByBlock", false, true, 1.0, 7},
+        {"continuous", "Continuous", true, false, 1.0, 1}, {"too fine", "Dash", false, false, 0.001, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Drawing d;
+        d.addLinetype("Dash", {10, -5});
+        const OdDbObjectId layer = d.addLayer("L", 7);
+        OdDbLayerTableRecord::cast(layer.openObject(OdDb::kForWrite))->setLinetypeName(OD_T("Dash"));
+        const OdDbObjectId block = d.addBlock("B");
+        const OdDbObjectId line =
+            d.line(OdGePoint3d(0, 10, 0), OdGePoint3d(100, 10, 0), c.inBlock ? block : OdDbObjectId(),
+                   c.onLayer ? layer : OdDbObjectId());
+        {
+            OdDbEntityPtr e = OdDbEntity::cast(line.openObject(OdDb::kForWrite));
+            e->setLinetype(OdString(c.entityLinetype));
+            e->setLinetypeScale(c.linetypeScale);
+        }
+        if (c.inBlock)
+        {
+            OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
+            ref->setBlockTableRecord(block);
+            ref->setLinetype(OD_T("Dash"));
+            d.append(ref.get());
+        }
+        const std::vector<Primitive> out = drawModel(d);
+        const auto lines = ofKind(out, Primitive::kPolyline);
+        ASSERT_EQ(lines.size(), c.pieces);
+        if (c.pieces == 7)
+        {
+            expectPoint(lines[1]->points.front(), 150, 400);
+            expectPoint(lines[1]->points.back(), 250, 400);
+            expectPoint(lines[6]->points.back(), 1000, 400);
+        }
+    }
+    Drawing d;
+    d.addLinetype("Dots", {0, -10});
+    const OdDbObjectId line = d.line(OdGePoint3d(0, 10, 0), OdGePoint3d(100, 10, 0));
+    OdDbEntity::cast(line.openObject(OdDb::kForWrite))->setLinetype(OD_T("Dots"));
+    const std::vector<Primitive> out = drawModel(d);
+    const auto dots = ofKind(out, Primitive::kPolyline);
+    ASSERT_EQ(dots.size(), 11u);
+    for (const Primitive* p : dots)
+        EXPECT_EQ(p->points.size(), 1u);
 }
