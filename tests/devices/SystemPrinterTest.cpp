@@ -63,7 +63,7 @@ const MediaEntry* findMedia(const MediaList& list, const QString& canonical)
     return nullptr;
 }
 
-// A drawing whose model space holds one text.
+// A drawing whose model space holds one text in a TrueType style.
 CKvDatabasePtr textDrawing(const wchar_t* text)
 {
     CKvDatabasePtr db = CKvDatabase::createObject();
@@ -71,7 +71,14 @@ CKvDatabasePtr textDrawing(const wchar_t* text)
     OdDbViewportTableRecordPtr active = table->getAt(OD_T("*Active")).safeOpenObject(OdDb::kForWrite);
     active->setWidth(200);
     active->setHeight(200);
+    // A TrueType style, so that the label is printed as text.
+    OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::createObject();
+    style->setName(OD_T("Label"));
+    style->setFileName(OD_T("DejaVuSans.ttf"));
+    OdDbSymbolTablePtr styles = OdDbSymbolTable::cast(db->getTextStyleTableId().openObject(OdDb::kForWrite));
+    styles->add(style.get());
     OdDbTextPtr label = OdDbText::createObject();
+    label->setTextStyleName(OD_T("Label"));
     label->setPosition(OdGePoint3d(10, 10, 0));
     label->setHeight(8);
     label->setTextString(text);
