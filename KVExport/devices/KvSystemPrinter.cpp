@@ -1,23 +1,49 @@
 #include "KvSystemPrinter.h"
 
+#include "KvCUPSSupport.h"
+#include "KvCUPSTool.h"
+#include "KvDlgPrinterProperties.h"
 #include "KvPlCustomProperties.h"
+#include "KvPlCustomPropertiesDialogSystem.h"
 #include "KvPlPlotConfig.h"
 #include "KvPlPlotConfigImp.h"
 #include "KvPlPlotConfigMgrImp.h"
+#include "KvPrinterBitmapDevice.h"
+#include "KvQPrinter.h"
+
+#include "KvDevicePlotFlagSetter.h"
+#include "EdCancel.h"
+#include "KvGDIContext.h"
+#include "KvSystemMacPrinter.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 #include <cups/cups.h>
+#include <cups/ppd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace
 {
-const char* cupsOption(const cups_dest_t& dest, const char* name)
+// Whether the queue's PPD offers more than one input slot.
+bool queueOffersPaperSources(const QString& queue)
 {
-    const char* value = cupsGetOption(name, dest.num_options, dest.options);
-    return value ? value : "";
+    if (!KvCups::QCUPSSupport::isAvailable())
+        return false;
+    KvCups::QCUPSSupport cups;
+    if (!CKvDlgPrinterProperties::getCupsPrinter(CKvString(queue), cups))
+        return false;
+    const ppd_option_s* inputSlots = cups.ppdOption("InputSlot");
+    return inputSlots && inputSlots->num_choices > 1;
 }
 
 QPageLayout::Unit layoutUnit(int units)
@@ -51,11 +77,43 @@ CKvSystemPrinter::CKvSystemPrinter(const CKvString& name, KvDeviceType type, boo
 
 CKvSystemPrinter::~CKvSystemPrinter() = default;
 
+void CKvSystemPrinter::Settings::save(QPrinter& printer)
+{
+    collateCopies = printer.collateCopies();
+    colorMode = printer.colorMode();
+    numCopies = printer.copyCount();
+    docName = printer.docName();
+    duplex = printer.duplex();
+    pageLayout = printer.pageLayout();
+    pageOrder = printer.pageOrder();
+    orientation = printer.pageLayout().orientation();
+    paperSource = printer.paperSource();
+    printRange = printer.printRange();
+    resolution = printer.resolution();
+}
+
+void CKvSystemPrinter::Settings::apply(QPrinter& printer) const
+{
+    printer.setCollateCopies(collateCopies);
+    printer.setColorMode(colorMode);
+    printer.setCopyCount(numCopies);
+    printer.setDocName(docName);
+    printer.setDuplex(duplex);
+    printer.setPageLayout(pageLayout);
+    printer.setPageOrder(pageOrder);
+    printer.setPageOrientation(orientation);
+    printer.setPaperSource(paperSource);
+    printer.setPrintRange(printRange);
+    if (resolution > 0)
+        printer.setResolution(resolution);
+}
+
 void CKvSystemPrinter::ReInitialize()
 {
     CKvPlPlotConfigImp* config = GetPlotConfigImp();
     config->SetPlotToFileCapability(CKvPlPlotConfig::kPlotToFileAllowed);
     SetDescriptionFields(config);
+    setCustomPropertiesDialog(new CKvPlCustomPropertiesDialogSystem(this));
     m_printer.reset();
 }
 
@@ -72,40 +130,26 @@ bool CKvSystemPrinter::ChangeDriver(const CKvString& deviceName)
 
 void CKvSystemPrinter::SetDescriptionFields(CKvPlPlotConfigImp* config)
 {
-    cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests(&dests);
-    const std::string target = GetInfo()->deviceName().toUtf8();
-    const cups_dest_t* match = nullptr;
-    for (int i = 0; i < count && !match; ++i)
-        if (target == cupsOption(dests[i], "printer-info"))
-            match = &dests[i];
-    CKvString driver, location, comment;
-    if (match && !match->instance)
-    {
-        driver = CKvString(QString::fromUtf8(cupsOption(*match, "printer-make-and-model")).trimmed());
-        location = CKvString(QString::fromUtf8(cupsOption(*match, "printer-location")));
-        comment = CKvString(QString::fromUtf8(cupsOption(*match, "printer-info")));
-    }
-    config->SetDriverName(driver);
-    config->SetLocationName(location);
-    config->SetComment(comment);
+    // The queue of that name, else the one whose "printer-info" is the name.
+    CKvCUPSTool cups;
+    cups_dest_t* match = cups.getPrinterDest(GetInfo()->deviceName());
+    config->SetDriverName(cups.getPrinterModelName(match));
+    config->SetLocationName(cups.getPrinterLocation(match));
+    config->SetComment(cups.getPrinterInfo(match));
     config->SetTagLine(CKvString());
     SetConfigType(OdDbPlotSettingsValidator2PE::kSystemPrinter);
-    cupsFreeDests(count, dests);
 }
 
 void CKvSystemPrinter::PlotterCreate()
 {
-    const QString extension = QStringLiteral("PLT");
+    const QString extension = CKvQPrinter::getNativeFormatExtension();
     const QString filter =
         QCoreApplication::translate("CKvSystemPrinter", "Native output format (*.%1)&*.%1&&").arg(extension);
     GetPlotConfigImp()->SetDefaultFileExtension(extension, filter);
     CKvPlotterBase::PlotterCreate();
 }
 
-void CKvSystemPrinter::PlotterDestroy()
-{
-}
+void CKvSystemPrinter::PlotterDestroy() {}
 
 bool CKvSystemPrinter::IsVectorPlotter()
 {
@@ -124,12 +168,13 @@ void CKvSystemPrinter::CreateMediaMap(CKvPlPlotConfigImp* config)
         CKvPlotterBase::CreateMediaMap(config);
 }
 
-QPrinter* CKvSystemPrinter::getPrinter()
+CKvQPrinter* CKvSystemPrinter::getPrinter()
 {
     if (!m_printer)
     {
         const QPrinterInfo& info = GetInfo()->impl()->getPrinterInfo();
-        m_printer.reset(new QPrinter(info, QPrinter::HighResolution));
+        m_printer.reset(new CKvQPrinter_mac(info, QPrinter::HighResolution));
+        m_settings.save(*m_printer);
     }
     return m_printer.get();
 }
@@ -139,32 +184,329 @@ void CKvSystemPrinter::deletePrinter()
     m_printer.reset();
 }
 
+int CKvSystemPrinter::CreateSystemPrintersList(QStringList& names)
+{
+    names = QPrinterInfo::availablePrinterNames();
+    return 0;
+}
+
+void CKvSystemPrinter::Reset()
+{
+    CKvMutex::Locker lock = lockScoped();
+    CKvPlotterBase::Reset();
+    if (m_printer)
+        m_settings.apply(*m_printer);
+}
+
+// --- plot protocol -------------------------------------------------------------------------------
+
+void CKvSystemPrinter::Prepare(const CKvString& fileName, bool)
+{
+    CKvQPrinter* printer = getPrinter();
+    printer->setOutputFileName(fileName.toQString());
+    printer->setOutputFormat(QPrinter::NativeFormat);
+}
+
+void CKvSystemPrinter::AdjustColor(bool color)
+{
+    getPrinter()->setColorMode(color ? QPrinter::Color : QPrinter::GrayScale);
+}
+
+void CKvSystemPrinter::AdjustPaperSource(int source)
+{
+    // CUPS is asked under the plotter lock, as for the papers.
+    MediaLock lock = lockMediaList();
+    CKvQPrinter* printer = getPrinter();
+    const bool known = source >= QPrinter::OnlyOne && source <= QPrinter::LastPaperSource;
+    if (known && source != QPrinter::Auto && queueOffersPaperSources(printer->printerName()))
+        printer->setPaperSource(static_cast<QPrinter::PaperSource>(source));
+    else
+        printer->setPaperSource(QPrinter::Auto);
+}
+
+void CKvSystemPrinter::AdjustDuplexMode(int duplex)
+{
+    switch (duplex)
+    {
+    case 1:
+        getPrinter()->setDuplex(QPrinter::DuplexNone);
+        break;
+    case 2:
+        getPrinter()->setDuplex(QPrinter::DuplexLongSide);
+        break;
+    case 3:
+        getPrinter()->setDuplex(QPrinter::DuplexShortSide);
+        break;
+    default:
+        break;
+    }
+}
+
+void CKvSystemPrinter::AdjustCollate(bool collate)
+{
+    getPrinter()->setCollateCopies(collate);
+}
+
+void CKvSystemPrinter::AdjustPaper(const CKvExportSettings::Paper& paper,
+                                   OdDbPlotSettings::PlotRotation rotation,
+                                   const CKvString& canonicalMediaName,
+                                   OdDbPlotSettings::ShadePlotResLevel level, const DPI& dpi,
+                                   CKvExportSettings::Paper& adjustedPaper, DPI& adjustedDpi)
+{
+    CKvPlotterBase::AdjustPaper(paper, rotation, canonicalMediaName, level, dpi, adjustedPaper, adjustedDpi);
+    // CUPS is asked under the plotter lock, as for the papers.
+    MediaLock lock = lockMediaList();
+    CKvQPrinter* printer = getPrinter();
+    QList<int> resolutions;
+    CKvDlgPrinterProperties::supportedResolutions(*printer, resolutions);
+    std::sort(resolutions.begin(), resolutions.end());
+    int candidate = GetCustomProperties()->GetDPI();
+    if (!resolutions.isEmpty())
+    {
+        const int target = static_cast<int>(adjustedDpi.x);
+        candidate = resolutions.last();
+        for (int r : resolutions)
+            if (r >= target)
+            {
+                candidate = r;
+                break;
+            }
+    }
+    printer->setResolution(candidate);
+    adjustedDpi.x = adjustedDpi.y = printer->resolution();
+    printer->setFullPage(true);
+    adjustedPaper = paper;
+
+    OdGePoint2d size;
+    OdDbPlotSettings::PlotPaperUnits units = OdDbPlotSettings::kMillimeters;
+    GetPlotConfig()->getMediaSize(canonicalMediaName, rotation, size, units);
+    const QPageSize::Unit unit =
+        units == OdDbPlotSettings::kMillimeters ? QPageSize::Millimeter : QPageSize::Inch;
+    printer->setPageSize(QPageSize(QSizeF(size.x, size.y), unit, QString(), QPageSize::FuzzyMatch));
+    printer->setOrientation(rotation == OdDbPlotSettings::k90degrees ||
+                                    rotation == OdDbPlotSettings::k270degrees
+                                ? QPrinter::Landscape
+                                : QPrinter::Portrait);
+    const OdDbPlotSettingsValidator2PE::StdConfigs* type = GetConfigType();
+    if (type && *type != OdDbPlotSettingsValidator2PE::kNoneDevice)
+    {
+        const QRectF sheet = printer->paperRect(QPrinter::Millimeter);
+        adjustedPaper = CKvExportSettings::Paper(sheet, sheet, OdDbPlotSettings::kMillimeters);
+    }
+}
+
+int CKvSystemPrinter::BeginPlot(CKvPlPlotProgress*)
+{
+    return 0;
+}
+
+int CKvSystemPrinter::EndPlot()
+{
+    return 0;
+}
+
+int CKvSystemPrinter::BeginDocument(CKvExportSettings& settings, const CKvString& documentName, int copies,
+                                    bool plotToFile, const CKvString& fileName)
+{
+    if (plotToFile && (copies > 1 || fileName.isEmpty()))
+        return 4;
+    CKvQPrinter* printer = getPrinter();
+    if (CKvSystemMacPrinter::GetPrinterID(printer) != printer->printerName())
+    {
+        // The printer's engine is made again for the named printer, or the default one; what
+        // was set on the printer object carries over.
+        QPrinterInfo target = QPrinterInfo::defaultPrinter();
+        if (QPrinterInfo::availablePrinterNames().contains(printer->printerName()))
+            target = QPrinterInfo::printerInfo(printer->printerName());
+        const QString outputFile = printer->outputFileName();
+        const QPageLayout layout = printer->pageLayout();
+        const int resolution = printer->resolution();
+        printer->QPrinter::setPrinterName(target.printerName());
+        printer->QPrinter::setOutputFileName(outputFile);
+        printer->setPageLayout(layout);
+        printer->QPrinter::setResolution(resolution);
+    }
+    if (!documentName.isEmpty())
+        printer->setDocName(documentName.toQString());
+    return Print(settings, documentName, copies) == 1 ? 0 : 4;
+}
+
+int CKvSystemPrinter::EndDocument()
+{
+    return 0;
+}
+
+int CKvSystemPrinter::BeginPage(CKvPlPlotPageInfo&, CKvPlPlotInfo&, bool)
+{
+    return 0;
+}
+
+int CKvSystemPrinter::EndPage()
+{
+    return 0;
+}
+
+int CKvSystemPrinter::BeginGenerateGraphics()
+{
+    return 0;
+}
+
+int CKvSystemPrinter::BeginGenerateGraphics(CKvPlViewport*&)
+{
+    return 0;
+}
+
+int CKvSystemPrinter::EndGenerateGraphics()
+{
+    return 0;
+}
+
+CKvVectorizeDevice* CKvSystemPrinter::CreatePlotDevice(const Options& options)
+{
+    if (CKvVectorizeDevice* device = CKvPlotterBase::CreatePlotDevice(options))
+        return device;
+    CKvPrinterBitmapDevice* device = new CKvPrinterBitmapDevice(this);
+    device->SetProgressor(GetProgressor());
+    return device;
+}
+
+void CKvSystemPrinter::AdjustBeforeUpdate(CKvVectorizeDevice& device, CKvViewDrawContext& context,
+                                          CKvViewDrawInfo& info, CKvView& view)
+{
+    if (CKvGDIContext* gdi = dynamic_cast<CKvGDIContext*>(&context))
+    {
+        gdi->SetUseTTFOutput(pcxData().truetype_as_text);
+        gdi->SetRasterHint(pcxData().raster_hint);
+        gdi->SetOleHint(pcxData().ole_hint);
+        gdi->SetResolutionColorsTradeoff(pcxData().resolution_colors_tradeoff);
+    }
+    if (CKvExportSettings* job = GetExportSettings())
+        job->AdjustViewBeforeUpdateImpl(*this, device, context, info, view);
+}
+
+namespace
+{
+// The job's options for CUPS from what the printer object was set to.
+int jobOptions(const QPrinter& printer, int copies, cups_option_t** options)
+{
+    int count = 0;
+    count = cupsAddOption("copies", QByteArray::number(std::max(1, copies)).constData(), count, options);
+    count = cupsAddOption("collate", printer.collateCopies() ? "true" : "false", count, options);
+    count = cupsAddOption("print-color-mode", printer.colorMode() == QPrinter::Color ? "color" : "monochrome",
+                          count, options);
+    const char* sides = printer.duplex() == QPrinter::DuplexLongSide    ? "two-sided-long-edge"
+                        : printer.duplex() == QPrinter::DuplexShortSide ? "two-sided-short-edge"
+                                                                        : "one-sided";
+    count = cupsAddOption("sides", sides, count, options);
+    const QPageSize size = printer.pageLayout().pageSize();
+    if (size.id() != QPageSize::Custom)
+        count = cupsAddOption("media", size.key().toUtf8().constData(), count, options);
+    return count;
+}
+
+// A file name next to the target that no other file has.
+QString spoolNextTo(const QString& target)
+{
+    QTemporaryFile file(target + QStringLiteral(".XXXXXX.part"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return QString();
+    const QString name = file.fileName();
+    file.close();
+    return name;
+}
+} // namespace
+
+int CKvSystemPrinter::Print(CKvExportSettings& settings, const CKvString& documentName, int copies)
+{
+    CKvQPrinter* printer = getPrinter();
+    printer->setNumCopies(copies);
+    // The job is painted into a file of its own and only handed on complete: to the output
+    // file (which it replaces) or to the queue. A job that is cancelled or fails leaves
+    // nothing behind and sends nothing.
+    const QString target = printer->outputFileName();
+    const QString queue = printer->printerName();
+    QTemporaryDir spoolDir;
+    const QString spool =
+        target.isEmpty() ? spoolDir.filePath(QStringLiteral("job.pdf")) : spoolNextTo(target);
+    if (spool.isEmpty() || (target.isEmpty() && !spoolDir.isValid()))
+    {
+        m_printer.reset();
+        return 0;
+    }
+    printer->QPrinter::setOutputFileName(spool);
+
+    Options options(this);
+    options.hairline = settings.IsHairline().enabled;
+    std::unique_ptr<CKvVectorizeDevice> device(CreatePlotDevice(options));
+    CKvPrinterBitmapDevice* printerDevice = dynamic_cast<CKvPrinterBitmapDevice*>(device.get());
+    const OdGsDCRectDouble rect = settings.GetDCPaperRect();
+    const int w = static_cast<int>(std::fabs(rect.m_max.x - rect.m_min.x));
+    const int h = static_cast<int>(std::fabs(rect.m_max.y - rect.m_min.y));
+    device->onSize(OdGsDCRect(0, w, h, 0));
+    bool painted = false;
+    {
+        // The job's abort flag reaches the drawing context, so a cancel stops the drawing and
+        // the device drops the job instead of handing on what was painted.
+        CKvDevicePlotFlagSetter flagSetter(device.get(), true, settings.GetAbortFlag());
+        try
+        {
+            OdGiContextForDbDatabasePtr context;
+            settings.SetupDeviceForPrinting(device.get(), context);
+            flagSetter.InvalidatePlotDependents();
+            device->SetBackground(ODRGB(255, 255, 255));
+            if (!context.isNull())
+                context->setPaletteBackground(device->GetBackground());
+            device->SetUsePlotTransparency(settings.UsePlotTransparency());
+            device->Update(w, h, false);
+            painted = printerDevice && printerDevice->jobSent();
+        }
+        catch (const OdEdCancel&)
+        {
+            // Cancelled while the job was set up: nothing was painted or sent.
+            painted = false;
+        }
+        device->DestroyLayout();
+    }
+    device.reset();
+
+    bool sent = false;
+    if (painted && !target.isEmpty())
+    {
+        sent = ::rename(QFile::encodeName(spool).constData(), QFile::encodeName(target).constData()) == 0;
+    }
+    else if (painted)
+    {
+        cups_option_t* jobOptionList = nullptr;
+        const int count = jobOptions(*printer, copies, &jobOptionList);
+        KvCups::QCUPSSupport cups;
+        const QByteArray title =
+            (documentName.isEmpty() ? printer->docName() : documentName.toQString()).toUtf8();
+        sent = cups.printFile(queue.toUtf8().constData(), QFile::encodeName(spool).constData(),
+                              title.constData(), count, jobOptionList) > 0;
+        cupsFreeOptions(count, jobOptionList);
+    }
+    if (!target.isEmpty() && !sent)
+        QFile::remove(spool);
+    m_printer.reset();
+    return sent ? 1 : 0;
+}
+
 void CKvSystemPrinter::GetMediasList(MediaList& list)
 {
     MediaLock lock = lockMediaList();
     list.clear();
-    const QPrinterInfo info = QPrinterInfo::printerInfo(GetInfo()->deviceName().toQString());
-    if (!info.isNull())
-    {
-        const QList<QPageSize> sizes = info.supportedPageSizes();
-        for (int i = 0; i < sizes.size(); ++i)
-        {
-            const QPageSize& pageSize = sizes.at(i);
-            const QSizeF size = pageSize.size(QPageSize::Millimeter);
-            MediaInfo paper;
-            paper.localName = CKvString(pageSize.name());
-            paper.size.set(size.width(), size.height());
-            paper.units = OdDbPlotSettings::kMillimeters;
-            paper.paperNumber = i;
-            list.append(MediaEntry(CKvString(pageSize.key()), paper));
-        }
-    }
+    CKvSystemMacPrinter::paperSizesForPrinter(GetPlotConfig()->deviceName().toQString(), list);
+    if (list.isEmpty())
+        CKvSystemMacPrinter::genericPaperSizes(list);
+    CKvSystemMacPrinter::appendCustomMedia(list);
     if (!list.isEmpty())
         return;
     CKvPlPlotConfigManager* manager = GetPlotConfigManager();
     if (!manager)
         return;
-    CKvPlPlotConfig* none = manager->getConfig(manager->getStdConfigName(OdDbPlotSettingsValidator2PE::kNoneDevice));
+    CKvPlPlotConfig* none =
+        manager->getConfig(manager->getStdConfigName(OdDbPlotSettingsValidator2PE::kNoneDevice));
     if (none && none != GetPlotConfig())
         list = none->impl()->GetMedias();
 }
@@ -175,10 +517,11 @@ void CKvSystemPrinter::GetMediaBounds(OdDbPlotSettings::PlotRotation rotation, M
     paper.filled = true;
     QPrinter* printer = getPrinter();
     const QPageLayout::Unit unit = layoutUnit(paper.units);
-    const QPageSize::Unit sizeUnit = paper.units == OdDbPlotSettings::kInches       ? QPageSize::Inch
+    const QPageSize::Unit sizeUnit = paper.units == OdDbPlotSettings::kInches        ? QPageSize::Inch
                                      : paper.units == OdDbPlotSettings::kMillimeters ? QPageSize::Millimeter
                                                                                      : QPageSize::Point;
-    printer->setPageSize(QPageSize(QSizeF(paper.size.x, paper.size.y), sizeUnit, QString(), QPageSize::FuzzyMatch));
+    printer->setPageSize(
+        QPageSize(QSizeF(paper.size.x, paper.size.y), sizeUnit, QString(), QPageSize::FuzzyMatch));
     const QMarginsF margins = printer->pageLayout().margins(unit);
     if (rotation == OdDbPlotSettings::k90degrees || rotation == OdDbPlotSettings::k270degrees)
         paper.margins = {margins.bottom(), margins.right(), margins.top(), margins.left()};

@@ -2,6 +2,7 @@
 
 #include "KvPlPlotConfigInfo.h"
 #include "KvPlotterBase.h"
+#include "KvQPrinter.h"
 #include "KvSystemPrinter.h"
 
 #include <QPrinter>

@@ -7,6 +7,7 @@
 #include "KvPlPlotConfig.h"
 #include "KvPlotterBase.h"
 #include "KvPlotterPCX.h"
+#include "KvQPrinter.h"
 #include "KvSystemPrinter.h"
 
 #include "DbPlotSettingsValidator.h"

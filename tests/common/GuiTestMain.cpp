@@ -13,10 +13,11 @@ using KvTestApplication = QGuiApplication;
 
 #include <gtest/gtest.h>
 
-// The offscreen platform plugin does not free its screen at exit; that is no leak of ours.
+// The offscreen platform plugin does not free its screen at exit, nor libcups its PPD and
+// option caches; those are no leaks of ours.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libqoffscreen.so\n";
+    return "leak:libqoffscreen.so\nleak:libcups.so\n";
 }
 
 namespace
