@@ -10,6 +10,7 @@
 #include "KvQPrinter.h"
 #include "KvSystemPrinter.h"
 
+#include "KvProfile.h"
 #include "KvSystemServices.h"
 
 #include <QDesktopServices>
@@ -105,16 +106,68 @@ bool metricLocale()
     return QLocale::system().measurementSystem() == QLocale::MetricSystem;
 }
 
+// The custom papers in the host profile: one sub-group per paper under kCustomPapersKey,
+// named after the paper's key, with its values typed (sizes in points).
+const char* const kCustomPaperTexts[] = {"printer", "name", "id"};
+const char* const kCustomPaperReals[] = {"width", "height", "left", "top", "right", "bottom"};
+
+CKvString customPaperKey(const QString& paper, const char* value)
+{
+    return CKvString(kCustomPapersKey) + CKvString(L"/") + CKvProfile::escapeName(CKvString(paper)) +
+           CKvString(L"/") + CKvString(value);
+}
+
 QVariantMap customPapers()
 {
+    QVariantMap papers;
     CKvSystemServices* services = GetKvSystemServices();
-    return services ? services->profileValue(CKvString(kCustomPapersKey)).toMap() : QVariantMap();
+    CKvProfile* profile = services ? services->profile() : nullptr;
+    if (!profile)
+        return papers;
+    for (const CKvString& escaped : profile->subGroups(CKvString(kCustomPapersKey)))
+    {
+        const QString key = CKvProfile::unescapeName(escaped).toQString();
+        QVariantMap paper;
+        OdResBufPtr custom = profile->getValue(customPaperKey(key, "custom"), CKvProfile::kSelectInteger);
+        paper.insert(QStringLiteral("custom"), !custom.isNull() && custom->getInt32() != 0);
+        for (const char* name : kCustomPaperTexts)
+        {
+            OdResBufPtr value = profile->getValue(customPaperKey(key, name), CKvProfile::kSelectString);
+            paper.insert(QLatin1String(name), value.isNull() ? QString() : CKvString(value->getString()).toQString());
+        }
+        for (const char* name : kCustomPaperReals)
+        {
+            OdResBufPtr value = profile->getValue(customPaperKey(key, name), CKvProfile::kSelectReal);
+            paper.insert(QLatin1String(name), value.isNull() ? 0.0 : value->getDouble());
+        }
+        papers.insert(key, paper);
+    }
+    return papers;
 }
 
 void setCustomPapers(const QVariantMap& papers)
 {
-    if (CKvSystemServices* services = GetKvSystemServices())
-        services->setProfileValue(CKvString(kCustomPapersKey), papers);
+    CKvSystemServices* services = GetKvSystemServices();
+    CKvProfile* profile = services ? services->profile() : nullptr;
+    if (!profile)
+        return;
+    profile->clearGroup(CKvString(kCustomPapersKey));
+    for (auto it = papers.constBegin(); it != papers.constEnd(); ++it)
+    {
+        const QVariantMap paper = it.value().toMap();
+        profile->setValue(customPaperKey(it.key(), "custom"),
+                          OdResBuf::newRb(CKvProfile::kRtLong,
+                                          OdInt32(paper.value(QStringLiteral("custom")).toBool() ? 1 : 0))
+                              .get());
+        for (const char* name : kCustomPaperTexts)
+            profile->setValue(customPaperKey(it.key(), name),
+                              OdResBuf::newRb(CKvProfile::kRtString,
+                                              CKvString(paper.value(QLatin1String(name)).toString()).toOdString())
+                                  .get());
+        for (const char* name : kCustomPaperReals)
+            profile->setValue(customPaperKey(it.key(), name),
+                              OdResBuf::newRb(CKvProfile::kRtReal, paper.value(QLatin1String(name)).toDouble()).get());
+    }
 }
 
 QString customKey(const CKvString& name)

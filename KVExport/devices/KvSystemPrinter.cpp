@@ -437,7 +437,7 @@ int CKvSystemPrinter::Print(CKvExportSettings& settings, const CKvString& docume
     printer->QPrinter::setOutputFileName(spool);
 
     Options options(this);
-    options.hairline = settings.IsHairline().enabled;
+    options.hairline = settings.IsHairline();
     std::unique_ptr<CKvVectorizeDevice> device(CreatePlotDevice(options));
     CKvPrinterBitmapDevice* printerDevice = dynamic_cast<CKvPrinterBitmapDevice*>(device.get());
     const OdGsDCRectDouble rect = settings.GetDCPaperRect();

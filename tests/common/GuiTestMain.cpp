@@ -14,10 +14,10 @@ using KvTestApplication = QGuiApplication;
 #include <gtest/gtest.h>
 
 // The offscreen platform plugin does not free its screen at exit, nor libcups its PPD and
-// option caches; those are no leaks of ours.
+// option caches, nor fontconfig its font cache; those are no leaks of ours.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libqoffscreen.so\nleak:libcups.so\n";
+    return "leak:libqoffscreen.so\nleak:libcups.so\nleak:libfontconfig.so\n";
 }
 
 namespace

@@ -4,6 +4,7 @@
 #include "KvPlPlotConfigImp.h"
 #include "KvPlotterBase.h"
 #include "KvPlotterPCX.h"
+#include "KvSystemMacPrinter.h"
 #include "KvSystemPrinter.h"
 
 #include "DeviceFileTestSupport.h"
@@ -211,7 +212,8 @@ TEST_F(PcxFormatTest, MissingElementsReadAsTheReadersDefaults)
     EXPECT_TRUE(medias[0].second.show);
 
     // A system printer's file: its names, an unknown capability read as allowed; no papers in
-    // the file and none from the platform, so the current paper and two information entries.
+    // the file, so the platform's papers for a queue it does not know (its generic papers), in
+    // which the default paper is found without an information entry.
     std::unique_ptr<CKvPlotterBase> printer = read(fixture(QStringLiteral("system.pcx")));
     ASSERT_TRUE(printer);
     EXPECT_TRUE(printer->isSystemPrinter());
@@ -219,11 +221,10 @@ TEST_F(PcxFormatTest, MissingElementsReadAsTheReadersDefaults)
     EXPECT_EQ(printer->GetInfo()->fullPath(), CKvString(L"printer_a"));
     EXPECT_EQ(printer->GetPlotConfigImp()->plotToFileCapability(), CKvPlPlotConfig::kPlotToFileAllowed);
     const std::vector<CKvPlotterBase::PCXImportStatus::Error> infos = printer->pcxImportStatus().infos();
-    ASSERT_EQ(infos.size(), 2u);
-    EXPECT_EQ(infos[0].text, CKvString(L"Could not find paper, using default"));
-    EXPECT_EQ(infos[1].text, CKvString(L"Could not find default paper, using retrieved current paper"));
-    EXPECT_EQ(infos[1].code, CKvPlotterBase::PCXImportStatus::Error::kPaperNotFound);
-    EXPECT_EQ(printer->GetPlotConfigImp()->GetMedias().size(), 1u);
+    EXPECT_TRUE(infos.empty());
+    MediaList generic;
+    CKvSystemMacPrinter::genericPaperSizes(generic);
+    EXPECT_EQ(printer->GetPlotConfigImp()->GetMedias().size(), generic.size());
 }
 
 TEST_F(PcxFormatTest, OnlyASystemPrinterTakesTheSystemPrinterOrigin)

@@ -8,10 +8,10 @@
 #include "KvPlPlotConfig.h"
 #include "KvPlPlotConfigImp.h"
 #include "KvQPrinter.h"
+#include "KvProfile.h"
 #include "KvSystemPrinter.h"
 
 #include "../common/CupsTestServer.h"
-#define KV_TEST_LEAK_SUPPRESSIONS
 #include "../common/TestGuiApplication.h"
 #include "../export/ExportPageSetups.h"
 
@@ -252,13 +252,13 @@ TEST_F(SystemPrinterTest, QueuePapersCustomPapersAndTheMediaList)
     poster.size.set(100, 150);
     poster.margins = {5, 6, 7, 8};
     CKvSystemMacPrinter::setCustomMedia(CKvString("Custom.Poster"), poster);
-    const QVariantMap stored = GetKvSystemServices()
-                                   ->profileValue(CKvString(L"print_system/custom_papers"))
-                                   .toMap()
-                                   .value("Poster")
-                                   .toMap();
-    EXPECT_NEAR(stored.value("width").toDouble(), 283.46, 0.01);
-    EXPECT_NEAR(stored.value("height").toDouble(), 425.20, 0.01);
+    CKvProfile* profile = GetKvSystemServices()->profile();
+    const OdResBufPtr width =
+        profile->getValue(CKvString(L"print_system/custom_papers/Poster/width"), CKvProfile::kSelectReal);
+    const OdResBufPtr height =
+        profile->getValue(CKvString(L"print_system/custom_papers/Poster/height"), CKvProfile::kSelectReal);
+    EXPECT_NEAR(width->getDouble(), 283.46, 0.01);
+    EXPECT_NEAR(height->getDouble(), 425.20, 0.01);
     MediaList custom;
     CKvSystemMacPrinter::appendCustomMedia(custom);
     ASSERT_EQ(custom.size(), 1u);
