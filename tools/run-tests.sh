@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Configures, builds and runs every test of libKVExport, then runs them again in a build with
-# AddressSanitizer and LeakSanitizer, and runs the threaded tests (label "tsan") under
-# ThreadSanitizer.
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, and runs the threaded tests
+# (label "tsan") under ThreadSanitizer.
 # Usage: tools/run-tests.sh [--quick] [build-dir]   (--quick skips the sanitizer pass)
 set -euo pipefail
 cd "$(dirname "$0")/.."

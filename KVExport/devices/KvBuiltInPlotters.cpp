@@ -54,6 +54,20 @@ CKvPlotterPNG::CKvPlotterPNG() : CKvBuiltInPlotter(L"PNG", OdDbPlotSettingsValid
     addAliasName(L"PublishToWeb PNG.pc3");
 }
 
-CKvPlotterSVG::CKvPlotterSVG() : CKvBuiltInPlotter(L"SVG", OdDbPlotSettingsValidator2PE::kSVG, L"svg")
+CKvPlotterSVG::CKvPlotterSVG() : CKvBuiltInPlotter(L"SVG", OdDbPlotSettingsValidator2PE::kSVG, L"svg") {}
+
+// The DWF, PDF and SVG devices hand vectors to their export; JPG and PNG draw raster images.
+bool CKvPlotterDWF::IsVectorPlotter()
 {
+    return true;
+}
+
+bool CKvPlotterPDF::IsVectorPlotter()
+{
+    return true;
+}
+
+bool CKvPlotterSVG::IsVectorPlotter()
+{
+    return true;
 }

@@ -19,12 +19,14 @@ class KVEXPORT_API CKvPlotterDWF : public CKvBuiltInPlotter
 {
 public:
     CKvPlotterDWF();
+    bool IsVectorPlotter() override;
 };
 
 class KVEXPORT_API CKvPlotterPDF : public CKvBuiltInPlotter
 {
 public:
     CKvPlotterPDF();
+    bool IsVectorPlotter() override;
     bool isPDF() const override;
 
     // Clears the map and fills it with the PDF publish options as decimal texts.
@@ -47,6 +49,7 @@ class KVEXPORT_API CKvPlotterSVG : public CKvBuiltInPlotter
 {
 public:
     CKvPlotterSVG();
+    bool IsVectorPlotter() override;
 };
 
 #endif

@@ -1,4 +1,5 @@
 #include "KvPlotterBase.h"
+#include "KvPlotterRef.h"
 
 #include "KvPlCustomProperties.h"
 #include "KvPlCustomPropertiesDialog.h"
@@ -6,6 +7,8 @@
 #include "KvPlPlotConfigImp.h"
 
 #include <QCoreApplication>
+
+#include <memory>
 
 // --- construction ------------------------------------------------------------------------------
 
@@ -52,6 +55,48 @@ void CKvPlotterBase::setCustomPropertiesDialog(CKvPlCustomPropertiesDialog* dial
     m_customPropertiesDialog = dialog;
 }
 
+// --- references -------------------------------------------------------------------------------
+
+void CKvPlotterBase::addReference() const
+{
+    m_references.fetch_add(1, std::memory_order_relaxed);
+}
+
+void CKvPlotterBase::releaseReference() const
+{
+    if (m_references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+CKvPlotterRef::CKvPlotterRef(CKvPlotterBase* device) : m_device(device)
+{
+    if (m_device)
+        m_device->addReference();
+}
+
+CKvPlotterRef::CKvPlotterRef(const CKvPlotterRef& other) : CKvPlotterRef(other.m_device) {}
+
+CKvPlotterRef& CKvPlotterRef::operator=(const CKvPlotterRef& other)
+{
+    reset(other.m_device);
+    return *this;
+}
+
+CKvPlotterRef::~CKvPlotterRef()
+{
+    reset();
+}
+
+void CKvPlotterRef::reset(CKvPlotterBase* device)
+{
+    if (device)
+        device->addReference();
+    CKvPlotterBase* old = m_device;
+    m_device = device;
+    if (old)
+        old->releaseReference();
+}
+
 // --- plot protocol -----------------------------------------------------------------------------
 
 void CKvPlotterBase::PlotterCreate()
@@ -59,9 +104,7 @@ void CKvPlotterBase::PlotterCreate()
     CreateMediaMap(GetPlotConfigImp());
 }
 
-void CKvPlotterBase::PlotterDestroy()
-{
-}
+void CKvPlotterBase::PlotterDestroy() {}
 
 CKvExportSettings* CKvPlotterBase::GetExportSettings() const
 {
@@ -73,9 +116,7 @@ void CKvPlotterBase::SetExportSettings(CKvExportSettings* settings)
     m_exportSettings = settings;
 }
 
-void CKvPlotterBase::Prepare(const CKvString&, bool)
-{
-}
+void CKvPlotterBase::Prepare(const CKvString&, bool) {}
 
 void CKvPlotterBase::AdjustPaper(const CKvExportSettings::Paper& paper, OdDbPlotSettings::PlotRotation,
                                  const CKvString&, OdDbPlotSettings::ShadePlotResLevel, const DPI&,
@@ -87,21 +128,13 @@ void CKvPlotterBase::AdjustPaper(const CKvExportSettings::Paper& paper, OdDbPlot
     adjustedDpi.y = dpi;
 }
 
-void CKvPlotterBase::AdjustColor(bool)
-{
-}
+void CKvPlotterBase::AdjustColor(bool) {}
 
-void CKvPlotterBase::AdjustPaperSource(int)
-{
-}
+void CKvPlotterBase::AdjustPaperSource(int) {}
 
-void CKvPlotterBase::AdjustDuplexMode(int)
-{
-}
+void CKvPlotterBase::AdjustDuplexMode(int) {}
 
-void CKvPlotterBase::AdjustCollate(bool)
-{
-}
+void CKvPlotterBase::AdjustCollate(bool) {}
 
 int CKvPlotterBase::BeginPlot(CKvPlPlotProgress*)
 {
@@ -160,25 +193,26 @@ CKvPlCustomPropertiesDialog* CKvPlotterBase::GetCustomPropertiesDialog() const
 
 bool CKvPlotterBase::IsVectorPlotter()
 {
-    return true;
+    return false;
 }
 
-CKvVectorizeDevice* CKvPlotterBase::CreatePlotDevice(const Options&)
+CKvVectorizeDevice* CKvPlotterBase::CreatePlotDevice(const Options& options)
 {
-    return nullptr;
+    if (!options.hairline.enabled)
+        return nullptr;
+    // The module's reference is released however the call ends.
+    std::unique_ptr<CKvHairlineModule, void (*)(CKvHairlineModule*)> module(
+        GetHairline(), [](CKvHairlineModule* held) { held->release(); });
+    return module ? module->createPlotDevice(options.hairline, options.plotter) : nullptr;
 }
 
-void CKvPlotterBase::PrintPrintStamp(QPainter*)
-{
-}
+void CKvPlotterBase::PrintPrintStamp(QPainter*) {}
 
 void CKvPlotterBase::AdjustBeforeUpdate(CKvVectorizeDevice&, CKvViewDrawContext&, CKvViewDrawInfo&, CKvView&)
 {
 }
 
-void CKvPlotterBase::Reset()
-{
-}
+void CKvPlotterBase::Reset() {}
 
 bool CKvPlotterBase::isPDF() const
 {
@@ -235,6 +269,11 @@ void CKvPlotterBase::setComment(const CKvString& comment)
 {
     if (CKvPlPlotConfigImp* config = GetPlotConfigImp())
         config->SetComment(comment);
+}
+
+bool CKvPlotterBase::standsFor(const CKvPlotterBase& device) const
+{
+    return this == &device || m_standsFor.get() == &device;
 }
 
 bool CKvPlotterBase::isPCX() const

@@ -5,13 +5,16 @@
 #include "KvExportSettings.h"
 #include "KvMediaInfo.h"
 #include "KvPlPlotConfigInfo.h"
+#include "KvPlotterRef.h"
 
 #include "DbPlotSettings.h"
 #include "DbPlotSettingsValidatorPE.h"
+#include "KvHairlineModule.h"
 #include "KvMutex.h"
 #include "KvProgressorUtils.h"
 #include "KvString.h"
 
+#include <atomic>
 #include <map>
 #include <vector>
 
@@ -34,9 +37,11 @@ class QPainter;
 // failed. The base answers 4 to every step, so a device that is plotted overrides the
 // steps it is driven through.
 //
-// The configuration manager creates and owns every plotter and deletes it when the list
+// The configuration manager creates and owns every plotter and lets it go when the list
 // holding it is cleared or rebuilt; a pointer to a plotter (or to its configuration,
-// identity, custom properties) is valid only until then.
+// identity, custom properties) is valid only until then, unless the caller holds a
+// reference (CKvPlotterRef): a plot run holds its device, so that a refresh on another
+// thread frees it only when the run lets it go.
 class KVEXPORT_API CKvPlotterBase : public KvProgressorUtils::Progressible
 {
 public:
@@ -104,12 +109,13 @@ public:
         void add(Status status, Error::Code code, const CKvString& text);
     };
 
-    // What a plot device is made for.
+    // What a plot device is made for. Callers copy the job's hairline data in before
+    // CreatePlotDevice.
     struct Options
     {
         explicit Options(CKvPlotterBase* plotter) : plotter(plotter) {}
         int reserved = 0;
-        bool hairline = false; // hairline plotting on
+        CKvHairlineModule::HairlineData hairline; // its first byte switches hairlines on
         CKvPlotterBase* plotter;
     };
 
@@ -119,7 +125,7 @@ public:
     CKvPlotterBase(const CKvString& name, KvDeviceType type);
 
     // --- plot protocol, in slot order ----------------------------------------------------
-    ~CKvPlotterBase() override;
+    virtual ~CKvPlotterBase();
     // Fills the media list from the device's paper table.
     virtual void PlotterCreate();
     virtual void PlotterDestroy();
@@ -147,9 +153,10 @@ public:
     virtual int EndGenerateGraphics();
     virtual CKvPlCustomProperties* GetCustomProperties() const;
     virtual CKvPlCustomPropertiesDialog* GetCustomPropertiesDialog() const;
+    // False in the base; devices that draw vectors answer true.
     virtual bool IsVectorPlotter();
-    // A new drawing device, or null (the base makes none: hairline plotting is the
-    // kernel's and not available here).
+    // The host's hairline device for the options when hairline plotting is on, else null.
+    // Derived devices build their own device when the base answers null.
     virtual CKvVectorizeDevice* CreatePlotDevice(const Options& options);
     // Merges the custom papers kept in the host profile into the media list.
     virtual bool LoadPlotter();
@@ -190,6 +197,17 @@ public:
     CKvMutex::Locker lockScoped() const { return m_mediaMutex.lockScoped(); }
     static bool IsSpoolerServiceStarted() { return true; }
 
+    // Whether this device plots for the given one: it is that device, or draws on its
+    // behalf (a preview device for the device it previews, see setStandsFor).
+    bool standsFor(const CKvPlotterBase& device) const;
+    // The device that this one draws for (held); null: only itself.
+    void setStandsFor(CKvPlotterBase* device) { m_standsFor.reset(device); }
+
+    // References: the owner holds the first one from construction on. The owner lets the
+    // device go with releaseReference() instead of deleting it; the last one deletes it.
+    void addReference() const;
+    void releaseReference() const;
+
     // The base paper table (46 rows, translation context "CKvPlotterBase").
     static const MediaInfoBase* baseMediaTable(int& count);
 
@@ -216,6 +234,8 @@ private:
     CKvString m_lastError;
     std::vector<CKvString> m_aliasNames;
     mutable CKvMutex m_mediaMutex;
+    mutable std::atomic<int> m_references{1};
+    CKvPlotterRef m_standsFor;
 };
 
 #endif

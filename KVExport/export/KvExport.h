@@ -85,7 +85,7 @@ public:
     static bool ExportToSLD(const CKvExportSettings& settings);
     static bool ExportToSVG(const CKvExportSettings& settings);
     static bool ExportToEPS(const CKvExportSettings& settings);
-    // Writes nothing and succeeds.
+    // Writes nothing and answers false: this library makes no STL file.
     static bool ExportToSTL(const CKvExportSettings& settings);
 };
 

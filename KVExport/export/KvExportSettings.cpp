@@ -195,7 +195,9 @@ bool CKvExportSettings::UsePlotTransparency(const OdDbPlotSettings* plotSettings
 {
     if (!plotSettings)
         return false;
-    const OdInt16 override = GetKvSystemServices()->hostApp()->plotTransparencyOverride();
+    // Without a host application there is no override: the page setup decides.
+    const CKvHostApp* host = GetKvSystemServices()->hostApp();
+    const OdInt16 override = host ? host->plotTransparencyOverride() : 1;
     if (override != 1)
         return override != 0;
 

@@ -4,6 +4,7 @@
 #include "KvPlPlotConfig.h"
 #include "KvPlPlotConfigImp.h"
 #include "KvPlPlotConfigMgrImp.h"
+#include "KvPlotterBase.h"
 
 #include "DbDatabase.h"
 #include "DbPlotSettingsValidator.h"
@@ -20,10 +21,32 @@ OdRxObjectImpl<CKvDbPlotSettingsValidatorPEImpl, CKvDbPlotSettingsValidatorPEImp
 
 namespace
 {
-CKvPlPlotConfig* configOf(const OdString& deviceName)
+// A device's configuration, with the device held: another thread's refresh of the device
+// lists cannot free it while the extension still uses it.
+class HeldConfig
 {
-    CKvPlPlotConfigManagerImp* manager = GetPlotConfigManager();
-    return manager ? manager->getConfig(CKvString(deviceName)) : nullptr;
+public:
+    HeldConfig() = default;
+    explicit HeldConfig(CKvPlotterBase* device) : m_device(device) {}
+    CKvPlPlotConfig* get() const { return m_device ? m_device->GetPlotConfig() : nullptr; }
+    CKvPlPlotConfig* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+private:
+    CKvPlotterRef m_device;
+};
+
+HeldConfig configOf(CKvPlPlotConfigManagerImp* manager, const CKvString& deviceName)
+{
+    if (!manager)
+        return HeldConfig();
+    CKvMutex::Locker lock = manager->lockScoped();
+    return HeldConfig(manager->GetPlotDevice(deviceName));
+}
+
+HeldConfig configOf(const OdString& deviceName)
+{
+    return configOf(GetPlotConfigManager(), CKvString(deviceName));
 }
 
 QStringList styleTablesIn(const CKvString& folder)
@@ -53,7 +76,7 @@ OdResult CKvDbPlotSettingsValidatorPEImpl::getCanonicalMediaNameList(const OdStr
                                                                      OdArray<OdString>& list)
 {
     list.clear();
-    CKvPlPlotConfig* config = configOf(deviceName);
+    HeldConfig config = configOf(deviceName);
     if (!config)
         return eInvalidInput;
     std::vector<CKvString> names;
@@ -92,16 +115,18 @@ OdResult CKvDbPlotSettingsValidatorPEImpl::getDefaultMedia(const OdString& devic
     return result;
 }
 
-OdResult CKvDbPlotSettingsValidatorPEImpl::getMediaMargins(const OdString& deviceName, psvPaperInfo& mediaInfo)
+OdResult CKvDbPlotSettingsValidatorPEImpl::getMediaMargins(const OdString& deviceName,
+                                                           psvPaperInfo& mediaInfo)
 {
-    CKvPlPlotConfig* config = configOf(deviceName);
+    HeldConfig config = configOf(deviceName);
     if (!config)
         return eInvalidInput;
     OdGePoint2d size(0.0, 0.0);
     Margins margins{0.0, 0.0, 0.0, 0.0};
     // The paper record has no units field: they are taken and dropped.
     OdDbPlotSettings::PlotPaperUnits units = OdDbPlotSettings::kMillimeters;
-    config->getMediaBounds(CKvString(mediaInfo.canonicalName), OdDbPlotSettings::k0degrees, size, margins, units);
+    config->getMediaBounds(CKvString(mediaInfo.canonicalName), OdDbPlotSettings::k0degrees, size, margins,
+                           units);
     mediaInfo.w = size.x;
     mediaInfo.h = size.y;
     mediaInfo.left = margins.left;
@@ -118,7 +143,8 @@ std::vector<CKvString> CKvDbPlotSettingsValidatorPEImpl::styleFolders()
     CKvDocument* document = ACTIVE_DOCUMENT();
     OdDbDatabase* database = document ? document->database() : nullptr;
     if (database)
-        folders.push_back(CKvString(QFileInfo(CKvString(database->getFilename()).toQString()).absoluteDir().absolutePath() + "/"));
+        folders.push_back(CKvString(
+            QFileInfo(CKvString(database->getFilename()).toQString()).absoluteDir().absolutePath() + "/"));
     return folders;
 }
 
@@ -154,16 +180,17 @@ OdResult CKvDbPlotSettingsValidatorPEImpl::hasDevice(const OdString& deviceName)
 OdResult CKvDbPlotSettingsValidatorPEImpl::hasMedia(const OdString& deviceName, const OdString& mediaName,
                                                     OdString* localName)
 {
-    CKvPlPlotConfig* config = configOf(deviceName);
+    HeldConfig config = configOf(deviceName);
     if (!config)
         return eKeyNotFound;
     return config->hasMedia(mediaName, localName) ? eOk : eKeyNotFound;
 }
 
 OdResult CKvDbPlotSettingsValidatorPEImpl::getLocalMediaName(const OdString& deviceName,
-                                                             const OdString& canonicalName, OdString& localName)
+                                                             const OdString& canonicalName,
+                                                             OdString& localName)
 {
-    CKvPlPlotConfig* config = configOf(deviceName);
+    HeldConfig config = configOf(deviceName);
     if (!config)
         return eInvalidInput;
     CKvString local;
@@ -172,12 +199,13 @@ OdResult CKvDbPlotSettingsValidatorPEImpl::getLocalMediaName(const OdString& dev
     return eOk;
 }
 
-OdResult CKvDbPlotSettingsValidatorPEImpl::getMediaBounds(const OdString& deviceName, const OdString& mediaName,
+OdResult CKvDbPlotSettingsValidatorPEImpl::getMediaBounds(const OdString& deviceName,
+                                                          const OdString& mediaName,
                                                           OdDbPlotSettings::PlotRotation rotation,
                                                           OdGePoint2d& size, Margins& margins,
                                                           OdDbPlotSettings::PlotPaperUnits& units)
 {
-    CKvPlPlotConfig* config = configOf(deviceName);
+    HeldConfig config = configOf(deviceName);
     if (!config)
         return eInvalidInput;
     config->getMediaBounds(CKvString(mediaName), rotation, size, margins, units);
@@ -185,10 +213,11 @@ OdResult CKvDbPlotSettingsValidatorPEImpl::getMediaBounds(const OdString& device
 }
 
 OdResult CKvDbPlotSettingsValidatorPEImpl::getMediaSize(const OdString& deviceName, const OdString& mediaName,
-                                                        OdDbPlotSettings::PlotRotation rotation, OdGePoint2d& size,
+                                                        OdDbPlotSettings::PlotRotation rotation,
+                                                        OdGePoint2d& size,
                                                         OdDbPlotSettings::PlotPaperUnits& units)
 {
-    CKvPlPlotConfig* config = configOf(deviceName);
+    HeldConfig config = configOf(deviceName);
     if (!config)
         return eInvalidInput;
     config->getMediaSize(CKvString(mediaName), rotation, size, units);
@@ -205,21 +234,22 @@ OdResult CKvDbPlotSettingsValidatorPEImpl::getStdConfigName(StdConfigs config, O
 
 namespace
 {
-CKvPlPlotConfig* configOfStandard(OdDbPlotSettingsValidator2PE::StdConfigs config)
+HeldConfig configOfStandard(OdDbPlotSettingsValidator2PE::StdConfigs config)
 {
     CKvPlPlotConfigManagerImp* manager = GetPlotConfigManager();
     if (!manager)
-        return nullptr;
+        return HeldConfig();
     // An empty name would find the None system printer: a configuration that no device
     // serves has no custom papers.
+    CKvMutex::Locker lock = manager->lockScoped();
     const CKvString deviceName = manager->getStdConfigName(config);
-    return deviceName.isEmpty() ? nullptr : manager->getConfig(deviceName);
+    return deviceName.isEmpty() ? HeldConfig() : configOf(manager, deviceName);
 }
 } // namespace
 
 OdResult CKvDbPlotSettingsValidatorPEImpl::getCustomMediaList(StdConfigs config, OdArray<OdString>& list)
 {
-    CKvPlPlotConfig* plotConfig = configOfStandard(config);
+    HeldConfig plotConfig = configOfStandard(config);
     if (!plotConfig)
         return eInvalidInput;
     return plotConfig->impl()->GetCustomMediaList(list);
@@ -231,7 +261,7 @@ OdResult CKvDbPlotSettingsValidatorPEImpl::addCustomMedia(StdConfigs config, OdS
 {
     if (config == kSystemPrinter)
         return eOk;
-    CKvPlPlotConfig* plotConfig = configOfStandard(config);
+    HeldConfig plotConfig = configOfStandard(config);
     if (!plotConfig)
         return eInvalidInput;
     return plotConfig->impl()->AddCustomMedia(paperName, size, margins, units);
@@ -239,7 +269,7 @@ OdResult CKvDbPlotSettingsValidatorPEImpl::addCustomMedia(StdConfigs config, OdS
 
 OdResult CKvDbPlotSettingsValidatorPEImpl::removeCustomMedia(StdConfigs config, const OdString& paperName)
 {
-    CKvPlPlotConfig* plotConfig = configOfStandard(config);
+    HeldConfig plotConfig = configOfStandard(config);
     if (!plotConfig)
         return eInvalidInput;
     return plotConfig->impl()->RemoveCustomMedia(paperName);
@@ -255,7 +285,7 @@ OdResult CKvDbPlotSettingsValidatorPEImpl::refreshLists()
     OdArray<CKvPlPlotConfigInfo> devices;
     manager->getDevicesList(devices);
     for (const CKvPlPlotConfigInfo& device : devices)
-        if (CKvPlPlotConfig* config = manager->getConfig(device.deviceName()))
+        if (HeldConfig config = configOf(manager, device.deviceName()))
             config->refreshMediaNameList();
     return eOk;
 }

@@ -18,8 +18,10 @@ class CKvPlPlotConfigImp;
 // One output device's configuration as the plot object model shows it: description
 // texts, papers, current paper, output switches, default file extension and plot-to-file
 // capability. Every device owns exactly one; it lives as long as the device, so a pointer
-// to it is valid only until the configuration manager deletes that device (see
-// CKvPlPlotConfigManager). Every operation forwards to CKvPlPlotConfigImp.
+// to it is valid only until the configuration manager lets that device go (see
+// CKvPlPlotConfigManager), unless the device is held (CKvPlotterRef). A configuration
+// copied from a device's (a plot info's validated configuration, a device override) holds
+// that device itself. Every operation forwards to CKvPlPlotConfigImp.
 class KVEXPORT_API CKvPlPlotConfig : public CKvPlObject
 {
 public:

@@ -17,6 +17,7 @@ void CKvPlPlotConfigImp::copyFrom(const CKvPlPlotConfigImp& source)
     if (&source == this)
         return;
     m_device = source.m_device;
+    m_heldDevice.reset(m_device && m_device->GetPlotConfigImp() != this ? m_device : nullptr);
     m_description = source.m_description;
     m_medias = source.m_medias;
     m_plotToFile = source.m_plotToFile;

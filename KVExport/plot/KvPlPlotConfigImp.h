@@ -2,6 +2,7 @@
 #define KV_PL_PLOT_CONFIG_IMP_H
 
 #include "KvCustomMediaListImpl.h"
+#include "KvPlotterRef.h"
 #include "KvMediaInfo.h"
 #include "KvPlObject.h"
 #include "KvPlPlotConfig.h"
@@ -104,6 +105,8 @@ private:
     int findCanonical(const CKvString& canonicalName) const;
 
     CKvPlotterBase* m_device = nullptr;
+    // A copy of a device's configuration (not the device's own) holds the device.
+    CKvPlotterRef m_heldDevice;
     DescriptionFields m_description;
     mutable MediaList m_medias;
     bool m_plotToFile = false;

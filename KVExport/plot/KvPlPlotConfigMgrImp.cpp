@@ -84,16 +84,16 @@ CKvPlPlotConfigManagerImp::~CKvPlPlotConfigManagerImp()
     {
         m_nonePlotter->SavePlotter();
         m_nonePlotter->PlotterDestroy();
-        delete m_noneSystemPrinter;
+        m_noneSystemPrinter->releaseReference();
         m_noneSystemPrinter = nullptr;
-        delete m_nonePlotter;
+        m_nonePlotter->releaseReference();
         m_nonePlotter = nullptr;
     }
     ClearPrinters(m_systemPrinters);
     ClearPrinters(m_customPrinters);
     // Device-file devices are not saved at the end; they are only freed.
     for (CKvPlotterBase* device : m_pcxPrinters)
-        delete device;
+        device->releaseReference();
     m_pcxPrinters.clear();
 }
 
@@ -121,7 +121,7 @@ void CKvPlPlotConfigManagerImp::ClearPrinters(PlotterList& list)
         if (m_currentDevice.load() == device)
             m_currentDevice.store(m_nonePlotter);
         logStep(kClearPrinters, QStringLiteral("Step: 2.6"));
-        delete device;
+        device->releaseReference();
         logStep(kClearPrinters, QStringLiteral("Step: 2.7"));
     }
     logStep(kClearPrinters, QStringLiteral("Step: 3"));

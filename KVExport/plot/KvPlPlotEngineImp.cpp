@@ -2,6 +2,7 @@
 
 #include "KvPlCustomProperties.h"
 #include "KvPlPlotConfig.h"
+#include "KvPlPlotConfigImp.h"
 #include "KvPlPlotConfigMgrImp.h"
 #include "KvPlPlotInfo.h"
 #include "KvPlPlotReactorMgr.h"
@@ -51,7 +52,7 @@ CKvPlPlotEngineImp::CKvPlPlotEngineImp() = default;
 
 CKvPlPlotEngineImp::~CKvPlPlotEngineImp()
 {
-    m_device = nullptr;
+    m_device.reset();
 }
 
 void CKvPlPlotEngineImp::destroy()
@@ -71,7 +72,7 @@ CKvPlPlotReactor::PlotType CKvPlPlotEngineImp::getPlotType() const
 
 CKvString CKvPlPlotEngineImp::completeFileName(const CKvString& fileName, const CKvString& extension)
 {
-    if (fileName.isEmpty() || !QFileInfo(fileName.toQString()).suffix().isEmpty())
+    if (fileName.isEmpty() || extension.isEmpty() || !QFileInfo(fileName.toQString()).suffix().isEmpty())
         return fileName;
     return fileName + CKvString(L".") + extension;
 }
@@ -103,18 +104,15 @@ int CKvPlPlotEngineImp::beginDocument(CKvPlPlotInfo& info, const CKvString& docu
     if (!validatedConfig || !validatedSettings)
         return 4; // the plot info was not validated
 
-    // Plot on the validated device. Validation may have made another device current after
-    // the engine was made, or the job may name a device override, so the engine's own device
-    // is compared, not the current one.
-    const CKvString& validatedName = validatedConfig->deviceName();
-    if (!m_device || m_device->GetInfo()->deviceName() != validatedName)
-    {
-        CKvPlPlotConfigManagerImp* manager = GetPlotConfigManager();
-        CKvPlotterBase* validatedDevice = manager ? manager->GetPlotDevice(validatedName) : nullptr;
-        if (!validatedDevice)
-            return kNoDevice;
-        m_device = validatedDevice;
-    }
+    // Plot on the validated device: the configuration's own device, which the plot info
+    // holds. Validation may have made another device current after the engine was made, or
+    // the job may name a device override, so the engine's own device is compared. A device
+    // set for the engine that stands for the validated one (a preview device) is kept.
+    CKvPlotterBase* validatedDevice = validatedConfig->impl()->GetPlotDevice();
+    if (!validatedDevice)
+        return kNoDevice;
+    if (!m_device || !m_device->standsFor(*validatedDevice))
+        m_device.reset(validatedDevice);
 
     const OdDbPlotSettings::PlotRotation rotation = validatedSettings->plotRotation();
 
@@ -134,7 +132,7 @@ int CKvPlPlotEngineImp::beginDocument(CKvPlPlotInfo& info, const CKvString& docu
     settings.EnableClipping(clip);
 
     m_device->Prepare(completedName, plotToFile);
-    applyCustomProperties(*m_device, *validatedConfig);
+    applyCustomProperties(*m_device.get(), *validatedConfig);
 
     // The paper that the job asks for: that of its first page setup, else the validated one.
     const OdDbPlotSettings* firstSettings = settings.GetPlotSettings();
@@ -156,7 +154,7 @@ int CKvPlPlotEngineImp::beginDocument(CKvPlPlotInfo& info, const CKvString& docu
     if (hairline)
         settings.SetHairline(*static_cast<const CKvHairlineModule::HairlineData*>(hairline));
 
-    LentExportSettings lent(*m_device, settings);
+    LentExportSettings lent(*m_device.get(), settings);
     return m_device->BeginDocument(settings, documentName, copies, plotToFile, completedName);
 }
 

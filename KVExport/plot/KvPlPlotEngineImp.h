@@ -3,16 +3,15 @@
 
 #include "KvPlPlotEngine.h"
 #include "KvPlPlotReactor.h"
-
-class CKvPlotterBase;
+#include "KvPlotterRef.h"
 
 // The publish engine: each step first tells the plot reactors, then hands the step to the
 // engine's device. The document step also makes sure that the engine plots on the
 // validated device, completes the output file name with the device's extension, builds the
 // job's CKvExportSettings and lets the device apply its custom properties and paper.
 //
-// Without a device (none current when the engine was made, or a device switch that finds
-// none) every step still tells the reactors and then answers 417. A reactor may end a step
+// Without a device (none current when the engine was made) every step still tells the
+// reactors and then answers 417. A reactor may end a step
 // by throwing OdEdCancel; the device is then not called.
 class KVEXPORT_API CKvPlPlotEngineImp : public CKvPlPlotEngine
 {
@@ -43,16 +42,17 @@ public:
     // The plot type that the reactors are told: 2 for background packaging, else 0.
     virtual CKvPlPlotReactor::PlotType getPlotType() const;
 
-    // No ownership taken.
-    void SetPlotter(CKvPlotterBase* device) { m_device = device; }
-    CKvPlotterBase* GetPlotter() const { return m_device; }
+    // The engine holds a reference to its device (the manager still owns it), so that a
+    // refresh of the device lists during the run cannot free it.
+    void SetPlotter(CKvPlotterBase* device) { m_device.reset(device); }
+    CKvPlotterBase* GetPlotter() const { return m_device.get(); }
 
     // The output file name of a plot to a file: a name without suffix gets "." and the
-    // extension; an empty name, or one with any suffix, stays as it is.
+    // extension; an empty name, one with any suffix, or an empty extension leave it as it is.
     static CKvString completeFileName(const CKvString& fileName, const CKvString& extension);
 
 private:
-    CKvPlotterBase* m_device = nullptr;
+    CKvPlotterRef m_device;
     CKvPlPlotProgress* m_progress = nullptr;
 };
 

@@ -6,17 +6,22 @@
 
 namespace
 {
-CKvPlotterBase* currentDevice()
+// The engine takes its reference to the current device under the manager's lock, so that
+// a refresh on another thread cannot free the device in between.
+void setCurrentDevice(CKvPlPlotEngineImp& engine)
 {
     CKvPlPlotConfigManagerImp* manager = GetPlotConfigManager();
-    return manager ? manager->GetCurrentDevice() : nullptr;
+    if (!manager)
+        return;
+    CKvMutex::Locker lock = manager->lockScoped();
+    engine.SetPlotter(manager->GetCurrentDevice());
 }
 } // namespace
 
 int CKvPlPlotFactory::createPublishEngine(CKvPlPlotEngine*& engine)
 {
     CKvPlPlotEngineImp* publish = new CKvPlPlotEngineImp;
-    publish->SetPlotter(currentDevice());
+    setCurrentDevice(*publish);
     engine = publish;
     return 0;
 }
@@ -25,7 +30,7 @@ int CKvPlPlotFactory::createPreviewEngine(CKvPlPlotEngine*& engine, int plotAllo
                                           CKvString fileName)
 {
     CKvPlPreviewEngine* preview = new CKvPlPreviewEngine((plotAllowed & 1) != 0, savePreview, fileName);
-    preview->SetPlotter(currentDevice());
+    setCurrentDevice(*preview);
     engine = preview;
     return 0;
 }

@@ -65,6 +65,8 @@ int CKvPlPlotInfoValidatorImp::validate(CKvPlPlotInfo& info) const
         config.copyFrom(info.deviceOverride());
     else if (CKvPlPlotConfigManagerImp* manager = GetPlotConfigManager())
     {
+        // The copy holds the device; under the lock no other thread frees it first.
+        CKvMutex::Locker lock = manager->lockScoped();
         const CKvString deviceName = merged->getPlotCfgName();
         CKvPlPlotConfig* current = manager->getCurrentConfig();
         if (!current || current->deviceName() != deviceName)

@@ -31,10 +31,11 @@ void CKvPlPlotReactorMgrImp::addReactor(CKvPlPlotReactor* reactor)
 
 void CKvPlPlotReactorMgrImp::removeReactor(CKvPlPlotReactor* reactor)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     auto found = std::find(m_reactors.begin(), m_reactors.end(), reactor);
     if (found != m_reactors.end())
         m_reactors.erase(found);
+    m_delivered.wait(lock, [&] { return !isDeliveredElsewhere(reactor); });
 }
 
 std::vector<CKvPlPlotReactor*> CKvPlPlotReactorMgrImp::reactors() const
@@ -43,11 +44,63 @@ std::vector<CKvPlPlotReactor*> CKvPlPlotReactorMgrImp::reactors() const
     return m_reactors;
 }
 
+bool CKvPlPlotReactorMgrImp::isDeliveredElsewhere(CKvPlPlotReactor* reactor) const
+{
+    const std::thread::id self = std::this_thread::get_id();
+    return std::any_of(m_deliveries.begin(), m_deliveries.end(),
+                       [&](const Delivery& delivery)
+                       { return delivery.reactor == reactor && delivery.thread != self; });
+}
+
+// Marks one reactor as being told an event by this thread, when it is still registered.
+class CKvPlPlotReactorMgrImp::DeliveryScope
+{
+public:
+    DeliveryScope(const CKvPlPlotReactorMgrImp& manager, CKvPlPlotReactor* reactor)
+        : m_manager(manager), m_reactor(reactor)
+    {
+        std::lock_guard<std::mutex> lock(m_manager.m_mutex);
+        const auto& list = m_manager.m_reactors;
+        m_registered = std::find(list.begin(), list.end(), reactor) != list.end();
+        if (m_registered)
+            m_manager.m_deliveries.push_back({reactor, std::this_thread::get_id()});
+    }
+    ~DeliveryScope()
+    {
+        if (!m_registered)
+            return;
+        {
+            std::lock_guard<std::mutex> lock(m_manager.m_mutex);
+            auto& deliveries = m_manager.m_deliveries;
+            const std::thread::id self = std::this_thread::get_id();
+            // The latest entry of this thread: events may nest.
+            for (auto it = deliveries.rbegin(); it != deliveries.rend(); ++it)
+                if (it->reactor == m_reactor && it->thread == self)
+                {
+                    deliveries.erase(std::next(it).base());
+                    break;
+                }
+        }
+        m_manager.m_delivered.notify_all();
+    }
+    bool registered() const { return m_registered; }
+
+private:
+    const CKvPlPlotReactorMgrImp& m_manager;
+    CKvPlPlotReactor* m_reactor;
+    bool m_registered = false;
+};
+
 template <typename Event> void CKvPlPlotReactorMgrImp::fire(Event event) const
 {
     for (CKvPlPlotReactor* reactor : reactors())
-        if (reactor)
+    {
+        if (!reactor)
+            continue;
+        DeliveryScope scope(*this, reactor);
+        if (scope.registered())
             event(*reactor);
+    }
 }
 
 void CKvPlPlotReactorMgrImp::fire_beginPlot(CKvPlPlotProgress* progress, CKvPlPlotReactor::PlotType type)

@@ -4,7 +4,9 @@
 #include "KvExportDefs.h"
 #include "KvPlPlotReactor.h"
 
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 // Where the host registers its plot reactors.
@@ -17,10 +19,12 @@ public:
 };
 
 // The process's reactor list (pointers, not owned; each at most once) and the engines'
-// fire calls. The list is guarded: each fire call works on a copy taken under the lock, so
-// reactors may be added and removed from any thread, also while another thread's plot or
-// preview fires events (a reactor removed meanwhile may still get that one event). A reactor
-// may add or remove reactors from inside an event; that takes effect with the next event.
+// fire calls. Reactors may be added and removed from any thread, also while another
+// thread's plot or preview fires events. A fire call tells the reactors registered when it
+// began, skipping one removed meanwhile; removeReactor waits until events that other
+// threads are delivering to that reactor have left it, so the host may delete the reactor
+// once removeReactor returns. A reactor may add or remove reactors from inside an event (a
+// reactor removing itself does not wait for its own event); an added one hears the next.
 class KVEXPORT_API CKvPlPlotReactorMgrImp : public CKvPlPlotReactorMgr
 {
 public:
@@ -29,7 +33,8 @@ public:
 
     // Appends the reactor at the end; one already registered moves to the end.
     void addReactor(CKvPlPlotReactor* reactor) override;
-    // Removes it, keeping the order of the others; nothing when it is not registered.
+    // Removes it, keeping the order of the others; nothing when it is not registered. Waits
+    // until no other thread is inside one of its events.
     void removeReactor(CKvPlPlotReactor* reactor) override;
     std::vector<CKvPlPlotReactor*> reactors() const;
 
@@ -50,9 +55,19 @@ private:
     CKvPlPlotReactorMgrImp& operator=(const CKvPlPlotReactorMgrImp&) = delete;
 
     template <typename Event> void fire(Event event) const;
+    // A reactor that a thread is telling an event.
+    struct Delivery
+    {
+        CKvPlPlotReactor* reactor;
+        std::thread::id thread;
+    };
+    class DeliveryScope;
+    bool isDeliveredElsewhere(CKvPlPlotReactor* reactor) const;
 
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_delivered;
     std::vector<CKvPlPlotReactor*> m_reactors;
+    mutable std::vector<Delivery> m_deliveries;
 };
 
 // The one reactor manager of the process, from library load to unload.

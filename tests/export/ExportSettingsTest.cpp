@@ -339,3 +339,17 @@ TEST_F(ExportSettingsTest, PlotTransparencyFollowsTheHostOverrideThenThePageSetu
         EXPECT_FALSE(CKvExportSettings::UsePlotTransparency(nullptr));
     }
 }
+
+TEST_F(ExportSettingsTest, PlotTransparencyWithoutAHostApplicationFollowsThePageSetup)
+{
+    KvKernelTest::setHostAppAvailable(false);
+    for (const OdInt32 value : {1, 0})
+    {
+        OdDbPlotSettingsPtr settings = OdDbPlotSettings::createObject();
+        OdResBufPtr xdata = OdResBuf::newRb(OdResBuf::kDxfRegAppName, OdString("PLOTTRANSPARENCY"));
+        xdata->setNext(OdResBuf::newRb(OdResBuf::kDxfXdInteger32, value));
+        settings->setXData(xdata.get());
+        EXPECT_EQ(CKvExportSettings::UsePlotTransparency(settings.get()), value == 1);
+    }
+    KvKernelTest::setHostAppAvailable(true);
+}

@@ -145,8 +145,11 @@ TEST_F(PlotMainTest, InitAndUninitTakeTheirStepsInOrder)
         "RemoveFactory",
         "deleteOdRxClass CKvEntityPreviewImpl",
         "deleteOdRxClass CKvEntityPreview",
-        "config manager gone", // the export table goes first, with no platform call between
+        // The export table goes before the configuration manager, which saves the None
+        // plotter's papers while it goes.
         "export table gone",
+        "clearProfileGroup plotters/None/papers",
+        "config manager gone",
         "delX OdDbPlotSettingsValidator OdDbPlotSettingsValidator2PE",
         "delX OdDbPlotSettingsValidator OdDbPlotSettingsValidatorPE",
         "deleteOdRxClass CKvPlPlotInfoValidator",

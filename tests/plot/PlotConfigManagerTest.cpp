@@ -7,6 +7,8 @@
 #include "KvSystemPrinter.h"
 
 #include "DbPlotSettingsImpl.h"
+#include "KvProfile.h"
+#include "KvSystemServices.h"
 
 #include <algorithm>
 #include <atomic>
@@ -318,10 +320,12 @@ TEST_F(ManagerTest, ShutDownSavesTheFileDevicesPapers)
     manager->GetPlotDevice(L"PDF")->GetPlotConfig()->setMediaBounds(L"Letter_(8.50_x_11.00_Inches)", {1, 2, 3, 4});
     SetPlotConfigManager(nullptr);
     manager.reset();
-    const QVariantMap group = GetKvSystemServices()->profileValue(L"plotters/PDF/papers").toMap();
-    EXPECT_EQ(group.value("0_Letter_(8.50_x_11.00_Inches)").toMap().value("y_max").toDouble(), 4.0);
-    EXPECT_TRUE(GetKvSystemServices()->hasProfileValue(L"plotters/None/papers"));
-    EXPECT_FALSE(GetKvSystemServices()->hasProfileValue(L"plotters/Printer A/papers"));
+    CKvProfile* profile = GetKvSystemServices()->profile();
+    EXPECT_EQ(profile->getValue(L"plotters/PDF/papers/0_Letter_(8.50_x_11.00_Inches)/y_max", CKvProfile::kSelectReal)
+                  ->getDouble(),
+              4.0);
+    EXPECT_TRUE(profile->hasGroup(L"plotters/None/papers"));
+    EXPECT_FALSE(profile->hasGroup(L"plotters/Printer A/papers"));
 }
 
 int s_dialogAnswer = 0;

@@ -6,6 +6,7 @@
 #include "KvPlotterBase.h"
 
 #include "KvKernelTestSupport.h"
+#include "KvProfile.h"
 #include "KvSystemServices.h"
 
 #include <gtest/gtest.h>
@@ -268,11 +269,11 @@ TEST(PlotterBase, PapersGoToTheProfileAndComeBackAsMargins)
         device.GetPlotConfigImp()->GetMedias()[0].second.margins = {9, 8, 7, 6};
         EXPECT_TRUE(device.SavePlotter());
     }
-    const QVariantMap group = GetKvSystemServices()->profileValue(L"plotters/Dev/papers").toMap();
-    EXPECT_EQ(group.value("count").toInt(), 47);
-    const QVariantMap letter = group.value("0_Letter_(8.50_x_11.00_Inches)").toMap();
-    EXPECT_EQ(letter.value("y_min").toDouble(), 8.0);
-    EXPECT_EQ(letter.value("custom").toInt(), 0);
+    CKvProfile* profile = GetKvSystemServices()->profile();
+    EXPECT_EQ(profile->getValue(L"plotters/Dev/papers/count", CKvProfile::kSelectInteger)->getInt32(), 47);
+    const CKvString letter = L"plotters/Dev/papers/0_Letter_(8.50_x_11.00_Inches)";
+    EXPECT_EQ(profile->getValue(letter + L"/y_min", CKvProfile::kSelectReal)->getDouble(), 8.0);
+    EXPECT_EQ(profile->getValue(letter + L"/custom", CKvProfile::kSelectInteger)->getInt32(), 0);
 
     CKvPlotterBase again(L"Dev", kKvFileDevice);
     again.PlotterCreate();

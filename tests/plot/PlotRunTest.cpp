@@ -8,6 +8,9 @@
 #include "KvPlPlotFactory.h"
 #include "KvPlPlotReactorMgr.h"
 #include "KvPlPreviewEngine.h"
+#include "KvSystemPrinter.h"
+
+#include "KvPrinterTestSupport.h"
 
 using KvPlotTest::pageSetup;
 using KvPlotTest::PlotRunTest;
@@ -320,20 +323,114 @@ TEST_F(PlotRunTest, EngineWithoutDeviceAnswers417AndTheRunEnds)
     EXPECT_EQ(GetProcessPlotState(), 0);
 }
 
-TEST_F(PlotRunTest, DeviceSwitchToAnUnknownDeviceAnswers417)
+TEST_F(PlotRunTest, DeviceOfTheValidatedConfigurationIsPlottedAlsoWhenNoListHoldsIt)
 {
+    // Made first, so that the plot info's hold on it ends before the device does.
+    KvTest::RecordingPlotter unlisted(L"Unlisted", false);
     CKvPlPlotInfo info;
     info.setLayout(layout1);
     info.setOverrideSettings(pageSetup(L"Recorder File").get());
     CKvPlPlotInfoValidator().validate(info);
-    CKvPlotterBase unknown(L"Unknown", kKvFileDevice);
-    info.setValidatedConfig(unknown.GetPlotConfig());
+    info.setValidatedConfig(unlisted.GetPlotConfig());
 
     CKvPlPlotEngine* engine = nullptr;
     CKvPlPlotFactory::createPublishEngine(engine);
-    EXPECT_EQ(engine->beginDocument(info, L"", nullptr, 1, false, L"", true), 417);
+    EXPECT_EQ(engine->beginDocument(info, L"doc", nullptr, 1, false, L"", true), 0);
+    EXPECT_EQ(static_cast<CKvPlPlotEngineImp*>(engine)->GetPlotter(), &unlisted);
     engine->destroy();
-    EXPECT_TRUE(calls().empty());
+    EXPECT_EQ(calls().back(), "BeginDocument(doc,1,0,)");
+    EXPECT_EQ(manager->getCurrentConfig()->deviceName(), CKvString(L"Recorder File"));
+}
+
+namespace
+{
+// The recording devices and a device file's device: its unique name is the file's name,
+// its device name the driver's.
+std::list<CKvPlotterBase*> createPlottersWithADeviceFile(const CKvString& folder)
+{
+    std::list<CKvPlotterBase*> devices = KvTest::createRecordingPlotters(folder);
+    auto* file = new KvTest::RecordingPlotter(L"Recorder Driver", true);
+    file->GetInfo()->setUniqueName(L"Plan.pcx");
+    devices.push_back(file);
+    return devices;
+}
+} // namespace
+
+TEST_F(PlotRunTest, DeviceFileDeviceWhoseNamesDifferIsPlotted)
+{
+    CKvPlotterPCX::setCreatePlottersFunction(&createPlottersWithADeviceFile);
+    manager->refreshList(CKvPlPlotConfigManager::kRefreshFileDevices);
+    manager->setCurrentConfig(L"Recorder File");
+    KvTest::RecordingPlotter* file = device(L"Plan.pcx");
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->isPCX());
+
+    OdDbPlotSettingsPtr setup = pageSetup(L"Plan.pcx");
+    EXPECT_EQ(CKvCommandPlotBase::DoPlot(context.get(), setup.get(), layout1, L"/out/plan", 1, false, 0,
+                                         false, true, false, nullptr, nullptr),
+              5100);
+    EXPECT_EQ(calls(), followedByPage({"BeginPlot", "Prepare(/out/plan.pdf,1)",
+                                       "AdjustPaper(ISO_A4_(210.00_x_297.00_MM))",
+                                       "BeginDocument(plan.rev,1,1,/out/plan.pdf)"}));
+}
+
+TEST_F(PlotRunTest, SystemPrinterWithAnotherDriverIsTheEnginesDevice)
+{
+    KvPrinterTest::setPrinters({{"Office", "office"}});
+    manager->refreshList(CKvPlPlotConfigManager::kRefreshSystemPrinters);
+    auto* printer = static_cast<CKvSystemPrinter*>(manager->GetPlotDevice(L"Office"));
+    ASSERT_NE(printer, nullptr);
+    printer->ChangeDriver(L"Office Driver");
+    ASSERT_NE(printer->GetInfo()->deviceName(), printer->GetInfo()->uniqueName());
+
+    CKvPlPlotEngine* engine = nullptr;
+    CKvPlPlotFactory::createPublishEngine(engine);
+    CKvPlPlotInfo info;
+    info.setLayout(layout1);
+    info.setOverrideSettings(pageSetup(L"Office").get());
+    ASSERT_EQ(CKvPlPlotInfoValidator().validate(info), 0);
+    // The printer's own document step (the base's) answers; the engine found the printer.
+    EXPECT_EQ(engine->beginDocument(info, L"doc", nullptr, 1, false, L"", true), 4);
+    EXPECT_EQ(static_cast<CKvPlPlotEngineImp*>(engine)->GetPlotter(), printer);
+    engine->destroy();
+    KvPrinterTest::resetPrinters();
+}
+
+TEST_F(PlotRunTest, DeviceThatStandsForTheValidatedDeviceIsKept)
+{
+    // A preview device drawing for "Recorder Device", set for the engine by its caller.
+    KvTest::RecordingPlotter preview(L"Preview", false);
+    preview.setStandsFor(device(L"Recorder Device"));
+    CKvPlPlotInfo info;
+    info.setLayout(layout1);
+    info.setOverrideSettings(pageSetup(L"Recorder Device").get());
+    ASSERT_EQ(CKvPlPlotInfoValidator().validate(info), 0);
+    {
+        CKvPlPlotEngineImp engine;
+        engine.SetPlotter(&preview);
+        EXPECT_EQ(engine.beginDocument(info, L"doc", nullptr, 1, false, L"", true), 0);
+        EXPECT_EQ(engine.GetPlotter(), &preview);
+
+        // One that stands for another device is replaced by the validated one.
+        preview.setStandsFor(device(L"Recorder File"));
+        EXPECT_EQ(engine.beginDocument(info, L"doc", nullptr, 1, false, L"", true), 0);
+        EXPECT_EQ(engine.GetPlotter(), device(L"Recorder Device"));
+    }
+    preview.setStandsFor(nullptr);
+}
+
+TEST_F(PlotRunTest, PlotToFileWithoutADefaultExtensionKeepsTheFileName)
+{
+    CKvPlPlotInfo info;
+    info.setLayout(layout1);
+    info.setOverrideSettings(pageSetup(L"Recorder Device").get());
+    ASSERT_EQ(CKvPlPlotInfoValidator().validate(info), 0);
+    CKvPlPlotEngine* engine = nullptr;
+    CKvPlPlotFactory::createPublishEngine(engine);
+    EXPECT_EQ(engine->beginDocument(info, L"doc", nullptr, 1, true, L"/out/plan", true), 0);
+    engine->destroy();
+    EXPECT_EQ(calls().front(), "Prepare(/out/plan,1)");
+    EXPECT_EQ(KvTest::recording().settings.fileName, CKvString(L"/out/plan"));
 }
 
 TEST_F(PlotRunTest, DeviceOverrideIsPlottedWithoutChangingTheCurrentDevice)

@@ -1,6 +1,9 @@
 #pragma once
 
-// The hairline module: plots every line one device pixel wide when it is switched on.
+class CKvVectorizeDevice;
+
+// The hairline module: plots every line one device pixel wide when it is switched on. The
+// host hands it out counted (GetHairline); whoever gets it releases it.
 class CKvHairlineModule
 {
 public:
@@ -17,4 +20,18 @@ public:
         }
         bool operator!=(const HairlineData& other) const { return !(*this == other); }
     };
+
+    virtual void addRef() = 0;
+    virtual void release() = 0;
+    // A new drawing device that plots with hairlines for the device (an output device of
+    // the plotting library, not owned), or null when the data does not switch hairline
+    // plotting on or the module makes no device for it. The caller owns the device.
+    virtual CKvVectorizeDevice* createPlotDevice(const HairlineData& data, void* plotter) = 0;
+
+protected:
+    virtual ~CKvHairlineModule();
 };
+
+// The host's hairline module with one reference for the caller, or null when the host has
+// none.
+CKvHairlineModule* GetHairline();

@@ -15,13 +15,17 @@ public:
     virtual bool isCancelled() const = 0;
 };
 
-// Something that reports to a progressor lent to it; no ownership is taken.
+// Something that reports to a progressor lent to it; no ownership is taken. A mix-in
+// without virtual operations, so that it adds no slots to the virtual table of the class
+// that it is a base of.
 class Progressible
 {
 public:
-    virtual ~Progressible();
-    virtual Progressor* GetProgressor() const;
-    virtual void SetProgressor(Progressor* progressor);
+    Progressor* GetProgressor() const;
+    void SetProgressor(Progressor* progressor);
+
+protected:
+    ~Progressible();
 
 private:
     Progressor* m_progressor = nullptr;

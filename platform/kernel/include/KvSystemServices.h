@@ -7,6 +7,7 @@
 #include "KvString.h"
 #include "OdaCommon.h"
 
+class CKvProfile;
 class OdDbLayoutManager;
 class OdDbPlotSettingsValidator;
 class QWidget;
@@ -77,11 +78,8 @@ public:
     virtual CKvString findSupportFile(const CKvString& fileName) const; // full path or empty
     virtual CKvString outputFolder() const;                             // ends with a path separator
     virtual bool aliasNamesOption() const;
-    virtual QVariant profileValue(const CKvString& key,
-                                  const QVariant& defaultValue = QVariant()) const; // host profile
-    virtual void setProfileValue(const CKvString& key, const QVariant& value);
-    virtual void removeProfileValue(const CKvString& key);
-    virtual bool hasProfileValue(const CKvString& key) const;
+    // The host's profile, or null when the host keeps none.
+    virtual CKvProfile* profile() const;
     virtual CKvDocumentManager* documentManager() const;
     // The display's background colours (red in the low byte, green, blue): of model space
     // (black unless set) and of paper layouts (white unless set). The stand-in host reads

@@ -3,6 +3,7 @@
 #include "KvPrinterTestSupport.h"
 
 #include "KvStandInHost.h"
+#include "KvStandInProfile.h"
 
 namespace KvKernelTest
 {
@@ -25,6 +26,11 @@ void fire(void (CKvDocumentManagerReactor::*event)(void*), void* doc)
         (reactor->*event)(doc);
 }
 } // namespace
+
+void setHostAppAvailable(bool available)
+{
+    withHost([&](KvStandIn::HostState& h) { h.hostAppAvailable = available; });
+}
 
 void setPlotSettingsValidator(OdDbPlotSettingsValidator* validator)
 {
@@ -104,9 +110,45 @@ void fireDocumentToBeDestroyed(void* doc)
     fire(&CKvDocumentManagerReactor::DocumentToBeDestroyed, doc);
 }
 
+void setHairlineModuleAvailable(bool available)
+{
+    CKvHairlineModule* module = available ? &KvStandIn::standInHairlineModule() : nullptr;
+    withHost([&](KvStandIn::HostState& h) { h.hairlineModule = module; });
+}
+
+void setHairlineDevice(CKvVectorizeDevice* device)
+{
+    withHost([&](KvStandIn::HostState& h) { h.hairlineDevice = device; });
+}
+
+std::vector<HairlineRequest> hairlineRequests()
+{
+    return withHost([](KvStandIn::HostState& h) { return h.hairlineRequests; });
+}
+
+int hairlineModuleReferences()
+{
+    return withHost([](KvStandIn::HostState& h) { return h.hairlineReferences; });
+}
+
 void clearProfile()
 {
-    withHost([](KvStandIn::HostState& h) { h.profile.clear(); });
+    KvStandIn::profile().clear();
+}
+
+void setProfileFile(const CKvString& path)
+{
+    KvStandIn::profile().setFile(path.toQString());
+}
+
+int profileValueKind(const CKvString& key)
+{
+    return KvStandIn::profile().storedKind(key);
+}
+
+void reloadProfile()
+{
+    KvStandIn::profile().reload();
 }
 
 std::vector<LogLine> logLines()
@@ -161,18 +203,22 @@ void setPlotTransparencyOverride(OdInt16 value)
 
 void setActiveDocument(OdDbDatabase* database)
 {
-    withHost([&](KvStandIn::HostState& h) {
-        h.hasActiveDocument = true;
-        h.activeDatabase = database;
-    });
+    withHost(
+        [&](KvStandIn::HostState& h)
+        {
+            h.hasActiveDocument = true;
+            h.activeDatabase = database;
+        });
 }
 
 void closeActiveDocument()
 {
-    withHost([](KvStandIn::HostState& h) {
-        h.hasActiveDocument = false;
-        h.activeDatabase = nullptr;
-    });
+    withHost(
+        [](KvStandIn::HostState& h)
+        {
+            h.hasActiveDocument = false;
+            h.activeDatabase = nullptr;
+        });
 }
 
 void resetHost()

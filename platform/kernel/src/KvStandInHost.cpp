@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "KvMessageBox.h"
+#include "KvStandInProfile.h"
 
 namespace KvStandIn
 {
@@ -42,6 +43,27 @@ QString rootFolder()
     return root->isValid() ? root->path() : QDir::tempPath() + "/KvKernelHost";
 }
 
+// The host's hairline module: answers its device only when the data switches hairlines on.
+// Its state lives in the host state, under the host's mutex (GetHairline holds it already
+// when it adds the reference).
+class StandInHairlineModule : public CKvHairlineModule
+{
+public:
+    void addRef() override { ++hostState().hairlineReferences; }
+    void release() override
+    {
+        std::lock_guard<std::mutex> lock(hostState().mutex);
+        --hostState().hairlineReferences;
+    }
+    CKvVectorizeDevice* createPlotDevice(const HairlineData& data, void* plotter) override
+    {
+        HostState& host = hostState();
+        std::lock_guard<std::mutex> lock(host.mutex);
+        host.hairlineRequests.push_back({data, plotter});
+        return data.enabled ? host.hairlineDevice : nullptr;
+    }
+};
+
 int firstButton(int flags)
 {
     for (int button : {CKvMessageBox::Ok, CKvMessageBox::Yes, CKvMessageBox::No, CKvMessageBox::Cancel})
@@ -55,6 +77,7 @@ int firstButton(int flags)
 
 void HostState::reset()
 {
+    hostAppAvailable = true;
     validator = nullptr;
     plotOffsetSwitch = 0;
     plotSetting = 0;
@@ -66,7 +89,7 @@ void HostState::reset()
     folders.clear();
     supportFiles.clear();
     aliasNamesOption = false;
-    profile.clear();
+    profile().reset();
     reactors.clear();
     messages.clear();
     messageAnswers.clear();
@@ -76,6 +99,16 @@ void HostState::reset()
     inlineTasks.clear();
     inlineTaskCancelled = false;
     inlineTaskCancelAfter = -1;
+    hairlineModule = &standInHairlineModule();
+    hairlineDevice = nullptr;
+    hairlineRequests.clear();
+    hairlineReferences = 0;
+}
+
+CKvHairlineModule& standInHairlineModule()
+{
+    static StandInHairlineModule* module = new StandInHairlineModule;
+    return *module;
 }
 
 HostState& hostState()

@@ -11,6 +11,7 @@
 
 #include <QVariantMap>
 
+#include "KvHairlineModule.h"
 #include "KvKernelTestSupport.h"
 
 namespace KvStandIn
@@ -19,6 +20,7 @@ struct HostState
 {
     std::mutex mutex;
 
+    bool hostAppAvailable = true;
     OdDbPlotSettingsValidator* validator = nullptr;
     OdInt16 plotOffsetSwitch = 0;
     OdInt16 plotSetting = 0;
@@ -30,7 +32,6 @@ struct HostState
     std::map<KvKernelTest::Folder, CKvString> folders; // only those a test set
     std::map<CKvString, CKvString> supportFiles;
     bool aliasNamesOption = false;
-    QVariantMap profile;
     std::vector<CKvDocumentManagerReactor*> reactors;
 
     std::vector<KvKernelTest::MessageRecord> messages;
@@ -46,11 +47,21 @@ struct HostState
     bool inlineTaskCancelled = false;
     int inlineTaskCancelAfter = -1;
 
+    // The hairline module that GetHairline answers (null: none), what it answers when the
+    // data switches hairlines on, what it was asked and its references not yet released.
+    CKvHairlineModule* hairlineModule = nullptr;
+    CKvVectorizeDevice* hairlineDevice = nullptr;
+    std::vector<KvKernelTest::HairlineRequest> hairlineRequests;
+    int hairlineReferences = 0;
+
     // Back to a fresh host (keeps the mutex).
     void reset();
 };
 
 HostState& hostState();
+
+// The host's own hairline module.
+CKvHairlineModule& standInHairlineModule();
 
 // The stand-in's own folder of that kind, made when missing; ends with a separator.
 CKvString defaultFolder(KvKernelTest::Folder which);

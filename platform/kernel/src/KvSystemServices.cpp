@@ -8,6 +8,7 @@
 #include "DbLayoutManager.h"
 #include "KvDatabase.h"
 #include "KvStandInHost.h"
+#include "KvStandInProfile.h"
 #include "OdTestSupport.h"
 
 // The interfaces' own answers are those of a host that offers nothing; the stand-in host
@@ -94,15 +95,9 @@ bool CKvSystemServices::aliasNamesOption() const
 {
     return false;
 }
-QVariant CKvSystemServices::profileValue(const CKvString&, const QVariant& defaultValue) const
+CKvProfile* CKvSystemServices::profile() const
 {
-    return defaultValue;
-}
-void CKvSystemServices::setProfileValue(const CKvString&, const QVariant&) {}
-void CKvSystemServices::removeProfileValue(const CKvString&) {}
-bool CKvSystemServices::hasProfileValue(const CKvString&) const
-{
-    return false;
+    return nullptr;
 }
 CKvDocumentManager* CKvSystemServices::documentManager() const
 {
@@ -204,7 +199,11 @@ CKvString existingFile(const QString& path)
 class StandInSystemServices : public CKvSystemServices
 {
 public:
-    CKvHostApp* hostApp() const override { return &m_app; }
+    CKvHostApp* hostApp() const override
+    {
+        Lock lock(hostState().mutex);
+        return hostState().hostAppAvailable ? &m_app : nullptr;
+    }
     QWidget* mainWindow() const override
     {
         Lock lock(hostState().mutex);
@@ -252,26 +251,7 @@ public:
         Lock lock(hostState().mutex);
         return hostState().aliasNamesOption;
     }
-    QVariant profileValue(const CKvString& key, const QVariant& defaultValue) const override
-    {
-        Lock lock(hostState().mutex);
-        return hostState().profile.value(key.toQString(), defaultValue);
-    }
-    void setProfileValue(const CKvString& key, const QVariant& value) override
-    {
-        Lock lock(hostState().mutex);
-        hostState().profile.insert(key.toQString(), value);
-    }
-    void removeProfileValue(const CKvString& key) override
-    {
-        Lock lock(hostState().mutex);
-        hostState().profile.remove(key.toQString());
-    }
-    bool hasProfileValue(const CKvString& key) const override
-    {
-        Lock lock(hostState().mutex);
-        return hostState().profile.contains(key.toQString());
-    }
+    CKvProfile* profile() const override { return &KvStandIn::profile(); }
     CKvDocumentManager* documentManager() const override { return &m_documents; }
     OdUInt32 modelBackgroundColor() const override
     {

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "KvHairlineModule.h"
 #include "KvString.h"
 #include "KvSystemServices.h"
 
@@ -17,6 +18,8 @@ namespace KvKernelTest
 // Host answers. The defaults: no validator, both switches 0, the application name
 // "KVExportTest", no main window, the alias-names option off, no support files, and
 // folders under one temporary folder made on first use and kept for the process.
+// Off: the services answer no host application (hostApp() null), as before the host has made it.
+void setHostAppAvailable(bool available);
 void setPlotSettingsValidator(OdDbPlotSettingsValidator* validator); // no reference taken
 void setPlotOffsetSwitch(OdInt16 value);
 void setPlotSetting(OdInt16 value);
@@ -63,13 +66,34 @@ void setNextMessageAnswer(int answer);
 // While the SDK's journal is on (OdTestSupport::startJournal) the host notes its calls
 // there too: "addDocumentReactor", "removeDocumentReactor", "SetManager" (a manager),
 // "SetManager null", "AddFactory" and "RemoveFactory" (entity-preview factories) and
-// "isPdfExportEnabled" (the gate's PDF query).
+// "isPdfExportEnabled" (the gate's PDF query) and "clearProfileGroup <group key>".
 std::vector<CKvDocumentManagerReactor*> documentReactors();
 // Tells every registered reactor, in the order of registration.
 void fireDocumentCreated(void* doc);
 void fireDocumentToBeDestroyed(void* doc);
 
+// The host's profile (GetKvSystemServices()->profile()): empty and in memory after
+// resetHost. clearProfile empties it; setProfileFile keeps it in that file from now on
+// (read now, written after every change); reloadProfile reads the file again, as the next
+// run of the host does.
 void clearProfile();
+void setProfileFile(const CKvString& path);
+void reloadProfile();
+// The result-buffer kind that the key's value was stored with (5001, 5005, 5010); 0 none.
+int profileValueKind(const CKvString& key);
+
+// The host's hairline module (GetHairline). By default the host has one; it answers null
+// when the data's first byte is zero and otherwise the device set here (default null).
+struct HairlineRequest
+{
+    CKvHairlineModule::HairlineData data;
+    void* plotter = nullptr;
+};
+void setHairlineModuleAvailable(bool available);
+void setHairlineDevice(CKvVectorizeDevice* device); // not owned; handed to each caller
+std::vector<HairlineRequest> hairlineRequests();
+// References handed out by GetHairline and not released yet.
+int hairlineModuleReferences();
 
 // Logger lines, oldest first.
 struct LogLine

@@ -10,9 +10,9 @@ class OdResBuf;
 typedef OdSmartPtr<OdResBuf> OdResBufPtr;
 
 // The value kind follows the group code: 1001, 1000, 1002-1004, 0-9, 100-109, 300-369
-// and 5005 are strings; 1070, 60-79, 170-179, 270-289 and 370-389 16-bit integers; 1071
-// and 90-99 32-bit integers; 1040-1042, 40-59 and 140-149 doubles; 10-39 and 1010-1039
-// points. Getters of another kind answer 0 or empty. Numbers given to newRb are stored
+// and 5005 are strings; 1070, 60-79, 170-179, 270-289 and 370-389 16-bit integers; 1071,
+// 90-99 and 5010 32-bit integers; 1040-1042, 40-59, 140-149 and 5001 doubles; 10-39 and
+// 1010-1039 points. Getters of another kind answer 0 or empty. Numbers given to newRb are stored
 // in the kind of the group code (an int given for a 1070 group is kept as a 16-bit value).
 class OdResBuf : public OdRxObject {
 public:

@@ -8,6 +8,7 @@
 
 #include "KvKernelTestSupport.h"
 #include "KvPlotSettingsManager.h"
+#include "KvProfile.h"
 #include "KvSystemServices.h"
 #include "KvThreadUtils.h"
 #include "KvUtils.h"
@@ -137,16 +138,17 @@ TEST_F(KvStandInHost, ProfileReactorsAndSwitchesResetWithHost)
     KvKernelTest::fireDocumentCreated(&doc);
     EXPECT_EQ(reactor.created, &doc);
 
-    services.setProfileValue("PDF/Resolution", 600);
-    EXPECT_TRUE(services.hasProfileValue("PDF/Resolution"));
-    EXPECT_EQ(services.profileValue("PDF/Resolution").toInt(), 600);
-    EXPECT_EQ(services.profileValue("missing", 7).toInt(), 7);
+    CKvProfile* profile = services.profile();
+    ASSERT_NE(profile, nullptr);
+    profile->setValue("PDF/Resolution", OdResBuf::newRb(CKvProfile::kRtLong, OdInt32(600)).get());
+    EXPECT_TRUE(profile->hasGroup("PDF"));
+    EXPECT_EQ(profile->getValue("PDF/Resolution", CKvProfile::kSelectInteger)->getInt32(), 600);
     KvKernelTest::setPlotOffsetSwitch(1);
     CKvUtils::setPlotContext();
 
     KvKernelTest::resetHost();
     EXPECT_TRUE(KvKernelTest::documentReactors().empty());
-    EXPECT_FALSE(services.hasProfileValue("PDF/Resolution"));
+    EXPECT_FALSE(profile->hasGroup("PDF"));
     EXPECT_EQ(services.hostApp()->plotOffsetSwitch(), 0);
     EXPECT_FALSE(CKvUtils::isPlotContext());
     EXPECT_EQ(services.hostApp()->plotSettingsValidator(), nullptr);
