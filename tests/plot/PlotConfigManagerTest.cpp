@@ -82,6 +82,7 @@ TEST_F(ManagerTest, BuiltInDevicesCarryTheirTypesCapabilityAndAliases)
 
 TEST_F(ManagerTest, FindsUniqueNamesIgnoringCaseAndAliasesExactly)
 {
+    rebuildWithAliasNames();
     struct Row
     {
         const wchar_t* name;
@@ -317,11 +318,11 @@ TEST_F(ManagerTest, ClearingLogsSavingOnlyFileDevices)
 TEST_F(ManagerTest, ShutDownSavesTheFileDevicesPapers)
 {
     listedNames();
-    manager->GetPlotDevice(L"PDF")->GetPlotConfig()->setMediaBounds(L"Letter_(8.50_x_11.00_Inches)", {1, 2, 3, 4});
+    manager->GetPlotDevice(L"PDF")->GetPlotConfig()->setMediaBounds(L"ISO_A4_(210.00_x_297.00_MM)", {1, 2, 3, 4});
     SetPlotConfigManager(nullptr);
     manager.reset();
     CKvProfile* profile = GetKvSystemServices()->profile();
-    EXPECT_EQ(profile->getValue(L"plotters/PDF/papers/0_Letter_(8.50_x_11.00_Inches)/y_max", CKvProfile::kSelectReal)
+    EXPECT_EQ(profile->getValue(L"plotters/PDF/papers/64_ISO_A4_(210.00_x_297.00_MM)/y_max", CKvProfile::kSelectReal)
                   ->getDouble(),
               4.0);
     EXPECT_TRUE(profile->hasGroup(L"plotters/None/papers"));

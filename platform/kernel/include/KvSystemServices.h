@@ -40,6 +40,12 @@ class CKvDocument
 public:
     virtual ~CKvDocument();
     virtual OdDbDatabase* database() const; // null when the document has no drawing
+    // The drawing's own switch for layers in the PDF files published from it; on until set.
+    virtual bool pdfLayers() const;
+    virtual void setPdfLayers(bool on);
+
+private:
+    bool m_pdfLayers = true;
 };
 
 // The document the user works in, or null when none is open.

@@ -39,6 +39,16 @@ OdDbDatabase* CKvDocument::database() const
 {
     return nullptr;
 }
+
+bool CKvDocument::pdfLayers() const
+{
+    return m_pdfLayers;
+}
+
+void CKvDocument::setPdfLayers(bool on)
+{
+    m_pdfLayers = on;
+}
 CKvString CKvHostApp::appName() const
 {
     return CKvString();
@@ -255,14 +265,24 @@ public:
     CKvDocumentManager* documentManager() const override { return &m_documents; }
     OdUInt32 modelBackgroundColor() const override
     {
-        return profileValue(CKvString("display/modelBackground"), 0x000000u).toUInt();
+        return displayColor(CKvString("display/modelBackground"), 0x000000u);
     }
     OdUInt32 layoutBackgroundColor() const override
     {
-        return profileValue(CKvString("display/layoutBackground"), 0xFFFFFFu).toUInt();
+        return displayColor(CKvString("display/layoutBackground"), 0xFFFFFFu);
     }
 
 private:
+    // A colour stored as an integer under the key; the default while none is stored.
+    static OdUInt32 displayColor(const CKvString& key, OdUInt32 defaultColor)
+    {
+        const auto& store = KvStandIn::profile();
+        if (store.storedKind(key) == 0)
+            return defaultColor;
+        const OdResBufPtr value = store.getValue(key, CKvProfile::kSelectInteger);
+        return value.isNull() ? defaultColor : static_cast<OdUInt32>(value->getInt32());
+    }
+
     mutable StandInHostApp m_app;
     mutable StandInDocumentManager m_documents;
 };

@@ -3,7 +3,9 @@
 
 #include "AbstractViewPE.h"
 #include "DbDictionary.h"
+#include "KvProfile.h"
 #include "KvSystemServices.h"
+#include "ResBuf.h"
 
 #include <set>
 
@@ -103,7 +105,9 @@ TEST(HostDisplay, BackgroundColoursOfModelAndLayouts)
     CKvSystemServices* services = GetKvSystemServices();
     EXPECT_EQ(services->modelBackgroundColor(), 0x000000u);
     EXPECT_EQ(services->layoutBackgroundColor(), 0xFFFFFFu);
-    services->setProfileValue(CKvString("display/modelBackground"), 0x336699u);
+    CKvProfile* profile = services->profile();
+    ASSERT_TRUE(profile->setValue(CKvString("display/modelBackground"),
+                                  OdResBuf::newRb(CKvProfile::kRtLong, OdInt32(0x336699)).get()));
     EXPECT_EQ(services->modelBackgroundColor(), 0x336699u);
-    services->removeProfileValue(CKvString("display/modelBackground"));
+    profile->setValue(CKvString("display/modelBackground"), OdResBuf::newRb(CKvProfile::kRtLong, OdInt32(0)).get());
 }
