@@ -42,8 +42,8 @@ protected:
 
     OdDbPlotSettingsValidator2PEPtr extension()
     {
-        OdRxObjectPtr registered(OdDbPlotSettingsValidator::desc()->queryX(OdDbPlotSettingsValidator2PE::desc()),
-                                 kOdRxObjAttach);
+        OdRxObjectPtr registered(
+            OdDbPlotSettingsValidator::desc()->queryX(OdDbPlotSettingsValidator2PE::desc()), kOdRxObjAttach);
         return OdDbPlotSettingsValidator2PE::cast(registered);
     }
 
@@ -77,8 +77,8 @@ TEST_F(ValidatorExtensionTest, TheSdkValidatorListsTheManagersDevicesAndPapers)
     rebuildWithAliasNames();
     OdArray<OdString> devices;
     EXPECT_EQ(validator->plotDeviceStringArray(devices), eOk);
-    EXPECT_EQ(texts(devices), (std::vector<CKvString>{L"None", L"Printer A", L"Printer B", L"DWF", L"PDF", L"JPG",
-                                                      L"PNG", L"SVG"}));
+    EXPECT_EQ(texts(devices), (std::vector<CKvString>{L"None", L"Printer A", L"Printer B", L"DWF", L"PDF",
+                                                      L"JPG", L"PNG", L"SVG"}));
 
     OdDbPlotSettingsPtr settings = OdDbPlotSettings::createObject();
     EXPECT_EQ(validator->setPlotCfgName(settings, L"Unknown device"), eInvalidInput);
@@ -89,8 +89,10 @@ TEST_F(ValidatorExtensionTest, TheSdkValidatorListsTheManagersDevicesAndPapers)
     EXPECT_EQ(CKvString(papers[0]), CKvString(L"ISO_full_bleed_B5_(250.00_x_176.00_MM)"));
 
     ASSERT_EQ(validator->setPlotCfgName(settings, L"PDF"), eOk);
-    EXPECT_EQ(validator->setClosestMediaName(settings, 701.0, 999.0, OdDbPlotSettings::kMillimeters, false), eOk);
-    EXPECT_EQ(CKvString(settings->getCanonicalMediaName()), CKvString(L"ISO_full_bleed_B1_(1000.00_x_707.00_MM)"));
+    EXPECT_EQ(validator->setClosestMediaName(settings, 701.0, 999.0, OdDbPlotSettings::kMillimeters, false),
+              eOk);
+    EXPECT_EQ(CKvString(settings->getCanonicalMediaName()),
+              CKvString(L"ISO_full_bleed_B1_(1000.00_x_707.00_MM)"));
 
     OdString local;
     EXPECT_EQ(validator->getLocaleMediaName(settings, L"iso_a4_(297.00_x_210.00_mm)", local), eOk);
@@ -135,7 +137,8 @@ TEST_F(ValidatorExtensionTest, CustomPapersOfStandardConfigurations)
     OdDbPlotSettingsValidator2PEPtr pe = extension();
     const OdDbPlotSettingsValidator2PE::StdConfigs pdf = OdDbPlotSettingsValidator2PE::kPDF;
     OdString name;
-    EXPECT_EQ(pe->addCustomMedia(pdf, name, OdGePoint2d(100, 50), kNoMargins, OdDbPlotSettings::kMillimeters), eOk);
+    EXPECT_EQ(pe->addCustomMedia(pdf, name, OdGePoint2d(100, 50), kNoMargins, OdDbPlotSettings::kMillimeters),
+              eOk);
     EXPECT_EQ(CKvString(name), CKvString(L"User_1_(100.00_x_50.00)_MM"));
     OdArray<OdString> list;
     EXPECT_EQ(pe->getCustomMediaList(pdf, list), eOk);
@@ -150,8 +153,8 @@ TEST_F(ValidatorExtensionTest, CustomPapersOfStandardConfigurations)
     CKvPlPlotConfig* printer = manager->getConfig(L"Printer A");
     const unsigned before = printer->impl()->GetMedias().size();
     OdString printerPaper;
-    EXPECT_EQ(pe->addCustomMedia(OdDbPlotSettingsValidator2PE::kSystemPrinter, printerPaper, OdGePoint2d(1, 1),
-                                 kNoMargins, OdDbPlotSettings::kInches),
+    EXPECT_EQ(pe->addCustomMedia(OdDbPlotSettingsValidator2PE::kSystemPrinter, printerPaper,
+                                 OdGePoint2d(1, 1), kNoMargins, OdDbPlotSettings::kInches),
               eOk);
     EXPECT_EQ(printer->impl()->GetMedias().size(), before);
     // No device serves DWFx: nothing is listed (and nothing would be added to another device).
@@ -230,7 +233,8 @@ TEST_F(ValidatorExtensionTest, PrinterCataloguesLeaveOutBuiltInDevices)
     {
         KvKernelTest::setAliasNamesOption(aliases);
         for (const Row& row : rows)
-            EXPECT_EQ(CKvPlotSettingsBase::isPrinterValid(row.name), aliases ? row.withAliases : row.withoutAliases)
+            EXPECT_EQ(CKvPlotSettingsBase::isPrinterValid(row.name),
+                      aliases ? row.withAliases : row.withoutAliases)
                 << CKvString(row.name) << " aliases " << aliases;
     }
     EXPECT_EQ(CKvPlotSettingsBase::allPrinterAliasNames().size(), 9u);
@@ -251,7 +255,6 @@ TEST_F(ValidatorExtensionTest, PaperCatalogueSortsAndPutsCustomPapersLast)
     EXPECT_TRUE(manager->GetCurrentDevice()->matches(L"SVG"));
     EXPECT_TRUE(CKvPlotSettingsBase::allPaperNames(L"Unknown").empty());
 }
-
 
 TEST_F(ValidatorExtensionTest, StyleCatalogueFollowsTheDrawingsPlotStyleMode)
 {
