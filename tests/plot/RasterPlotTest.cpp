@@ -4,6 +4,9 @@
 #include "PlotRunFixture.h"
 
 #include "KvCommandPlotBase.h"
+#include "KvPrintStampSettings.h"
+
+#include <QImage>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -73,4 +76,29 @@ TEST_F(RasterPlotTest, AJobWithoutAFileNameWritesNothingAndFails)
     EXPECT_EQ(png->BeginDocument(job, L"doc", 1, true, L"ignored.png"), 4);
     png->SetExportSettings(nullptr);
     EXPECT_EQ(png->EndDocument(), 0);
+}
+
+TEST_F(RasterPlotTest, TheStampIsPaintedOverTheDrawing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    KvPrintStampSettings stamp;
+    stamp.stampOn = true;
+    stamp.userText = L"WWWW";
+    stamp.units = 2;
+    stamp.heightPx = 40;
+    stamp.location = 0;
+    KvKernelTest::setPrintStampSettings(stamp);
+    manager->setCurrentConfig(L"PNG");
+    OdDbPlotSettingsPtr setup = pixelSetup(L"PNG", L"VGA_(640.00_x_480.00_Pixels)", 640, 480);
+    const QString base = dir.filePath(QStringLiteral("stamped"));
+    CKvCommandPlotBase::DoPlot(context.get(), setup.get(), layout1, CKvString(base), 1, false, 0, false, true,
+                               false, nullptr, nullptr);
+    QImage image(base + QStringLiteral(".png"));
+    ASSERT_FALSE(image.isNull());
+    int darkTopLeft = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 320; ++x)
+            darkTopLeft += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(darkTopLeft, 50);
 }

@@ -8,6 +8,7 @@
 #include "OdaCommon.h"
 
 class CKvProfile;
+struct KvPrintStampSettings;
 class OdDbLayoutManager;
 class OdDbPlotSettingsValidator;
 class QWidget;
@@ -84,6 +85,8 @@ public:
     virtual CKvString findSupportFile(const CKvString& fileName) const; // full path or empty
     virtual CKvString outputFolder() const;                             // ends with a path separator
     virtual bool aliasNamesOption() const;
+    // The host's print-stamp settings, or null when the host has none.
+    virtual const KvPrintStampSettings* printStampSettings() const;
     // The host's profile, or null when the host keeps none.
     virtual CKvProfile* profile() const;
     virtual CKvDocumentManager* documentManager() const;

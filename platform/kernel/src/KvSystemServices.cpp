@@ -33,6 +33,11 @@ OdInt16 CKvHostApp::plotTransparencyOverride() const
     return 0;
 }
 
+const KvPrintStampSettings* CKvSystemServices::printStampSettings() const
+{
+    return nullptr;
+}
+
 CKvDocument::~CKvDocument() = default;
 
 OdDbDatabase* CKvDocument::database() const
@@ -260,6 +265,11 @@ public:
     {
         Lock lock(hostState().mutex);
         return hostState().aliasNamesOption;
+    }
+    const KvPrintStampSettings* printStampSettings() const override
+    {
+        Lock lock(hostState().mutex);
+        return hostState().printStampAvailable ? &hostState().printStamp : nullptr;
     }
     CKvProfile* profile() const override { return &KvStandIn::profile(); }
     CKvDocumentManager* documentManager() const override { return &m_documents; }
