@@ -6,6 +6,8 @@
 // Margins in table order: left, second (device file: top), right, fourth (device file: bottom).
 namespace
 {
+// One row a line, as the tables are read.
+// clang-format off
 const MediaInfoBase s_dwfTable[] = {
     {"ISO full bleed B5 (250.00 x 176.00 MM)", L"ISO_full_bleed_B5_(250.00_x_176.00_MM)", 250.0, 176.0, 1, {0.0, 0.0, 0.0, 0.0}},
     {"ISO full bleed B5 (176.00 x 250.00 MM)", L"ISO_full_bleed_B5_(176.00_x_250.00_MM)", 176.0, 250.0, 1, {0.0, 0.0, 0.0, 0.0}},
@@ -350,6 +352,7 @@ const MediaInfoBase s_pngTable[] = {
     {"Super VGA (600.00 x 800.00 Pixels)", L"Super_VGA_(600.00_x_800.00_Pixels)", 600.0, 800.0, 2, {0.0, 0.0, 0.0, 0.0}},
     {"VGA (480.00 x 640.00 Pixels)", L"VGA_(480.00_x_640.00_Pixels)", 480.0, 640.0, 2, {0.0, 0.0, 0.0, 0.0}},
 };
+// clang-format on
 
 template <int N> const MediaInfoBase* table(const MediaInfoBase (&rows)[N], int& count)
 {

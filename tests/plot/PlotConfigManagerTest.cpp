@@ -61,12 +61,13 @@ TEST_F(ManagerTest, BuiltInDevicesCarryTheirTypesCapabilityAndAliases)
         const wchar_t* name;
         OdDbPlotSettingsValidator2PE::StdConfigs type;
         bool pdf;
+        unsigned papers; // each lists its own paper table
     };
-    const Row rows[] = {{L"DWF", OdDbPlotSettingsValidator2PE::kDWF6ePlot, false},
-                        {L"PDF", OdDbPlotSettingsValidator2PE::kPDF, true},
-                        {L"JPG", OdDbPlotSettingsValidator2PE::kJPG, false},
-                        {L"PNG", OdDbPlotSettingsValidator2PE::kPNG, false},
-                        {L"SVG", OdDbPlotSettingsValidator2PE::kSVG, false}};
+    const Row rows[] = {{L"DWF", OdDbPlotSettingsValidator2PE::kDWF6ePlot, false, 93},
+                        {L"PDF", OdDbPlotSettingsValidator2PE::kPDF, true, 101},
+                        {L"JPG", OdDbPlotSettingsValidator2PE::kJPG, false, 69},
+                        {L"PNG", OdDbPlotSettingsValidator2PE::kPNG, false, 70},
+                        {L"SVG", OdDbPlotSettingsValidator2PE::kSVG, false, 93}};
     for (const Row& row : rows)
     {
         CKvPlotterBase* device = manager->GetPlotDevice(row.name);
@@ -78,7 +79,10 @@ TEST_F(ManagerTest, BuiltInDevicesCarryTheirTypesCapabilityAndAliases)
         EXPECT_EQ(device->isPDF(), row.pdf);
         EXPECT_EQ(device->GetCustomProperties()->GetMaxDPI(), 4800);
         EXPECT_EQ(manager->getStdConfigName(row.type), CKvString(row.name));
+        EXPECT_EQ(device->GetPlotConfigImp()->GetMedias().size(), row.papers);
     }
+    // The PDF device's publish options are filled when the list is made.
+    EXPECT_EQ(manager->GetPlotDevice(L"PDF")->pcxData().custom.size(), 10u);
 }
 
 TEST_F(ManagerTest, FindsUniqueNamesIgnoringCaseAndAliasesExactly)

@@ -157,3 +157,44 @@ TEST_F(PrintStampTest, PaintsInTheChosenCornerOnlyWhenOnForADeviceThatCarriesIt)
     device.SetExportSettings(nullptr);
     SetPlotConfigManager(nullptr);
 }
+
+TEST_F(PrintStampTest, LongTextWrapsWithinTheAreaUnlessSingleLine)
+{
+    CKvPlPlotConfigManagerImp manager;
+    manager.init();
+    SetPlotConfigManager(&manager);
+    manager.setCurrentConfig(L"PNG");
+    OdDbPlotSettingsPtr setup = pageSetup();
+    CKvExportSettings job(OdDbObjectId(), setup.get(), L"out.png", true, nullptr);
+    device.SetExportSettings(&job);
+    KvPrintStampSettings settings;
+    settings.stampOn = true;
+    settings.userText = CKvString(QString(60, QLatin1Char('W')));
+    settings.units = 2;
+    settings.heightPx = 20;
+    settings.location = 0;
+    // The lowest dark row: one line of 20 pixels, or several below each other.
+    auto lowestInk = [&](bool singleLine)
+    {
+        settings.singleLine = singleLine;
+        KvKernelTest::setPrintStampSettings(settings);
+        QImage image(640, 480, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        device.PrintPrintStamp(&painter);
+        painter.end();
+        int lowest = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    lowest = y;
+        return lowest;
+    };
+    const int oneLine = lowestInk(true);
+    const int wrapped = lowestInk(false);
+    EXPECT_GT(oneLine, 0);
+    EXPECT_LT(oneLine, 30);
+    EXPECT_GT(wrapped, oneLine + 10); // a second line below the first
+    device.SetExportSettings(nullptr);
+    SetPlotConfigManager(nullptr);
+}
