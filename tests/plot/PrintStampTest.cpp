@@ -198,3 +198,55 @@ TEST_F(PrintStampTest, LongTextWrapsWithinTheAreaUnlessSingleLine)
     device.SetExportSettings(nullptr);
     SetPlotConfigManager(nullptr);
 }
+
+TEST_F(PrintStampTest, MillimetreSettingsAreConvertedWithTheJobResolution)
+{
+    CKvPlPlotConfigManagerImp manager;
+    manager.init();
+    SetPlotConfigManager(&manager);
+    manager.setCurrentConfig(L"PNG");
+    OdDbPlotSettingsPtr setup = pageSetup();
+    CKvExportSettings job(OdDbObjectId(), setup.get(), L"out.png", true, nullptr);
+    job.SetDPI(100, 100);
+    device.SetExportSettings(&job);
+    KvPrintStampSettings settings;
+    settings.stampOn = true;
+    settings.userText = L"WW";
+    settings.location = 0;
+    settings.offsetXmm = 25.4; // 100 pixels at 100 dots per inch
+    settings.offsetYmm = 25.4;
+    settings.heightMm = 5.08; // 20 pixels
+    settings.heightPx = 20;
+    struct Row
+    {
+        int units;
+        int minimum; // the smallest x and y of ink at least
+        int maximum; // and at most
+    };
+    const Row rows[] = {{1, 100, 110}, {0, 100, 110}, {2, 0, 10}};
+    for (const Row& row : rows)
+    {
+        settings.units = row.units;
+        KvKernelTest::setPrintStampSettings(settings);
+        QImage image(640, 480, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        device.PrintPrintStamp(&painter);
+        painter.end();
+        int left = image.width(), top = image.height();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                }
+        SCOPED_TRACE(row.units);
+        EXPECT_GE(left, row.minimum);
+        EXPECT_LE(left, row.maximum);
+        EXPECT_GE(top, row.minimum);
+        EXPECT_LE(top, row.maximum);
+    }
+    device.SetExportSettings(nullptr);
+    SetPlotConfigManager(nullptr);
+}
