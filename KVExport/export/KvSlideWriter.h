@@ -19,7 +19,7 @@ class KVEXPORT_API CKvSlideWriter
 public:
     // The largest slide side in pixels: the header keeps the highest pixel as a signed
     // 16-bit number.
-    static const int kMaxSide = 32767;
+    static constexpr int kMaxSide = 32767;
     // Vertex counts of a solid-filled polygon.
     static const int kMinPolygonVertices = 3;
     static const int kMaxPolygonVertices = 7;
