@@ -206,8 +206,6 @@ CKvVectorizeDevice* CKvPlotterBase::CreatePlotDevice(const Options& options)
     return module ? module->createPlotDevice(options.hairline, options.plotter) : nullptr;
 }
 
-void CKvPlotterBase::PrintPrintStamp(QPainter*) {}
-
 void CKvPlotterBase::AdjustBeforeUpdate(CKvVectorizeDevice&, CKvViewDrawContext&, CKvViewDrawInfo&, CKvView&)
 {
 }

@@ -14,6 +14,10 @@
 #include "KvProgressorUtils.h"
 #include "KvString.h"
 
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
 #include <atomic>
 #include <map>
 #include <vector>
@@ -171,6 +175,8 @@ public:
     virtual bool LoadPlotter();
     // Writes the papers to the host profile ("plotters/" + device name + "/papers").
     virtual bool SavePlotter();
+    // Paints the print stamp into the printable area of the job being plotted, when the
+    // host's stamp is on and the current device can carry one; nothing for a null painter.
     virtual void PrintPrintStamp(QPainter* painter);
     virtual void AdjustBeforeUpdate(CKvVectorizeDevice& device, CKvViewDrawContext& context,
                                     CKvViewDrawInfo& info, CKvView& view);
@@ -219,6 +225,20 @@ public:
 
     // One paper as the MediaInfo element of a device file (ten lines).
     static CKvString MediaInfo2Xml(const MediaInfo& paper, const CKvString& canonicalName);
+
+    // --- print stamp ----------------------------------------------------------------------
+    // The stamp's text for the job: the facts the host's stamp settings switch on, joined by
+    // ", "; empty when the host has no stamp settings.
+    QString getPrintStamp(const CKvExportSettings* settings) const;
+    // Puts the text rectangle (its size in, its position out) into the corner of the area
+    // that the host's stamp settings name, and answers where the painter's origin goes, the
+    // clockwise turn in degrees and the Qt alignment flags of the text.
+    void getLocation(QPointF& position, double& angle, QRectF& textRect, int& flags,
+                     const QRectF& area) const;
+    void getTopLeft(QPointF& position, double& angle, QRectF& textRect, int& flags) const;
+    void getTopRight(QPointF& position, double& angle, QRectF& textRect, int& flags) const;
+    void getBottomRight(QPointF& position, double& angle, QRectF& textRect, int& flags) const;
+    void getBottomLeft(QPointF& position, double& angle, QRectF& textRect, int& flags) const;
 
     // The base paper table (46 rows, translation context "CKvPlotterBase").
     static const MediaInfoBase* baseMediaTable(int& count);

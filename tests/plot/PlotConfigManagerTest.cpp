@@ -18,8 +18,8 @@
 #include <memory>
 #include <thread>
 
-using KvPlotTest::ManagerTest;
 using KvPlotTest::deviceFiles;
+using KvPlotTest::ManagerTest;
 
 namespace
 {
@@ -50,7 +50,8 @@ TEST_F(ManagerTest, ListsNoneThenPrintersThenBuiltInThenDeviceFiles)
 
     OdArray<CKvPlPlotConfigInfo> printers;
     manager->getSystemPrinters(printers);
-    EXPECT_EQ(KvPlotTest::uniqueNames(printers), (std::vector<CKvString>{L"None", L"Printer A", L"Printer B"}));
+    EXPECT_EQ(KvPlotTest::uniqueNames(printers),
+              (std::vector<CKvString>{L"None", L"Printer A", L"Printer B"}));
 }
 
 TEST_F(ManagerTest, BuiltInDevicesCarryTheirTypesCapabilityAndAliases)
@@ -60,12 +61,13 @@ TEST_F(ManagerTest, BuiltInDevicesCarryTheirTypesCapabilityAndAliases)
         const wchar_t* name;
         OdDbPlotSettingsValidator2PE::StdConfigs type;
         bool pdf;
+        unsigned papers; // each lists its own paper table
     };
-    const Row rows[] = {{L"DWF", OdDbPlotSettingsValidator2PE::kDWF6ePlot, false},
-                        {L"PDF", OdDbPlotSettingsValidator2PE::kPDF, true},
-                        {L"JPG", OdDbPlotSettingsValidator2PE::kJPG, false},
-                        {L"PNG", OdDbPlotSettingsValidator2PE::kPNG, false},
-                        {L"SVG", OdDbPlotSettingsValidator2PE::kSVG, false}};
+    const Row rows[] = {{L"DWF", OdDbPlotSettingsValidator2PE::kDWF6ePlot, false, 93},
+                        {L"PDF", OdDbPlotSettingsValidator2PE::kPDF, true, 101},
+                        {L"JPG", OdDbPlotSettingsValidator2PE::kJPG, false, 69},
+                        {L"PNG", OdDbPlotSettingsValidator2PE::kPNG, false, 70},
+                        {L"SVG", OdDbPlotSettingsValidator2PE::kSVG, false, 93}};
     for (const Row& row : rows)
     {
         CKvPlotterBase* device = manager->GetPlotDevice(row.name);
@@ -77,11 +79,15 @@ TEST_F(ManagerTest, BuiltInDevicesCarryTheirTypesCapabilityAndAliases)
         EXPECT_EQ(device->isPDF(), row.pdf);
         EXPECT_EQ(device->GetCustomProperties()->GetMaxDPI(), 4800);
         EXPECT_EQ(manager->getStdConfigName(row.type), CKvString(row.name));
+        EXPECT_EQ(device->GetPlotConfigImp()->GetMedias().size(), row.papers);
     }
+    // The PDF device's publish options are filled when the list is made.
+    EXPECT_EQ(manager->GetPlotDevice(L"PDF")->pcxData().custom.size(), 10u);
 }
 
 TEST_F(ManagerTest, FindsUniqueNamesIgnoringCaseAndAliasesExactly)
 {
+    rebuildWithAliasNames();
     struct Row
     {
         const wchar_t* name;
@@ -135,11 +141,12 @@ TEST_F(ManagerTest, StandardConfigurationNames)
         int config;
         const wchar_t* name;
     };
-    const Row rows[] = {{0, L"None"}, {1, L"Printer A"}, {2, L"DWF"}, {3, L""}, {5, L""},
-                        {6, L"JPG"},  {7, L"PNG"},       {8, L"PDF"}, {9, L"SVG"}, {10, L""}, {-1, L""}};
+    const Row rows[] = {{0, L"None"}, {1, L"Printer A"}, {2, L"DWF"}, {3, L""},  {5, L""}, {6, L"JPG"},
+                        {7, L"PNG"},  {8, L"PDF"},       {9, L"SVG"}, {10, L""}, {-1, L""}};
     for (const Row& row : rows)
-        EXPECT_EQ(manager->getStdConfigName(static_cast<OdDbPlotSettingsValidator2PE::StdConfigs>(row.config)),
-                  CKvString(row.name))
+        EXPECT_EQ(
+            manager->getStdConfigName(static_cast<OdDbPlotSettingsValidator2PE::StdConfigs>(row.config)),
+            CKvString(row.name))
             << row.config;
 }
 
@@ -235,28 +242,21 @@ TEST_F(ManagerTest, GetDevicesListLogsEveryStepInOrder)
     listedNames();
 
     const std::vector<std::string> expected = {
-        "getDevicesList P1 Start",
-        "getDevicesList P2 Step: 1",
-        "getDevicesList P2 Step: 2",
-        "getDevicesList P2 Step: 3.1",
-        "getDevicesList P2 Step: 3.2",
-        "getDevicesList P2 Step: 4",
-        "getDevicesList P2 Step: 5",
-        "getDevicesList P2 Step: 6.1", "getDevicesList P2 Step: 6.2",
-        "getDevicesList P2 Step: 6.1", "getDevicesList P2 Step: 6.2",
-        "getDevicesList P2 Step: 6.1", "getDevicesList P2 Step: 6.2",
-        "getDevicesList P2 Step: 6.1", "getDevicesList P2 Step: 6.2",
-        "getDevicesList P2 Step: 6.1", "getDevicesList P2 Step: 6.2",
-        "getDevicesList P2 Step: 7",
-        "RefreshPCXDevicesList P1 Start",
-        "RefreshPCXDevicesList P2 Step: 1",
-        "ClearPrinters P1 Start", "ClearPrinters P2 Step: 1", "ClearPrinters P2 Step: 3", "ClearPrinters P1 End",
-        "RefreshPCXDevicesList P2 Step: 2",
-        "RefreshPCXDevicesList P2 Step: 3",
-        "RefreshPCXDevicesList P2 Step: 4",
-        "RefreshPCXDevicesList P1 End",
-        "getDevicesList P2 Step: 8",
-        "getDevicesList P1 End",
+        "getDevicesList P1 Start",          "getDevicesList P2 Step: 1",
+        "getDevicesList P2 Step: 2",        "getDevicesList P2 Step: 3.1",
+        "getDevicesList P2 Step: 3.2",      "getDevicesList P2 Step: 4",
+        "getDevicesList P2 Step: 5",        "getDevicesList P2 Step: 6.1",
+        "getDevicesList P2 Step: 6.2",      "getDevicesList P2 Step: 6.1",
+        "getDevicesList P2 Step: 6.2",      "getDevicesList P2 Step: 6.1",
+        "getDevicesList P2 Step: 6.2",      "getDevicesList P2 Step: 6.1",
+        "getDevicesList P2 Step: 6.2",      "getDevicesList P2 Step: 6.1",
+        "getDevicesList P2 Step: 6.2",      "getDevicesList P2 Step: 7",
+        "RefreshPCXDevicesList P1 Start",   "RefreshPCXDevicesList P2 Step: 1",
+        "ClearPrinters P1 Start",           "ClearPrinters P2 Step: 1",
+        "ClearPrinters P2 Step: 3",         "ClearPrinters P1 End",
+        "RefreshPCXDevicesList P2 Step: 2", "RefreshPCXDevicesList P2 Step: 3",
+        "RefreshPCXDevicesList P2 Step: 4", "RefreshPCXDevicesList P1 End",
+        "getDevicesList P2 Step: 8",        "getDevicesList P1 End",
     };
     std::vector<std::string> lines;
     for (const KvKernelTest::LogLine& line : KvKernelTest::logLines())
@@ -283,12 +283,12 @@ TEST_F(ManagerTest, RefreshesLogTheirDevices)
         "P2 Step: 5.2", "P2 Step: 5.3", "P2 Step: 5.4", "P2 Step: 6", "P1 End ",
         // the built-in devices are built here for the first time
         "P1 Start", "P2 Step: 1", "P2 Step: 2", "P2 Step: 3", "P2 Step: 4", "P2 Step: 5", "P2 Step: 6",
-        "P2 Step: 7", "P2 Step: 8", "P2 Step: 9", "P2 Step: 10", "P2 Step: 11",
-        "P2 Step: 12.1 @ 0 / 5 @", "P2 Step: 12.2", "P2 Step: 12.3", "P2 Step: 12.1 @ 1 / 5 @", "P2 Step: 12.2",
-        "P2 Step: 12.3", "P2 Step: 12.1 @ 2 / 5 @", "P2 Step: 12.2", "P2 Step: 12.3", "P2 Step: 12.1 @ 3 / 5 @",
-        "P2 Step: 12.2", "P2 Step: 12.3", "P2 Step: 12.1 @ 4 / 5 @", "P2 Step: 12.2", "P2 Step: 12.3", "P1 End",
-        "P1 Start", "P2 Step: 1", "P2 Step: 2", "P2 Step: 3", "P2 Step: 4", "P2 Step: 5.1 @ /devices/a.pcx @",
-        "P2 Step: 5.2", "P2 Step: 5.3", "P1 End"};
+        "P2 Step: 7", "P2 Step: 8", "P2 Step: 9", "P2 Step: 10", "P2 Step: 11", "P2 Step: 12.1 @ 0 / 5 @",
+        "P2 Step: 12.2", "P2 Step: 12.3", "P2 Step: 12.1 @ 1 / 5 @", "P2 Step: 12.2", "P2 Step: 12.3",
+        "P2 Step: 12.1 @ 2 / 5 @", "P2 Step: 12.2", "P2 Step: 12.3", "P2 Step: 12.1 @ 3 / 5 @",
+        "P2 Step: 12.2", "P2 Step: 12.3", "P2 Step: 12.1 @ 4 / 5 @", "P2 Step: 12.2", "P2 Step: 12.3",
+        "P1 End", "P1 Start", "P2 Step: 1", "P2 Step: 2", "P2 Step: 3", "P2 Step: 4",
+        "P2 Step: 5.1 @ /devices/a.pcx @", "P2 Step: 5.2", "P2 Step: 5.3", "P1 End"};
     EXPECT_EQ(lines, expected);
 }
 
@@ -302,8 +302,8 @@ TEST_F(ManagerTest, ClearingLogsSavingOnlyFileDevices)
     std::vector<std::string> steps;
     for (const KvKernelTest::LogLine& line : KvKernelTest::logLines())
         steps.push_back(line.text.toUtf8());
-    std::vector<std::string> expected = {"Start", "Step: 1", "Step: 2.1", "Step: 2.5", "Step: 2.6", "Step: 2.7",
-                                         "Step: 3", "End", "Start", "Step: 1"};
+    std::vector<std::string> expected = {"Start",     "Step: 1", "Step: 2.1", "Step: 2.5", "Step: 2.6",
+                                         "Step: 2.7", "Step: 3", "End",       "Start",     "Step: 1"};
     for (int i = 0; i < 5; ++i)
         expected.insert(expected.end(), {"Step: 2.1", "Step: 2.2", "Step: 2.3", "Step: 2.4", "Step: 2.5",
                                          "Step: 2.6", "Step: 2.7"});
@@ -317,13 +317,16 @@ TEST_F(ManagerTest, ClearingLogsSavingOnlyFileDevices)
 TEST_F(ManagerTest, ShutDownSavesTheFileDevicesPapers)
 {
     listedNames();
-    manager->GetPlotDevice(L"PDF")->GetPlotConfig()->setMediaBounds(L"Letter_(8.50_x_11.00_Inches)", {1, 2, 3, 4});
+    manager->GetPlotDevice(L"PDF")->GetPlotConfig()->setMediaBounds(L"ISO_A4_(210.00_x_297.00_MM)",
+                                                                    {1, 2, 3, 4});
     SetPlotConfigManager(nullptr);
     manager.reset();
     CKvProfile* profile = GetKvSystemServices()->profile();
-    EXPECT_EQ(profile->getValue(L"plotters/PDF/papers/0_Letter_(8.50_x_11.00_Inches)/y_max", CKvProfile::kSelectReal)
-                  ->getDouble(),
-              4.0);
+    EXPECT_EQ(
+        profile
+            ->getValue(L"plotters/PDF/papers/64_ISO_A4_(210.00_x_297.00_MM)/y_max", CKvProfile::kSelectReal)
+            ->getDouble(),
+        4.0);
     EXPECT_TRUE(profile->hasGroup(L"plotters/None/papers"));
     EXPECT_FALSE(profile->hasGroup(L"plotters/Printer A/papers"));
 }
@@ -361,21 +364,27 @@ TEST_F(ManagerTest, PrinterPapersAndManagerTakeTheirLocksInOneOrder)
     std::future<void> managerFinished = managerDone.get_future();
     std::future<bool> printerFinished = printerDone.get_future();
     CKvPlPlotConfigManagerImp* shared = manager.get();
-    std::thread([stop, shared, done = std::move(managerDone)]() mutable {
-        while (!*stop)
-            shared->refreshPlotter(L"Printer A");
-        done.set_value();
-    }).detach();
-    std::thread([stop, printer, done = std::move(printerDone)]() mutable {
-        bool papers46 = true;
-        while (!*stop)
+    std::thread(
+        [stop, shared, done = std::move(managerDone)]() mutable
         {
-            MediaList papers;
-            printer->GetMediasList(papers);
-            papers46 = papers46 && papers.size() == 46u;
-        }
-        done.set_value(papers46);
-    }).detach();
+            while (!*stop)
+                shared->refreshPlotter(L"Printer A");
+            done.set_value();
+        })
+        .detach();
+    std::thread(
+        [stop, printer, done = std::move(printerDone)]() mutable
+        {
+            bool papers46 = true;
+            while (!*stop)
+            {
+                MediaList papers;
+                printer->GetMediasList(papers);
+                papers46 = papers46 && papers.size() == 46u;
+            }
+            done.set_value(papers46);
+        })
+        .detach();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     *stop = true;
     const auto deadline = std::chrono::seconds(10);
@@ -394,12 +403,15 @@ TEST_F(ManagerTest, TheCurrentDeviceCanBeReadWhileItChanges)
     const std::vector<CKvPlotterBase*> valid{manager->nonePlotter(), manager->GetPlotDevice(L"PDF"),
                                              manager->GetPlotDevice(L"Printer B")};
     std::atomic<bool> stop{false};
-    auto reader = std::async(std::launch::async, [&] {
-        while (!stop)
-            if (std::find(valid.begin(), valid.end(), manager->GetCurrentDevice()) == valid.end())
-                return false;
-        return true;
-    });
+    auto reader = std::async(std::launch::async,
+                             [&]
+                             {
+                                 while (!stop)
+                                     if (std::find(valid.begin(), valid.end(), manager->GetCurrentDevice()) ==
+                                         valid.end())
+                                         return false;
+                                 return true;
+                             });
     for (int i = 0; i < 2000; ++i)
         manager->setCurrentConfig(i % 2 ? L"PDF" : L"Printer B");
     stop = true;

@@ -70,6 +70,17 @@ protected:
         SetPlotConfigManager(manager.get());
     }
 
+    // A new manager made while the host's alias switch is on: its PDF device takes the
+    // foreign PDF configurations' names.
+    void rebuildWithAliasNames()
+    {
+        KvKernelTest::setAliasNamesOption(true);
+        SetPlotConfigManager(nullptr);
+        manager.reset(new CKvPlPlotConfigManagerImp);
+        manager->init();
+        SetPlotConfigManager(manager.get());
+    }
+
     void TearDown() override
     {
         SetPlotConfigManager(nullptr);

@@ -42,8 +42,8 @@ protected:
 
     OdDbPlotSettingsValidator2PEPtr extension()
     {
-        OdRxObjectPtr registered(OdDbPlotSettingsValidator::desc()->queryX(OdDbPlotSettingsValidator2PE::desc()),
-                                 kOdRxObjAttach);
+        OdRxObjectPtr registered(
+            OdDbPlotSettingsValidator::desc()->queryX(OdDbPlotSettingsValidator2PE::desc()), kOdRxObjAttach);
         return OdDbPlotSettingsValidator2PE::cast(registered);
     }
 
@@ -74,22 +74,25 @@ TEST_F(ValidatorExtensionTest, IsRegisteredUnderBothProtocolsUntilUninstalled)
 
 TEST_F(ValidatorExtensionTest, TheSdkValidatorListsTheManagersDevicesAndPapers)
 {
+    rebuildWithAliasNames();
     OdArray<OdString> devices;
     EXPECT_EQ(validator->plotDeviceStringArray(devices), eOk);
-    EXPECT_EQ(texts(devices), (std::vector<CKvString>{L"None", L"Printer A", L"Printer B", L"DWF", L"PDF", L"JPG",
-                                                      L"PNG", L"SVG"}));
+    EXPECT_EQ(texts(devices), (std::vector<CKvString>{L"None", L"Printer A", L"Printer B", L"DWF", L"PDF",
+                                                      L"JPG", L"PNG", L"SVG"}));
 
     OdDbPlotSettingsPtr settings = OdDbPlotSettings::createObject();
     EXPECT_EQ(validator->setPlotCfgName(settings, L"Unknown device"), eInvalidInput);
     ASSERT_EQ(validator->setPlotCfgName(settings, L"DWG To PDF.pc3"), eOk);
     OdArray<OdString> papers;
     EXPECT_EQ(validator->canonicalMediaNameArray(settings, papers), eOk);
-    ASSERT_EQ(papers.size(), 46u);
-    EXPECT_EQ(CKvString(papers[0]), CKvString(L"Letter_(8.50_x_11.00_Inches)"));
+    ASSERT_EQ(papers.size(), 101u);
+    EXPECT_EQ(CKvString(papers[0]), CKvString(L"ISO_full_bleed_B5_(250.00_x_176.00_MM)"));
 
     ASSERT_EQ(validator->setPlotCfgName(settings, L"PDF"), eOk);
-    EXPECT_EQ(validator->setClosestMediaName(settings, 701.0, 999.0, OdDbPlotSettings::kMillimeters, false), eOk);
-    EXPECT_EQ(CKvString(settings->getCanonicalMediaName()), CKvString(L"700mm_(700.00_x_1000.00_MM)"));
+    EXPECT_EQ(validator->setClosestMediaName(settings, 701.0, 999.0, OdDbPlotSettings::kMillimeters, false),
+              eOk);
+    EXPECT_EQ(CKvString(settings->getCanonicalMediaName()),
+              CKvString(L"ISO_full_bleed_B1_(1000.00_x_707.00_MM)"));
 
     OdString local;
     EXPECT_EQ(validator->getLocaleMediaName(settings, L"iso_a4_(297.00_x_210.00_mm)", local), eOk);
@@ -101,10 +104,11 @@ TEST_F(ValidatorExtensionTest, PaperAnswersAndUnknownDevices)
     OdDbPlotSettingsValidator2PEPtr pe = extension();
     OdArray<OdDbPlotSettingsValidatorPE::psvPaperInfo> papers;
     ASSERT_EQ(pe->getMediaList(L"SVG", papers, false), eOk);
-    ASSERT_EQ(papers.size(), 46u);
-    EXPECT_EQ(CKvString(papers[0].localeName), CKvString(L"Letter (8.50 x 11.00 Inches)"));
-    EXPECT_EQ(papers[2].h, 11.0);
-    EXPECT_EQ(papers[2].bottom, 0.75);
+    ASSERT_EQ(papers.size(), 93u);
+    EXPECT_EQ(CKvString(papers[0].localeName), CKvString(L"ISO full bleed B5 (250.00 x 176.00 MM)"));
+    EXPECT_EQ(papers[92].h, 11.0);
+    EXPECT_EQ(papers[92].bottom, 0.23);
+    EXPECT_EQ(papers[92].top, 1.17);
 
     OdString media(L"kept");
     EXPECT_EQ(pe->getDefaultMedia(L"Unknown", media), eInvalidInput);
@@ -133,23 +137,24 @@ TEST_F(ValidatorExtensionTest, CustomPapersOfStandardConfigurations)
     OdDbPlotSettingsValidator2PEPtr pe = extension();
     const OdDbPlotSettingsValidator2PE::StdConfigs pdf = OdDbPlotSettingsValidator2PE::kPDF;
     OdString name;
-    EXPECT_EQ(pe->addCustomMedia(pdf, name, OdGePoint2d(100, 50), kNoMargins, OdDbPlotSettings::kMillimeters), eOk);
+    EXPECT_EQ(pe->addCustomMedia(pdf, name, OdGePoint2d(100, 50), kNoMargins, OdDbPlotSettings::kMillimeters),
+              eOk);
     EXPECT_EQ(CKvString(name), CKvString(L"User_1_(100.00_x_50.00)_MM"));
     OdArray<OdString> list;
     EXPECT_EQ(pe->getCustomMediaList(pdf, list), eOk);
-    EXPECT_EQ(list.size(), 47u);
+    EXPECT_EQ(list.size(), 102u);
     EXPECT_EQ(pe->removeCustomMedia(pdf, name), eOk);
     EXPECT_EQ(pe->removeCustomMedia(pdf, name), eKeyNotFound);
-    EXPECT_EQ(pe->removeCustomMedia(pdf, L"Letter_(8.50_x_11.00_Inches)"), eNotApplicable);
+    EXPECT_EQ(pe->removeCustomMedia(pdf, L"ISO_A4_(210.00_x_297.00_MM)"), eNotApplicable);
     pe->getCustomMediaList(pdf, list);
-    EXPECT_EQ(list.size(), 46u);
+    EXPECT_EQ(list.size(), 101u);
 
     // System printers keep their custom papers with the platform.
     CKvPlPlotConfig* printer = manager->getConfig(L"Printer A");
     const unsigned before = printer->impl()->GetMedias().size();
     OdString printerPaper;
-    EXPECT_EQ(pe->addCustomMedia(OdDbPlotSettingsValidator2PE::kSystemPrinter, printerPaper, OdGePoint2d(1, 1),
-                                 kNoMargins, OdDbPlotSettings::kInches),
+    EXPECT_EQ(pe->addCustomMedia(OdDbPlotSettingsValidator2PE::kSystemPrinter, printerPaper,
+                                 OdGePoint2d(1, 1), kNoMargins, OdDbPlotSettings::kInches),
               eOk);
     EXPECT_EQ(printer->impl()->GetMedias().size(), before);
     // No device serves DWFx: nothing is listed (and nothing would be added to another device).
@@ -228,7 +233,8 @@ TEST_F(ValidatorExtensionTest, PrinterCataloguesLeaveOutBuiltInDevices)
     {
         KvKernelTest::setAliasNamesOption(aliases);
         for (const Row& row : rows)
-            EXPECT_EQ(CKvPlotSettingsBase::isPrinterValid(row.name), aliases ? row.withAliases : row.withoutAliases)
+            EXPECT_EQ(CKvPlotSettingsBase::isPrinterValid(row.name),
+                      aliases ? row.withAliases : row.withoutAliases)
                 << CKvString(row.name) << " aliases " << aliases;
     }
     EXPECT_EQ(CKvPlotSettingsBase::allPrinterAliasNames().size(), 9u);
@@ -249,7 +255,6 @@ TEST_F(ValidatorExtensionTest, PaperCatalogueSortsAndPutsCustomPapersLast)
     EXPECT_TRUE(manager->GetCurrentDevice()->matches(L"SVG"));
     EXPECT_TRUE(CKvPlotSettingsBase::allPaperNames(L"Unknown").empty());
 }
-
 
 TEST_F(ValidatorExtensionTest, StyleCatalogueFollowsTheDrawingsPlotStyleMode)
 {

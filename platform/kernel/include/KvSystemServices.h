@@ -8,6 +8,7 @@
 #include "OdaCommon.h"
 
 class CKvProfile;
+struct KvPrintStampSettings;
 class OdDbLayoutManager;
 class OdDbPlotSettingsValidator;
 class QWidget;
@@ -40,6 +41,12 @@ class CKvDocument
 public:
     virtual ~CKvDocument();
     virtual OdDbDatabase* database() const; // null when the document has no drawing
+    // The drawing's own switch for layers in the PDF files published from it; on until set.
+    virtual bool pdfLayers() const;
+    virtual void setPdfLayers(bool on);
+
+private:
+    bool m_pdfLayers = true;
 };
 
 // The document the user works in, or null when none is open.
@@ -78,6 +85,8 @@ public:
     virtual CKvString findSupportFile(const CKvString& fileName) const; // full path or empty
     virtual CKvString outputFolder() const;                             // ends with a path separator
     virtual bool aliasNamesOption() const;
+    // The host's print-stamp settings, or null when the host has none.
+    virtual const KvPrintStampSettings* printStampSettings() const;
     // The host's profile, or null when the host keeps none.
     virtual CKvProfile* profile() const;
     virtual CKvDocumentManager* documentManager() const;

@@ -80,6 +80,16 @@ void setAliasNamesOption(bool on)
     withHost([&](KvStandIn::HostState& h) { h.aliasNamesOption = on; });
 }
 
+void setPrintStampSettings(const KvPrintStampSettings& settings)
+{
+    withHost([&](KvStandIn::HostState& h) { h.printStamp = settings; });
+}
+
+void setPrintStampAvailable(bool available)
+{
+    withHost([&](KvStandIn::HostState& h) { h.printStampAvailable = available; });
+}
+
 std::vector<MessageRecord> messages()
 {
     return withHost([](KvStandIn::HostState& h) { return h.messages; });

@@ -89,6 +89,8 @@ void HostState::reset()
     folders.clear();
     supportFiles.clear();
     aliasNamesOption = false;
+    printStampAvailable = true;
+    printStamp = KvPrintStampSettings();
     profile().reset();
     reactors.clear();
     messages.clear();

@@ -13,6 +13,7 @@
 
 #include "KvHairlineModule.h"
 #include "KvKernelTestSupport.h"
+#include "KvPrintStampSettings.h"
 
 namespace KvStandIn
 {
@@ -32,6 +33,8 @@ struct HostState
     std::map<KvKernelTest::Folder, CKvString> folders; // only those a test set
     std::map<CKvString, CKvString> supportFiles;
     bool aliasNamesOption = false;
+    bool printStampAvailable = true;
+    KvPrintStampSettings printStamp;
     std::vector<CKvDocumentManagerReactor*> reactors;
 
     std::vector<KvKernelTest::MessageRecord> messages;

@@ -33,11 +33,26 @@ OdInt16 CKvHostApp::plotTransparencyOverride() const
     return 0;
 }
 
+const KvPrintStampSettings* CKvSystemServices::printStampSettings() const
+{
+    return nullptr;
+}
+
 CKvDocument::~CKvDocument() = default;
 
 OdDbDatabase* CKvDocument::database() const
 {
     return nullptr;
+}
+
+bool CKvDocument::pdfLayers() const
+{
+    return m_pdfLayers;
+}
+
+void CKvDocument::setPdfLayers(bool on)
+{
+    m_pdfLayers = on;
 }
 CKvString CKvHostApp::appName() const
 {
@@ -250,6 +265,11 @@ public:
     {
         Lock lock(hostState().mutex);
         return hostState().aliasNamesOption;
+    }
+    const KvPrintStampSettings* printStampSettings() const override
+    {
+        Lock lock(hostState().mutex);
+        return hostState().printStampAvailable ? &hostState().printStamp : nullptr;
     }
     CKvProfile* profile() const override { return &KvStandIn::profile(); }
     CKvDocumentManager* documentManager() const override { return &m_documents; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KvHairlineModule.h"
+#include "KvPrintStampSettings.h"
 #include "KvString.h"
 #include "KvSystemServices.h"
 
@@ -48,6 +49,9 @@ CKvString defaultFolder(Folder which);
 // plot-style folders, and an existing absolute path is answered as it is.
 void setSupportFiles(std::map<CKvString, CKvString> files);
 void setAliasNamesOption(bool on);
+// The host's print-stamp settings (reset with the host); unavailable: the host has none.
+void setPrintStampSettings(const KvPrintStampSettings& settings);
+void setPrintStampAvailable(bool available);
 
 // Message boxes, of CKvMessageBox ("critical", "warning", "information", "question") and
 // of CKvSystemServices::messageBox ("messageBox").

@@ -5,6 +5,7 @@
 #include "DbDictionary.h"
 #include "KvProfile.h"
 #include "KvSystemServices.h"
+#include "ResBuf.h"
 
 #include <set>
 

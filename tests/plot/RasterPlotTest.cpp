@@ -1,0 +1,104 @@
+// The raster built-ins plotted through the plot command: the image files they write are
+// read back with ImageMagick's identify.
+
+#include "PlotRunFixture.h"
+
+#include "KvCommandPlotBase.h"
+#include "KvPrintStampSettings.h"
+
+#include <QImage>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace
+{
+using KvPlotTest::pageSetup;
+
+// identify's "format width height" of the file; empty when it cannot read it.
+QString identify(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %w %h"), path});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
+}
+
+OdDbPlotSettingsPtr pixelSetup(const wchar_t* device, const wchar_t* media, double width, double height)
+{
+    OdDbPlotSettingsPtr settings = pageSetup(device, media, width, height);
+    OdDbPlotSettingsImpl::getImpl(settings.get())->m_paperUnits = OdDbPlotSettings::kPixels;
+    return settings;
+}
+} // namespace
+
+class RasterPlotTest : public KvPlotTest::PlotRunTest
+{
+};
+
+TEST_F(RasterPlotTest, PngAndJpgRunsWriteImagesOfThePaperSize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Row
+    {
+        const wchar_t* device;
+        const wchar_t* media;
+        double width, height;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {L"PNG", L"VGA_(640.00_x_480.00_Pixels)", 640, 480, "PNG 640 480"},
+        {L"JPG", L"Super_VGA_(600.00_x_800.00_Pixels)", 600, 800, "JPEG 600 800"},
+    };
+    for (const Row& row : rows)
+    {
+        const CKvString device(row.device);
+        SCOPED_TRACE(device.toQString().toStdString());
+        manager->setCurrentConfig(device);
+        OdDbPlotSettingsPtr setup = pixelSetup(row.device, row.media, row.width, row.height);
+        const QString base = dir.filePath(device.toQString());
+        CKvCommandPlotBase::DoPlot(context.get(), setup.get(), layout1, CKvString(base), 1, false, 0, false,
+                                   true, false, nullptr, nullptr);
+        const QString file = base + QLatin1Char('.') + device.toQString().toLower();
+        EXPECT_EQ(identify(file), QString::fromLatin1(row.expected));
+    }
+}
+
+TEST_F(RasterPlotTest, AJobWithoutAFileNameWritesNothingAndFails)
+{
+    CKvPlotterBase* png = manager->GetPlotDevice(L"PNG");
+    ASSERT_NE(png, nullptr);
+    OdDbPlotSettingsPtr setup = pixelSetup(L"PNG", L"VGA_(640.00_x_480.00_Pixels)", 640, 480);
+    CKvExportSettings job(layout1, setup.get(), CKvString(), true, nullptr);
+    png->SetExportSettings(&job);
+    EXPECT_EQ(png->BeginDocument(job, L"doc", 1, true, L"ignored.png"), 4);
+    png->SetExportSettings(nullptr);
+    EXPECT_EQ(png->EndDocument(), 0);
+}
+
+TEST_F(RasterPlotTest, TheStampIsPaintedOverTheDrawing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    KvPrintStampSettings stamp;
+    stamp.stampOn = true;
+    stamp.userText = L"WWWW";
+    stamp.units = 2;
+    stamp.heightPx = 40;
+    stamp.location = 0;
+    KvKernelTest::setPrintStampSettings(stamp);
+    manager->setCurrentConfig(L"PNG");
+    OdDbPlotSettingsPtr setup = pixelSetup(L"PNG", L"VGA_(640.00_x_480.00_Pixels)", 640, 480);
+    const QString base = dir.filePath(QStringLiteral("stamped"));
+    CKvCommandPlotBase::DoPlot(context.get(), setup.get(), layout1, CKvString(base), 1, false, 0, false, true,
+                               false, nullptr, nullptr);
+    QImage image(base + QStringLiteral(".png"));
+    ASSERT_FALSE(image.isNull());
+    int darkTopLeft = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 320; ++x)
+            darkTopLeft += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(darkTopLeft, 50);
+}
