@@ -78,7 +78,7 @@ TEST_F(Pc3ImportTest, PdfConfigurationWithSideFileMergesItsPapers)
     const std::string side =
         sideGroup(
             "mod",
-            sidePaper(0, "Letter_(8.50_x_11.00_Inches)", "desc_letter") +
+            sidePaper(0, "ANSI_A_(8.50_x_11.00_Inches)", "desc_letter") +
                 sidePaper(1, "Poster", "desc_poster"),
             "0{\nname=\"desc_letter\nmedia_bounds_urx=8.5\nmedia_bounds_ury=11\nprintable_bounds_llx=0.1\n"
             "printable_bounds_lly=0.2\nprintable_bounds_urx=8.3\nprintable_bounds_ury=10.6\n}\n"
@@ -97,10 +97,10 @@ TEST_F(Pc3ImportTest, PdfConfigurationWithSideFileMergesItsPapers)
     EXPECT_TRUE(pdf->isPCX());
     EXPECT_TRUE(pdf->pcxImportStatus().noIssues());
 
-    const MediaInfo* letter = find(*pdf, L"Letter_(8.50_x_11.00_Inches)");
+    const MediaInfo* letter = find(*pdf, L"ANSI_A_(8.50_x_11.00_Inches)");
     ASSERT_TRUE(letter);
     EXPECT_FALSE(letter->custom) << "a paper it overwrites keeps its custom flag";
-    EXPECT_EQ(letter->localName, CKvString(L"Letter_(8.50_x_11.00_Inches) (local)"));
+    EXPECT_EQ(letter->localName, CKvString(L"ANSI_A_(8.50_x_11.00_Inches) (local)"));
     EXPECT_DOUBLE_EQ(letter->margins.left, 0.1);
     EXPECT_DOUBLE_EQ(letter->margins.top, 0.2);
     EXPECT_NEAR(letter->margins.right, 0.2, 1e-9);
