@@ -51,11 +51,6 @@ bool CKvExport2::ExportToDWF(const CKvExportSettings&, CKvExport::_ExportFormat 
     return reportUnavailable(format == CKvExport::kDWFx ? "DWFx" : "DWF");
 }
 
-bool CKvExport::ExportToPDF(const CKvExportSettings&)
-{
-    return reportUnavailable("PDF");
-}
-
 bool CKvExport::ExportToSVG(const CKvExportSettings&)
 {
     return reportUnavailable("SVG");

@@ -96,7 +96,7 @@ TEST_F(ExportTableTest, WithoutThePdfSwitchPdfIsNotOfferedButStillExported)
     EXPECT_FALSE(CKvExport::Export(CKvExport::kPDF, job));
     const auto messages = KvKernelTest::messages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].text.toQString().contains("PDF"));
+    EXPECT_EQ(messages[0].title.toQString(), "PDF error");
 }
 
 TEST_F(ExportTableTest, WithoutTheEpsTiffSwitchTheFilterAndListLeaveThemOut)
@@ -172,7 +172,7 @@ TEST_F(ExportTableTest, ExportSendsEachFormatToItsRoadAndUnbuiltRoadsReportFailu
         {1, false, "messageBox", "BMP"},  {8, false, "messageBox", "JPEG"},
         {17, false, "messageBox", "PNG"}, {32, false, "messageBox", "TIFF"},
         {2, false, "messageBox", "DWF"},  {37, false, "messageBox", "DWFx"},
-        {16, false, "messageBox", "PDF"}, {20, false, "messageBox", "The slide cannot be sized"},
+        {16, false, "messageBox", "Error (10002)"}, {20, false, "messageBox", "The slide cannot be sized"},
         {24, false, "messageBox", "SVG"}, {25, false, "messageBox", "EPS"},
         {4, false, "warning", nullptr},   {18, false, "warning", nullptr},
         {33, false, nullptr, nullptr},    {34, false, nullptr, nullptr},
