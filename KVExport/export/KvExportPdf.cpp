@@ -2,6 +2,7 @@
 // through the module and tells the user when it fails.
 
 #include "KvExport.h"
+#include "KvExportPdfParams.h"
 #include "KvExportSettings.h"
 
 #include "DbDatabase.h"
@@ -37,9 +38,10 @@ OdUInt16 atLeast72(unsigned value)
     return static_cast<OdUInt16>(value <= 72 ? 72 : value);
 }
 
-// Flags and resolutions from the job and the PDF parameters attached to it.
-void setFlagsAndResolutions(PDFExportParams& block, const CKvExportSettings& job, bool layerInformation,
-                            bool tiffWritable)
+} // namespace
+
+void KvExportPdf::SetFlagsAndResolutions(PDFExportParams& block, const CKvExportSettings& job,
+                                         bool layerInformation, bool tiffWritable)
 {
     const PDFExportParams* attached = job.GetPDFParameters();
     const OdUInt32 s = attached ? attached->m_flags : 0;
@@ -90,6 +92,8 @@ void setFlagsAndResolutions(PDFExportParams& block, const CKvExportSettings& job
     block.m_hatchMode = 1;
 }
 
+namespace
+{
 OdGsPageParams pageOf(const CKvExportSettings::Paper& millimetres)
 {
     return millimetres.as<OdGsPageParams>();
@@ -154,6 +158,20 @@ void applyMonochrome(OdDbDatabase* database, const OdArray<OdString>& layouts)
 }
 } // namespace
 
+void KvExportPdf::SetLayoutsAndPages(PDFExportParams& block, const CKvExportSettings& job)
+{
+    OdArray<OdDbObjectId> layoutIds;
+    job.GetLayoutIdArray(layoutIds);
+    if (layoutIds.isEmpty())
+        layoutIds.push_back(job.GetLayoutId());
+    for (const OdDbObjectId& id : layoutIds)
+    {
+        const OdDbLayoutPtr layout = OdDbLayout::cast(id.openObject(OdDb::kForRead));
+        block.m_layouts.push_back(layout.isNull() ? OdString() : layout->getLayoutName());
+    }
+    setPages(block, job);
+}
+
 bool CKvExport::ExportToPDF(const CKvExportSettings& job)
 {
     OdDbDatabase* database = job.GetDatabase();
@@ -173,18 +191,9 @@ bool CKvExport::ExportToPDF(const CKvExportSettings& job)
     block.m_version = 16;
     block.m_outputStream = OdStreamBufPtr(file.get());
 
-    setFlagsAndResolutions(block, job, layerInformation, tiffWritable);
+    KvExportPdf::SetFlagsAndResolutions(block, job, layerInformation, tiffWritable);
 
-    OdArray<OdDbObjectId> layoutIds;
-    job.GetLayoutIdArray(layoutIds);
-    if (layoutIds.isEmpty())
-        layoutIds.push_back(job.GetLayoutId());
-    for (const OdDbObjectId& id : layoutIds)
-    {
-        const OdDbLayoutPtr layout = OdDbLayout::cast(id.openObject(OdDb::kForRead));
-        block.m_layouts.push_back(layout.isNull() ? OdString() : layout->getLayoutName());
-    }
-    setPages(block, job);
+    KvExportPdf::SetLayoutsAndPages(block, job);
     if (job.IsMonochrome())
         applyMonochrome(database, block.m_layouts);
 

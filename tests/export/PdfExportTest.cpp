@@ -1,8 +1,10 @@
 // The PDF road and the PDF export module behind it, checked with qpdf and poppler.
 #include "KvExport.h"
+#include "KvExportPdfParams.h"
 #include "KvExportSettings.h"
 
 #include "DbLayout.h"
+#include "DbPlotSettingsValidator.h"
 #include "KvDatabase.h"
 #include "KvKernelTestSupport.h"
 #include "OdTestSupport.h"
@@ -218,4 +220,153 @@ TEST_F(PdfExportTest, AFileThatCannotBeCreatedIsAFailureWithoutAMessage)
                           nullptr);
     EXPECT_FALSE(CKvExport::Export(CKvExport::kPDF, job));
     EXPECT_TRUE(KvKernelTest::messages().empty());
+}
+
+TEST(PdfExportParamsTest, FlagsAndResolutionsFromTheJobAndItsPdfParameters)
+{
+    using TD_PDF_2D_EXPORT::PDFExportParams;
+    PDFExportParams withLimits;
+    withLimits.m_flags = 0xFFFFFFFFu; // every flag asked for, 512 among them
+    withLimits.m_flags2 = 7;
+    withLimits.m_geomDPI = 123;
+    withLimits.m_vectorDPI = 50000;
+    withLimits.m_colorImagesDPI = 45000;
+    withLimits.m_bwImagesDPI = 45000;
+    withLimits.m_subject = OdString("subject");
+    PDFExportParams lowDpi;
+    lowDpi.m_flags = 0;
+    lowDpi.m_vectorDPI = 50;
+    lowDpi.m_colorImagesDPI = 60;
+    lowDpi.m_bwImagesDPI = 100;
+    struct Case
+    {
+        const char* name;
+        const PDFExportParams* attached;
+        double dpiX, dpiY;
+        bool isPlot, layers, tiff;
+        OdUInt32 flags;
+        OdUInt16 dpi[4];
+    };
+    const OdUInt32 always = 8 + 128 + 256 + 16384;
+    const Case cases[] = {
+        {"no parameters, not a plot",
+         nullptr,
+         300,
+         600,
+         false,
+         false,
+         false,
+         always + 1 + 4 + 64 + 2048,
+         {600, 600, 600, 600}},
+        {"no parameters, layers, tiff",
+         nullptr,
+         300,
+         600,
+         false,
+         true,
+         true,
+         always + 1 + 4 + 64 + 16 + 2048 + 0x10000000u,
+         {600, 600, 600, 600}},
+        {"no parameters, a plot at 50 DPI",
+         nullptr,
+         50,
+         50,
+         true,
+         false,
+         false,
+         always + 1 + 4 + 64,
+         {50, 72, 72, 72}},
+        {"every flag asked for",
+         &withLimits,
+         300,
+         300,
+         true,
+         false,
+         false,
+         always + 1 + 2 + 4 + 16 + 32 + 64 + 1024 + 8192,
+         {123, 40000, 40000, 40000}},
+        {"no flags, low resolutions", &lowDpi, 300, 300, false, true, false, always + 2048, {72, 72, 72, 72}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CKvExportSettings job(OdDbObjectId::kNull, nullptr, "out.pdf", c.isPlot, nullptr);
+        job.SetDPI(c.dpiX, c.dpiY);
+        if (c.attached)
+            job.SetPDFParameters(c.attached);
+        PDFExportParams block;
+        KvExportPdf::SetFlagsAndResolutions(block, job, c.layers, c.tiff);
+        EXPECT_EQ(block.m_flags, c.flags);
+        EXPECT_EQ(block.m_geomDPI, c.dpi[0]);
+        EXPECT_EQ(block.m_vectorDPI, c.dpi[1]);
+        EXPECT_EQ(block.m_colorImagesDPI, c.dpi[2]);
+        EXPECT_EQ(block.m_bwImagesDPI, c.dpi[3]);
+        EXPECT_EQ(block.m_colorPolicy, 2u);
+        EXPECT_EQ(block.m_searchableTextType, 0u);
+        EXPECT_EQ(block.m_hatchMode, 1u);
+        EXPECT_EQ(block.m_flags2, c.attached ? c.attached->m_flags2 : 0u);
+        EXPECT_EQ(block.m_subject, c.attached ? c.attached->m_subject : OdString());
+    }
+}
+
+TEST(PdfExportParamsTest, PagesComeFromEachPageSetupOnlyWhenEveryLayoutHasOne)
+{
+    Plan plan;
+    OdDbPlotSettingsPtr inches = OdDbPlotSettings::createObject();
+    OdSmartPtr<OdDbPlotSettingsValidator2> validator = OdDbPlotSettingsValidator2::createObject();
+    validator->setPlotPaperUnits(inches.get(), OdDbPlotSettings::kInches);
+    validator->setPlotPaperSize(inches.get(), 8.5 * 25.4, 11 * 25.4);
+    const OdDbPlotSettingsPtr sheet = plan.pageSetup(plan.sheet);
+    OdArray<OdDbObjectId> ids;
+    ids.push_back(plan.sheet);
+    ids.push_back(plan.model);
+    ids.push_back(plan.sheet);
+    for (const bool own : {true, false})
+    {
+        SCOPED_TRACE(own ? "a page setup each" : "one page setup");
+        CKvExportSettings job(plan.sheet, sheet.get(), "out.pdf", true, nullptr);
+        job.SetLayoutIdArray(ids);
+        OdArray<OdDbPlotSettingsPtr> pageSetups;
+        pageSetups.push_back(sheet);
+        if (own)
+        {
+            pageSetups.push_back(inches);
+            pageSetups.push_back(sheet);
+        }
+        job.SetPlotSettingsArray(pageSetups);
+        TD_PDF_2D_EXPORT::PDFExportParams block;
+        KvExportPdf::SetLayoutsAndPages(block, job);
+        ASSERT_EQ(block.m_layouts.size(), 3u);
+        EXPECT_EQ(block.m_layouts[0], OdString("Plan"));
+        EXPECT_EQ(block.m_layouts[1], OdString("Model"));
+        ASSERT_EQ(block.m_pageParams.size(), 3u);
+        for (unsigned i = 0; i < 3; ++i)
+        {
+            const bool letter = own && i == 1;
+            EXPECT_NEAR(block.m_pageParams[i].getPaperWidth(), letter ? 215.9 : 420.0, 0.5) << i;
+            EXPECT_NEAR(block.m_pageParams[i].getPaperHeight(), letter ? 279.4 : 297.0, 0.5) << i;
+        }
+    }
+}
+
+TEST_F(PdfExportTest, ALayoutWithoutPaperPlottedAsItIsHasNoPage)
+{
+    CKvDatabasePtr db = CKvDatabase::createObject();
+    const OdDbObjectId model = db->findLayoutNamed(L"Model");
+    const QString path = dir.filePath("nopaper.pdf");
+    OdDbPlotSettingsPtr noPaper = OdDbPlotSettings::createObject();
+    CKvExportSettings job(model, noPaper.get(), CKvString(path), true, nullptr);
+    EXPECT_FALSE(CKvExport::Export(CKvExport::kPDF, job));
+    EXPECT_FALSE(QFile::exists(path));
+    const auto messages = KvKernelTest::messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.toQString().startsWith(
+        "Error (10008): The page parameters describe no page.\nEnable \"Zoom to extents\" option or\n"))
+        << messages[0].text;
+    // Zoomed to extents (not a plot) the same layout is exported.
+    CKvExportSettings zoomed(model, noPaper.get(), CKvString(path), false, nullptr);
+    zoomed.SetPaper(CKvExportSettings::Paper(QRectF(0, 0, 210, 297), QRectF(5, 5, 200, 287),
+                                             OdDbPlotSettings::kMillimeters));
+    EXPECT_TRUE(CKvExport::Export(CKvExport::kPDF, zoomed));
+    EXPECT_TRUE(QFile::exists(path));
 }
