@@ -15,6 +15,7 @@
 
 #include "KvCommandPlotBase.h"
 #include "KvExport.h"
+#include "KvExportSLDDevice.h"
 #include "KvExportSettings.h"
 #include "KvPlPlotConfigMgrImp.h"
 #include "KvPlotMain.h"
@@ -27,6 +28,7 @@
 #include "KvDatabase.h"
 #include "KvHostProgram.h"
 #include "KvKeywordArray.h"
+#include "KvProgressorUtils.h"
 #include "OdError.h"
 
 #include <QCoreApplication>
@@ -165,6 +167,32 @@ public:
 private:
     bool m_quiet;
     QElapsedTimer m_timer;
+};
+
+// Shows how far a long drawing has come: the drawing asks its progressor once per 256
+// entities whether to stop; every second a line tells how many were drawn.
+class DrawingProgress : public KvProgressorUtils::Progressor
+{
+public:
+    explicit DrawingProgress(bool quiet) : m_quiet(quiet) { m_timer.start(); }
+    void setRange(int, int) override {}
+    void setValue(int) override {}
+    void setText(const CKvString&) override {}
+    bool isCancelled() const override
+    {
+        m_entities += 256;
+        if (!m_quiet && m_timer.elapsed() >= 1000)
+        {
+            std::fprintf(stderr, "kvplot:     %ld entities drawn\n", m_entities);
+            m_timer.restart();
+        }
+        return false;
+    }
+
+private:
+    bool m_quiet;
+    mutable QElapsedTimer m_timer;
+    mutable long m_entities = 0;
 };
 
 void listEverything()
@@ -310,7 +338,17 @@ bool exportLayout(CKvDatabase* database, const OdDbObjectId& layoutId, CKvExport
     CKvExportSettings job(layoutId, settings.get(), CKvString(output), isPlot, &abort);
     job.SetDPI(options.dpi, options.dpi);
     if (format == CKvExport::kSLD)
+    {
+        // The slide device itself, so that long drawings show their progress.
         job.AimLayoutView();
+        DrawingProgress drawing(options.quiet);
+        CKvExportSLDDevice device;
+        device.SetProgressor(&drawing);
+        if (device.Save(&job))
+            return true;
+        std::fprintf(stderr, "kvplot: %s\n", text(device.ErrorText()).c_str());
+        return false;
+    }
     if (CKvExport::Export(format, job))
         return true;
     std::fprintf(stderr, "kvplot: %s was not written\n", output.toUtf8().constData());

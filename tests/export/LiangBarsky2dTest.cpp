@@ -1,3 +1,4 @@
+#include "KvDCRectClipper.h"
 #include "KvLiangBarsky2d.h"
 
 #include <gtest/gtest.h>
@@ -174,4 +175,30 @@ TEST(LiangBarsky2dTest, RoundsHalvesAwayFromZero)
     EXPECT_EQ(KvRoundToInt(-0.4), 0);
     EXPECT_EQ(KvRoundToInt(2.49), 2);
     EXPECT_EQ(KvRoundToInt(0.0), 0);
+}
+
+TEST(LiangBarsky2dTest, DeviceClipperHandsOutWholeDevicePoints)
+{
+    CKvDCRectClipper clipper;
+    clipper.m_rect = OdGsDCRect(0, 100, 0, 50);
+    clipper.m_clipper.set(OdGePoint2d(0, 0), OdGePoint2d(100, 50));
+
+    OdGsDCPoint a(-7, -7), b(-7, -7);
+    EXPECT_EQ(clipper.CheckLine(OdGePoint3d(10.5, 20.4, 9), OdGePoint3d(150, 20.4, -9), a, b),
+              CLiangBarsky2d::kClipped);
+    EXPECT_EQ(a, OdGsDCPoint(11, 20));
+    EXPECT_EQ(b, OdGsDCPoint(100, 20));
+    EXPECT_EQ(clipper.CheckLine(OdGePoint3d(-50, 10, 0), OdGePoint3d(-10, 40, 0), a, b),
+              CLiangBarsky2d::kOutside);
+    EXPECT_EQ(a, OdGsDCPoint(11, 20)); // untouched
+
+    const OdGePoint3d inside[3] = {{10, 10, 0}, {90, 10, 0}, {50, 40, 0}};
+    OdGsDCPoint polygon[7];
+    int count = -1;
+    EXPECT_EQ(clipper.CheckTriangle(inside, polygon, count), CLiangBarsky2d::kInside);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(polygon[2], OdGsDCPoint(50, 40));
+    const OdGePoint3d outside[3] = {{110, 10, 0}, {190, 10, 0}, {150, 40, 0}};
+    EXPECT_EQ(clipper.CheckTriangle(outside, polygon, count), CLiangBarsky2d::kOutside);
+    EXPECT_EQ(count, 0);
 }

@@ -259,3 +259,54 @@ TEST(VectorizeDeviceTest, LayoutSetUpMakesTheLayoutsViewsAndDestroyLayoutForgets
     EXPECT_EQ(device.userGiContext(), nullptr);
     EXPECT_EQ(device.GetKvDatabase(), nullptr);
 }
+
+TEST(VectorizeDeviceTest, PaperViewportViewsArePlacedWhereTheirViewportsLieOnTheSheet)
+{
+    CKvDatabasePtr db = CKvDatabase::createObject();
+    const OdDbObjectId sheet = db->findLayoutNamed(OD_T("Layout1"));
+    OdDbObjectId window;
+    {
+        OdDbLayoutPtr layout = sheet.safeOpenObject(OdDb::kForWrite);
+        OdDbBlockTableRecordPtr block = layout->getBlockTableRecordId().safeOpenObject(OdDb::kForWrite);
+        // The overall viewport shows the whole 297 by 210 sheet; a window of 100 by 80
+        // around (150, 100) shows model space.
+        OdDbViewportPtr overall = OdDbViewport::createObject();
+        overall->setCenterPoint(OdGePoint3d(148.5, 105, 0));
+        overall->setWidth(297);
+        overall->setHeight(210);
+        overall->setViewCenter(OdGePoint2d(148.5, 105));
+        overall->setViewHeight(210);
+        block->appendOdDbEntity(overall.get());
+        OdDbViewportPtr viewport = OdDbViewport::createObject();
+        viewport->setCenterPoint(OdGePoint3d(150, 100, 0));
+        viewport->setWidth(100);
+        viewport->setHeight(80);
+        viewport->setViewHeight(50);
+        window = block->appendOdDbEntity(viewport.get());
+    }
+    db->setCurrentLayout(sheet);
+
+    Journal journal;
+    RecordingDevice device(journal);
+    ASSERT_TRUE(device.InitializeLayout(sheet));
+    ASSERT_NE(device.GetPaperSpaceOverallView(), nullptr);
+    device.Update(297, 210, true);
+
+    bool found = false;
+    for (int i = 0; i < device.numViews(); ++i)
+    {
+        CKvView* view = CKvView::cast(device.viewAt(i)).get();
+        if (view->viewportObjectId() != window)
+            continue;
+        found = true;
+        OdGsDCRectDouble rect;
+        view->getViewport(rect);
+        // Sheet (100, 60)-(200, 140), y flipped onto the device.
+        EXPECT_NEAR(rect.m_min.x, 100, 1e-6);
+        EXPECT_NEAR(rect.m_max.x, 200, 1e-6);
+        EXPECT_NEAR(rect.m_min.y, 150, 1e-6);
+        EXPECT_NEAR(rect.m_max.y, 70, 1e-6);
+    }
+    EXPECT_TRUE(found);
+    device.DestroyLayout();
+}

@@ -23,4 +23,8 @@ const ODCOLORREF* odcmAcadLightPalette();
 // white than to black (by its grey value), else the dark one.
 const ODCOLORREF* odcmAcadPalette(ODCOLORREF backgroundColor);
 
+// The index (1 to 255) of the palette colour nearest to the colour (by the sum of the
+// squared differences of red, green and blue; the lowest index of equals).
+int odcmNearestColorIndex(ODCOLORREF color, const ODCOLORREF* palette);
+
 #endif

@@ -76,3 +76,22 @@ const ODCOLORREF* odcmAcadPalette(ODCOLORREF backgroundColor)
                      100;
     return grey > 127 ? odcmAcadLightPalette() : odcmAcadDarkPalette();
 }
+
+int odcmNearestColorIndex(ODCOLORREF color, const ODCOLORREF* palette)
+{
+    int best = 7;
+    long bestDistance = -1;
+    for (int i = 1; i < 256; ++i)
+    {
+        const long dr = long(ODGETRED(palette[i])) - ODGETRED(color);
+        const long dg = long(ODGETGREEN(palette[i])) - ODGETGREEN(color);
+        const long db = long(ODGETBLUE(palette[i])) - ODGETBLUE(color);
+        const long d = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || d < bestDistance)
+        {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
+}

@@ -18,3 +18,14 @@ void OdGsPageParams::set(double paperWidth, double paperHeight, double leftMargi
   m_topMargin = topMargin;
   m_bottomMargin = bottomMargin;
 }
+
+void OdGsPageParams::scale(double factor) {
+  if (!(factor > 0.0))
+    return;
+  m_paperWidth *= factor;
+  m_paperHeight *= factor;
+  m_leftMargin *= factor;
+  m_rightMargin *= factor;
+  m_topMargin *= factor;
+  m_bottomMargin *= factor;
+}

@@ -26,6 +26,9 @@ public:
     OdCmEntityColor GetEffectiveEntityColor() const { return m_traits.color; }
     // The colour as red, green, blue: from the palette for an index, else the true colour.
     ODCOLORREF GetEffectiveColor() const;
+    // The colour as a palette index: the index itself, or the nearest palette colour of a
+    // true colour (for outputs that know indices only).
+    int GetEffectiveColorIndex() const;
     OdDb::LineWeight GetEffectiveLineWeight() const { return m_traits.lineWeight; }
     // The pen width in output units: the lineweight at the lineweight scale when
     // lineweights are printed, else 0 (the thinnest pen).

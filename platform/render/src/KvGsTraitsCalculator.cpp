@@ -15,6 +15,14 @@ ODCOLORREF CKvGsTraitsCalculator::GetEffectiveColor() const
     return m_palette[index >= 1 && index <= 255 ? index : 7] & 0x00FFFFFF;
 }
 
+int CKvGsTraitsCalculator::GetEffectiveColorIndex() const
+{
+    if (m_traits.color.isByColor())
+        return odcmNearestColorIndex(GetEffectiveColor(), m_palette);
+    const int index = m_traits.color.colorIndex();
+    return index >= 1 && index <= 255 ? index : 7;
+}
+
 double CKvGsTraitsCalculator::GetEffectivePenWidth() const
 {
     if (!m_printLineweights || !(m_outputPerMM > 0))

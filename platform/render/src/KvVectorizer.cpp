@@ -145,6 +145,7 @@ const CKvVectorizer::LayerInfo& CKvVectorizer::layerOf(const OdDbObjectId& layer
                 info.color.setColorIndex(7);
             info.lineWeight = layer->lineWeight();
             info.isLayerZero = layer->getName() == OD_T("0");
+            info.pattern = patternOf(layer->database(), layer->linetypeName());
         }
         it = m_layers.emplace(key, info).first;
     }
@@ -182,6 +183,49 @@ const CKvVectorizer::StyleInfo& CKvVectorizer::styleOf(const OdDbEntity* entity,
         info.lineFont = !(ext == L"ttf" || ext == L"otf" || ext == L"ttc");
     }
     return m_styles.emplace(key, info).first->second;
+}
+
+const CKvVectorizer::Pattern* CKvVectorizer::patternOf(OdDbDatabase* db, const OdString& linetypeName)
+{
+    if (!db || linetypeName.isEmpty() || linetypeName.iCompare(OD_T("Continuous")) == 0)
+        return nullptr;
+    const std::wstring key = linetypeName.c_str();
+    auto it = m_patterns.find(key);
+    if (it != m_patterns.end())
+        return it->second.get();
+    std::unique_ptr<Pattern> pattern;
+    OdDbSymbolTablePtr table = OdDbSymbolTable::cast(db->getLinetypeTableId().openObject());
+    OdDbLinetypeTableRecordPtr linetype;
+    if (!table.isNull())
+        linetype = OdDbLinetypeTableRecord::cast(table->getAt(linetypeName, OdDb::kForRead));
+    if (!linetype.isNull() && linetype->numDashes() > 0)
+    {
+        pattern.reset(new Pattern);
+        for (int i = 0; i < linetype->numDashes(); ++i)
+        {
+            pattern->dashes.push_back(linetype->dashLengthAt(i));
+            pattern->length += std::fabs(linetype->dashLengthAt(i));
+        }
+        // A pattern without length, or without a gap, draws as a continuous line.
+        const bool gaps =
+            std::any_of(pattern->dashes.begin(), pattern->dashes.end(), [](double d) { return d < 0; });
+        if (!(pattern->length > 0) || !gaps)
+            pattern.reset();
+    }
+    const Pattern* result = pattern.get();
+    m_patterns.emplace(key, std::move(pattern));
+    return result;
+}
+
+const CKvVectorizer::Pattern* CKvVectorizer::resolvePattern(const OdDbEntity* entity, const Frame& frame,
+                                                            const LayerInfo* layer)
+{
+    const OdString name = entity->linetype();
+    if (name.iCompare(OD_T("ByLayer")) == 0)
+        return layer->pattern;
+    if (name.iCompare(OD_T("ByBlock")) == 0)
+        return frame.byBlockPattern;
+    return patternOf(entity->database(), name);
 }
 
 bool CKvVectorizer::resolveTraits(const OdDbEntity* entity, const Frame& frame, CKvDrawTraits& traits,
@@ -231,15 +275,26 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
     if (!resolveTraits(entity, frame, traits, layer))
         return;
     const OdDb::EntityKind kind = entity->entityKind();
+    const Pattern* pattern = resolvePattern(entity, frame, layer);
     if (kind == OdDb::kEntityBlockReference || kind == OdDb::kEntityDimension)
     {
         // The reference's own layer being off hides only what takes its layer.
+        const Pattern* saved = m_pattern;
+        m_pattern = pattern;
         drawInsert(entity, frame, traits, layer);
+        m_pattern = saved;
         return;
     }
     if (!layer->visible)
         return;
     m_context.ApplyTraits(traits);
+    // Curves take their linetype; text, fills and points are drawn whole.
+    const bool curve = kind == OdDb::kEntityLine || kind == OdDb::kEntityCircle || kind == OdDb::kEntityArc ||
+                       kind == OdDb::kEntityEllipse || kind == OdDb::kEntityPolyline ||
+                       kind == OdDb::kEntity2dPolyline || kind == OdDb::kEntity3dPolyline ||
+                       kind == OdDb::kEntitySpline;
+    m_pattern = curve ? pattern : nullptr;
+    m_patternScale = entity->linetypeScale() > 0 ? entity->linetypeScale() : 1.0;
 
     switch (kind)
     {
@@ -634,11 +689,14 @@ void CKvVectorizer::drawInsert(const OdDbEntity* entity, const Frame& frame, con
 {
     if (frame.depth >= kMaxDepth)
         return;
+    // The reference's linetype, which its entities of linetype ByBlock take.
+    const Pattern* refPattern = m_pattern;
     if (entity->entityKind() == OdDb::kEntityDimension)
     {
         const OdDbDimension* dim = static_cast<const OdDbDimension*>(entity);
         const OdGePoint3d at = dim->dimBlockPosition();
-        drawBlockAt(dim->dimBlockId(), OdGeMatrix3d::translation(at.asVector()), frame, traits, layer);
+        drawBlockAt(dim->dimBlockId(), OdGeMatrix3d::translation(at.asVector()), frame, traits, layer,
+                    refPattern);
         return;
     }
     const OdDbBlockReference* ref = static_cast<const OdDbBlockReference*>(entity);
@@ -660,7 +718,7 @@ void CKvVectorizer::drawInsert(const OdDbEntity* entity, const Frame& frame, con
             if (minsert)
                 m = m * OdGeMatrix3d::translation(
                             OdGeVector3d(c * minsert->columnSpacing(), r * minsert->rowSpacing(), 0));
-            drawBlockAt(ref->blockTableRecord(), m * local, frame, traits, layer);
+            drawBlockAt(ref->blockTableRecord(), m * local, frame, traits, layer, refPattern);
         }
     // Attributes are placed in the reference's space already.
     if (ref->numAttributes() == 0)
@@ -669,6 +727,7 @@ void CKvVectorizer::drawInsert(const OdDbEntity* entity, const Frame& frame, con
     attrFrame.byBlockColor = traits.color;
     attrFrame.byBlockLineWeight = traits.lineWeight;
     attrFrame.layer = layer;
+    attrFrame.byBlockPattern = refPattern;
     for (OdDbObjectIteratorPtr it = ref->attributeIterator(); !it->done(); it->step())
     {
         OdDbEntityPtr attribute = it->entity();
@@ -678,7 +737,8 @@ void CKvVectorizer::drawInsert(const OdDbEntity* entity, const Frame& frame, con
 }
 
 void CKvVectorizer::drawBlockAt(const OdDbObjectId& blockId, const OdGeMatrix3d& blockToWorld,
-                                const Frame& frame, const CKvDrawTraits& traits, const LayerInfo* layer)
+                                const Frame& frame, const CKvDrawTraits& traits, const LayerInfo* layer,
+                                const Pattern* pattern)
 {
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject());
     if (block.isNull())
@@ -689,6 +749,7 @@ void CKvVectorizer::drawBlockAt(const OdDbObjectId& blockId, const OdGeMatrix3d&
     child.byBlockColor = traits.color;
     child.byBlockLineWeight = traits.lineWeight;
     child.layer = layer;
+    child.byBlockPattern = pattern;
     child.depth = frame.depth + 1;
     drawBlock(block.get(), child);
 }
@@ -868,6 +929,18 @@ void CKvVectorizer::polyline(const Frame& frame, const OdGePoint3d* points, int 
 {
     if (n <= 0)
         return;
+    if (m_pattern && n > 1)
+    {
+        if (closed)
+        {
+            std::vector<OdGePoint3d> path(points, points + n);
+            path.push_back(points[0]);
+            dashed(frame, path.data(), n + 1);
+        }
+        else
+            dashed(frame, points, n);
+        return;
+    }
     m_out.resize(n + (closed ? 1 : 0));
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
     for (int i = 0; i < n; ++i)
@@ -899,6 +972,74 @@ void CKvVectorizer::polyline(const Frame& frame, const OdGePoint3d* points, int 
         return;
     }
     m_context.polylineOut(OdInt32(m_out.size()), m_out.data());
+}
+
+void CKvVectorizer::dashed(const Frame& frame, const OdGePoint3d* points, int n)
+{
+    const Pattern& pattern = *m_pattern;
+    const double scale = m_patternScale;
+    // Too fine to be seen, or so fine that it would take more dashes than the path has
+    // pixels: drawn as a continuous line.
+    double length = 0.0;
+    for (int i = 1; i < n; ++i)
+        length += points[i].distanceTo(points[i - 1]);
+    const double patternLength = pattern.length * scale;
+    const Pattern* saved = m_pattern;
+    m_pattern = nullptr;
+    if (!(patternLength * frame.scale >= 2.0) || length / patternLength > 100000.0)
+    {
+        polyline(frame, points, n);
+        m_pattern = saved;
+        return;
+    }
+    std::vector<OdGePoint3d> dash;
+    size_t d = 0;                                       // the pattern element in force
+    double left = std::fabs(pattern.dashes[0]) * scale; // what is left of it
+    bool drawing = pattern.dashes[0] >= 0;
+    if (drawing)
+        dash.push_back(points[0]);
+    auto nextElement = [&](const OdGePoint3d& at)
+    {
+        if (drawing && pattern.dashes[d] == 0.0)
+            point(frame, at);
+        else if (drawing && dash.size() > 1)
+            polyline(frame, dash.data(), int(dash.size()));
+        dash.clear();
+        d = (d + 1) % pattern.dashes.size();
+        left = std::fabs(pattern.dashes[d]) * scale;
+        drawing = pattern.dashes[d] >= 0;
+        if (drawing)
+            dash.push_back(at);
+    };
+    if (left == 0.0)
+        nextElement(points[0]);
+    for (int i = 1; i < n; ++i)
+    {
+        OdGePoint3d from = points[i - 1];
+        const OdGePoint3d& to = points[i];
+        double segment = from.distanceTo(to);
+        while (segment > left)
+        {
+            const OdGePoint3d at = from + (to - from) * (left / segment);
+            if (drawing)
+                dash.push_back(at);
+            segment -= left;
+            from = at;
+            nextElement(at);
+            // Dots (0) end at once and move on.
+            while (left == 0.0)
+                nextElement(from);
+        }
+        left -= segment;
+        if (drawing)
+            dash.push_back(to);
+    }
+    if (drawing && dash.size() > 1)
+        polyline(frame, dash.data(), int(dash.size()));
+    // A gap that ends on the end of the path leaves room for a dot that follows it.
+    if (!drawing && left <= 1e-9 * patternLength && pattern.dashes[(d + 1) % pattern.dashes.size()] == 0.0)
+        point(frame, points[n - 1]);
+    m_pattern = saved;
 }
 
 void CKvVectorizer::polygon(const Frame& frame, const OdGePoint3d* points, int n)

@@ -6,12 +6,14 @@
 #include "DbObjectId.h"
 #include "Ge/GeMatrix3d.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 class OdDbEntity;
+class OdDbDatabase;
 class OdDbBlockTableRecord;
 class OdGiDrawable;
 namespace KvProgressorUtils
@@ -40,6 +42,12 @@ public:
     unsigned long EntitiesDrawn() const { return m_entities; }
 
 private:
+    // A dash pattern: lengths in drawing units, dashes positive, gaps negative, dots 0.
+    struct Pattern
+    {
+        std::vector<double> dashes;
+        double length = 0.0;
+    };
     struct StyleInfo
     {
         double fixedHeight = 0.0;
@@ -53,6 +61,7 @@ private:
         OdCmEntityColor color;
         OdDb::LineWeight lineWeight = OdDb::kLnWtByLwDefault;
         bool isLayerZero = false;
+        const Pattern* pattern = nullptr; // the layer's linetype (null: continuous)
     };
     // The state of the block reference being drawn through.
     struct Frame
@@ -61,13 +70,20 @@ private:
         double scale = 1.0;    // output units per model unit
         OdCmEntityColor byBlockColor{OdCmEntityColor::kByACI};
         OdDb::LineWeight byBlockLineWeight = OdDb::kLnWt025;
-        const LayerInfo* layer = nullptr; // the reference's layer, for entities on layer "0"
+        const LayerInfo* layer = nullptr;        // the reference's layer, for entities on layer "0"
+        const Pattern* byBlockPattern = nullptr; // the reference's linetype (null: continuous)
         int depth = 0;
     };
 
     void pollAbort();
     const LayerInfo& layerOf(const OdDbObjectId& layerId);
     const StyleInfo& styleOf(const OdDbEntity* entity, const OdString& styleName);
+    // The dash pattern of the linetype of that name; null for a continuous one.
+    const Pattern* patternOf(OdDbDatabase* db, const OdString& linetypeName);
+    // The entity's linetype with ByLayer and ByBlock resolved.
+    const Pattern* resolvePattern(const OdDbEntity* entity, const Frame& frame, const LayerInfo* layer);
+    // Hands the path over dash by dash.
+    void dashed(const Frame& frame, const OdGePoint3d* points, int n);
     // False when the entity is not drawn (its layer is off, frozen or does not plot).
     bool resolveTraits(const OdDbEntity* entity, const Frame& frame, CKvDrawTraits& traits,
                        const LayerInfo*& effectiveLayer);
@@ -76,7 +92,7 @@ private:
     void drawInsert(const OdDbEntity* entity, const Frame& frame, const CKvDrawTraits& traits,
                     const LayerInfo* layer);
     void drawBlockAt(const OdDbObjectId& blockId, const OdGeMatrix3d& blockToWorld, const Frame& frame,
-                     const CKvDrawTraits& traits, const LayerInfo* layer);
+                     const CKvDrawTraits& traits, const LayerInfo* layer, const Pattern* pattern);
 
     // Output helpers: points in the frame's model coordinates.
     void polyline(const Frame& frame, const OdGePoint3d* points, int n, bool closed = false);
@@ -105,6 +121,10 @@ private:
     unsigned long m_entities = 0;
     std::unordered_map<const void*, LayerInfo> m_layers;
     std::unordered_map<std::wstring, StyleInfo> m_styles;
+    std::unordered_map<std::wstring, std::unique_ptr<Pattern>> m_patterns;
+    // The dash pattern and its scale for the entity being drawn (null: continuous).
+    const Pattern* m_pattern = nullptr;
+    double m_patternScale = 1.0;
     const void* m_lastLayerKey = nullptr;
     const LayerInfo* m_lastLayer = nullptr;
     std::vector<OdGePoint3d> m_model; // scratch, model coordinates

@@ -8,15 +8,6 @@ using namespace RenderTest;
 using KvRenderTest::ofKind;
 using KvRenderTest::Primitive;
 
-namespace
-{
-void expectPoint(const OdGePoint3d& p, double x, double y)
-{
-    EXPECT_NEAR(p.x, x, 1e-6);
-    EXPECT_NEAR(p.y, y, 1e-6);
-}
-} // namespace
-
 TEST(LayoutViews, ModelLayoutGetsOneViewPerActiveViewport)
 {
     Drawing d;

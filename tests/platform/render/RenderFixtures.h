@@ -15,8 +15,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <initializer_list>
+
 namespace RenderTest
 {
+
+inline void expectPoint(const OdGePoint3d& p, double x, double y, double tol = 1e-6)
+{
+    EXPECT_NEAR(p.x, x, tol);
+    EXPECT_NEAR(p.y, y, tol);
+}
 
 inline OdDbBlockTableRecordPtr openBlock(const OdDbObjectId& id)
 {
@@ -76,6 +85,24 @@ public:
         l->setEndPoint(b);
         l->setColor(color);
         return append(l.get(), blockId, layerId);
+    }
+
+    OdDbObjectId addLinetype(const char* name, std::initializer_list<double> dashes)
+    {
+        OdDbLinetypeTableRecordPtr linetype = OdDbLinetypeTableRecord::createObject();
+        linetype->setName(OdString(name));
+        linetype->setNumDashes(int(dashes.size()));
+        double length = 0.0;
+        int i = 0;
+        for (double dash : dashes)
+        {
+            linetype->setDashLengthAt(i++, dash);
+            length += std::fabs(dash);
+        }
+        linetype->setPatternLength(length);
+        OdDbSymbolTablePtr table =
+            OdDbSymbolTable::cast(db->getLinetypeTableId().openObject(OdDb::kForWrite));
+        return table->add(linetype.get());
     }
 
     OdDbObjectId addTextStyle(const char* name, const char* fontFile, double fixedHeight = 0.0)

@@ -9,15 +9,6 @@ using namespace RenderTest;
 using KvRenderTest::ofKind;
 using KvRenderTest::Primitive;
 
-namespace
-{
-void expectPoint(const OdGePoint3d& p, double x, double y, double tol = 1e-6)
-{
-    EXPECT_NEAR(p.x, x, tol);
-    EXPECT_NEAR(p.y, y, tol);
-}
-} // namespace
-
 // The window (0, 0)-(100, 50) on 1000 by 500 pixels: x = 10 X, y = 500 - 10 Y.
 TEST(Vectorizer, FrameDiagonalAndCircleReachTheContextInDeviceCoordinates)
 {
@@ -321,4 +312,101 @@ TEST(Vectorizer, ParagraphTextBreaksAndWraps)
     expectPoint(runs[0]->points[0], 100, 500 - 370);
     expectPoint(runs[1]->points[0], 100, 500 - 370 + 50);
     expectPoint(runs[2]->points[0], 100, 500 - 370 + 100);
+}
+
+// Palettes: the standard colours, and true colours brought to the nearest index.
+TEST(Vectorizer, PalettesAndNearestIndices)
+{
+    const ODCOLORREF* dark = odcmAcadPalette(ODRGB(0, 0, 0));
+    const ODCOLORREF* light = odcmAcadPalette(ODRGB(255, 255, 255));
+    EXPECT_EQ(dark[1], ODRGB(255, 0, 0));
+    EXPECT_EQ(dark[5], ODRGB(0, 0, 255));
+    EXPECT_EQ(dark[7], ODRGB(255, 255, 255));
+    EXPECT_EQ(light[7], ODRGB(0, 0, 0));
+    EXPECT_EQ(dark[10], ODRGB(255, 0, 0));
+    EXPECT_EQ(dark[255], ODRGB(255, 255, 255));
+    EXPECT_EQ(odcmNearestColorIndex(ODRGB(250, 5, 5), dark), 1);
+    EXPECT_EQ(odcmNearestColorIndex(ODRGB(0, 0, 250), dark), 5);
+
+    Drawing d;
+    d.line(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0), OdDbObjectId(), OdDbObjectId(),
+           OdCmColor(255, 128, 0));
+    KvRenderTest::SimpleDevice device;
+    int index = 0;
+    struct IndexContext : KvRenderTest::RecordingContext
+    {
+        int* index;
+        void OnTraitsModified() override { *index = GetEffectiveColorIndex(); }
+    };
+    device.contextFactory = [&index]()
+    {
+        IndexContext* c = new IndexContext;
+        c->index = &index;
+        return c;
+    };
+    ASSERT_TRUE(device.InitializeLayout(d.modelLayout()));
+    device.draw(100, 50);
+    EXPECT_EQ(dark[index], dark[30]); // orange
+}
+
+// Linetypes: the pattern 10 on, 5 off along a line of 100 gives seven dashes; by layer, by
+// the entity and by block alike; a dot pattern gives points; the sheet of a pattern
+// finer than the output shows a continuous line.
+TEST(Vectorizer, LinetypesDashCurves)
+{
+    struct Case
+    {
+        const char* name;
+        const char* entityLinetype;
+        bool onLayer;
+        bool inBlock;
+        double linetypeScale;
+        size_t pieces;
+    } cases[] = {
+        {"by layer", "ByLayer", true, false, 1.0, 7},      {"own", "Dash", false, false, 1.0, 7},
+        {"scaled", "Dash", false, false, 2.0, 4},          {"by block", "ByBlock", false, true, 1.0, 7},
+        {"continuous", "Continuous", true, false, 1.0, 1}, {"too fine", "Dash", false, false, 0.001, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Drawing d;
+        d.addLinetype("Dash", {10, -5});
+        const OdDbObjectId layer = d.addLayer("L", 7);
+        OdDbLayerTableRecord::cast(layer.openObject(OdDb::kForWrite))->setLinetypeName(OD_T("Dash"));
+        const OdDbObjectId block = d.addBlock("B");
+        const OdDbObjectId line =
+            d.line(OdGePoint3d(0, 10, 0), OdGePoint3d(100, 10, 0), c.inBlock ? block : OdDbObjectId(),
+                   c.onLayer ? layer : OdDbObjectId());
+        {
+            OdDbEntityPtr e = OdDbEntity::cast(line.openObject(OdDb::kForWrite));
+            e->setLinetype(OdString(c.entityLinetype));
+            e->setLinetypeScale(c.linetypeScale);
+        }
+        if (c.inBlock)
+        {
+            OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
+            ref->setBlockTableRecord(block);
+            ref->setLinetype(OD_T("Dash"));
+            d.append(ref.get());
+        }
+        const std::vector<Primitive> out = drawModel(d);
+        const auto lines = ofKind(out, Primitive::kPolyline);
+        ASSERT_EQ(lines.size(), c.pieces);
+        if (c.pieces == 7)
+        {
+            expectPoint(lines[1]->points.front(), 150, 400);
+            expectPoint(lines[1]->points.back(), 250, 400);
+            expectPoint(lines[6]->points.back(), 1000, 400);
+        }
+    }
+    Drawing d;
+    d.addLinetype("Dots", {0, -10});
+    const OdDbObjectId line = d.line(OdGePoint3d(0, 10, 0), OdGePoint3d(100, 10, 0));
+    OdDbEntity::cast(line.openObject(OdDb::kForWrite))->setLinetype(OD_T("Dots"));
+    const std::vector<Primitive> out = drawModel(d);
+    const auto dots = ofKind(out, Primitive::kPolyline);
+    ASSERT_EQ(dots.size(), 11u);
+    for (const Primitive* p : dots)
+        EXPECT_EQ(p->points.size(), 1u);
 }

@@ -1,20 +1,16 @@
 #include "RenderFixtures.h"
 
+#include "KvDevicePlotFlagSetter.h"
+#include "KvGsViewGate.h"
 #include "KvQtPainterUtils.h"
+
+#include "Gs/GsPageParams.h"
 
 #include <cmath>
 
+using namespace RenderTest;
 using KvRenderTest::ofKind;
 using KvRenderTest::Primitive;
-
-namespace
-{
-void expectPoint(const OdGePoint3d& p, double x, double y)
-{
-    EXPECT_NEAR(p.x, x, 1e-9);
-    EXPECT_NEAR(p.y, y, 1e-9);
-}
-} // namespace
 
 // A parallel plan view of the field 100 by 50 around (50, 25) on the device rectangle
 // (0, 0, 1000, 500), y flipped.
@@ -174,4 +170,61 @@ TEST(View, ShellsWithHolesBreakIntoTrianglesAroundTheHoles)
     Triangles t;
     t.shellOut(2, counts, pts);
     EXPECT_NEAR(t.area, 100.0 - 4.0, 1e-9);
+}
+
+TEST(View, PageParamsScaleWithTheirUnits)
+{
+    OdGsPageParams page;
+    page.set(8.5, 11, 0.25, 0.25, 0.5, 0.5);
+    page.scale(25.4);
+    EXPECT_DOUBLE_EQ(page.getPaperWidth(), 215.9);
+    EXPECT_DOUBLE_EQ(page.getTopMargin(), 12.7);
+    page.scale(0.0);
+    EXPECT_DOUBLE_EQ(page.getPaperHeight(), 279.4);
+}
+
+// The gate's view maps eye coordinates to the output as the draw information does.
+TEST(View, ViewGateFollowsTheDrawInformation)
+{
+    RenderTest::Drawing d;
+    CKvViewDrawInfo info;
+    info.InitializeFromDbViewport(OdDbLayout::cast(d.modelLayout().openObject())->activeViewportId(), 1000,
+                                  500, false);
+    CKvGsViewGate gate;
+    gate.InitFromViewDrawInfo(info);
+    const OdGeMatrix3d gateEyeToOutput = gate.GetScreenMatrix() * gate.GetProjectionMatrix();
+    for (const OdGePoint3d& eye : {OdGePoint3d(0, 0, 0), OdGePoint3d(50, 25, 0), OdGePoint3d(-50, -25, 0)})
+    {
+        const OdGePoint3d a = gateEyeToOutput * eye;
+        const OdGePoint3d b = info.GetEyeToOutputMatrix() * eye;
+        expectPoint(a, b.x, b.y);
+    }
+    // World (0, 0) is the lower left of the output.
+    expectPoint(info.GetEyeToOutputMatrix() * info.GetWorldToEyeMatrix() * OdGePoint3d(0, 0, 0), 0, 500);
+}
+
+// Plot flag setters nest per device; the innermost one decides, and it reaches the
+// device's drawing context when asked to.
+TEST(View, PlotFlagSettersNest)
+{
+    RenderTest::Drawing d;
+    KvRenderTest::SimpleDevice device, other;
+    ASSERT_TRUE(device.InitializeLayout(d.modelLayout()));
+    EXPECT_FALSE(CKvDevicePlotFlagSetter::IsPlotGeneration(&device));
+    volatile bool abort = false;
+    {
+        CKvDevicePlotFlagSetter outer(&device, true, &abort);
+        EXPECT_TRUE(CKvDevicePlotFlagSetter::IsPlotGeneration(&device));
+        EXPECT_FALSE(CKvDevicePlotFlagSetter::IsPlotGeneration(&other));
+        EXPECT_EQ(CKvDevicePlotFlagSetter::GetAbortFlag(&device), &abort);
+        outer.InvalidatePlotDependents();
+        EXPECT_TRUE(device.userGiContext()->isPlotGeneration());
+        {
+            CKvDevicePlotFlagSetter inner(&device, false);
+            EXPECT_FALSE(CKvDevicePlotFlagSetter::IsPlotGeneration(&device));
+            EXPECT_EQ(CKvDevicePlotFlagSetter::GetAbortFlag(&device), nullptr);
+        }
+        EXPECT_TRUE(CKvDevicePlotFlagSetter::IsPlotGeneration(&device));
+    }
+    EXPECT_FALSE(CKvDevicePlotFlagSetter::IsPlotGeneration(&device));
 }

@@ -14,6 +14,10 @@ public:
   void set(double paperWidth, double paperHeight, double leftMargin = 0.0, double rightMargin = 0.0,
            double topMargin = 0.0, double bottomMargin = 0.0);
 
+  // Every size and margin times the factor (a change of units); a factor that is not
+  // positive changes nothing.
+  void scale(double factor);
+
   double getPaperWidth() const { return m_paperWidth; }
   double getPaperHeight() const { return m_paperHeight; }
   double getLeftMargin() const { return m_leftMargin; }
