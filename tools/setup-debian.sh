@@ -8,7 +8,7 @@ packages=(
     libboost-dev zlib1g-dev libcups2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libxml2-utils ccache libdxflib-dev netpbm
-    fonts-dejavu-core libqpdf-dev qpdf poppler-utils
+    fonts-dejavu-core libqpdf-dev qpdf poppler-utils libzip-dev libgxps-utils unzip
 )
 
 missing=()

@@ -41,16 +41,6 @@ bool CKvExport::ExportToRaster(_ExportFormat format, const CKvExportSettings&)
     return reportUnavailable(rasterName(format));
 }
 
-bool CKvExport::ExportToDWF(const CKvExportSettings&)
-{
-    return reportUnavailable("DWF");
-}
-
-bool CKvExport2::ExportToDWF(const CKvExportSettings&, CKvExport::_ExportFormat format)
-{
-    return reportUnavailable(format == CKvExport::kDWFx ? "DWFx" : "DWF");
-}
-
 bool CKvExport::ExportToSVG(const CKvExportSettings&)
 {
     return reportUnavailable("SVG");

@@ -169,15 +169,24 @@ TEST_F(ExportTableTest, ExportSendsEachFormatToItsRoadAndUnbuiltRoadsReportFailu
         const char* named;       // what the message says, or the format it names unavailable
     };
     const Case cases[] = {
-        {1, false, "messageBox", "BMP"},  {8, false, "messageBox", "JPEG"},
-        {17, false, "messageBox", "PNG"}, {32, false, "messageBox", "TIFF"},
-        {2, false, "messageBox", "DWF"},  {37, false, "messageBox", "DWFx"},
-        {16, false, "messageBox", "Error (10002)"}, {20, false, "messageBox", "The slide cannot be sized"},
-        {24, false, "messageBox", "SVG"}, {25, false, "messageBox", "EPS"},
-        {4, false, "warning", nullptr},   {18, false, "warning", nullptr},
-        {33, false, nullptr, nullptr},    {34, false, nullptr, nullptr},
-        {36, false, nullptr, nullptr},    {0, false, nullptr, nullptr},
-        {38, false, nullptr, nullptr},    {3, false, nullptr, nullptr},
+        {1, false, "messageBox", "BMP"},
+        {8, false, "messageBox", "JPEG"},
+        {17, false, "messageBox", "PNG"},
+        {32, false, "messageBox", "TIFF"},
+        {2, false, "messageBox", "Error (20001)"},
+        {37, false, "messageBox", "Error (20001)"},
+        {16, false, "messageBox", "Error (10002)"},
+        {20, false, "messageBox", "The slide cannot be sized"},
+        {24, false, "messageBox", "SVG"},
+        {25, false, "messageBox", "EPS"},
+        {4, false, "warning", nullptr},
+        {18, false, "warning", nullptr},
+        {33, false, nullptr, nullptr},
+        {34, false, nullptr, nullptr},
+        {36, false, nullptr, nullptr},
+        {0, false, nullptr, nullptr},
+        {38, false, nullptr, nullptr},
+        {3, false, nullptr, nullptr},
         {-1, false, nullptr, nullptr},
     };
     for (const Case& c : cases)
