@@ -8,7 +8,7 @@
 // such as "sld" or "_SLD", or an extension) or, without it, the one of OUT's extension.
 // With --device NAME the layouts are plotted on that device through the plot command.
 // --all-layouts writes one file per layout, named OUT with "-LAYOUT" before its extension
-// (a PDF file takes them all, a page each).
+// (a PDF, DWF or DWFx file takes them all, a page each).
 // A layout whose page setup names no paper is plotted on ISO A4 landscape, fitted and
 // centred. Exits 0 when every file was written, 1 when the library reported a failure, 2
 // for a wrong command line.
@@ -315,6 +315,12 @@ OdDbPlotSettingsPtr pageSetupFor(const OdDbObjectId& layoutId)
     return settings;
 }
 
+// Whether the format holds several pages (PDF, DWF, DWFx).
+bool isPaged(CKvExport::_ExportFormat format)
+{
+    return format == CKvExport::kPDF || format == CKvExport::kDWF || format == CKvExport::kDWFx;
+}
+
 // Whether the layout's own page setup names a paper (else the export fits its extents).
 bool hasOwnPaper(const OdDbObjectId& layoutId)
 {
@@ -333,8 +339,8 @@ bool exportLayout(CKvDatabase* database, const OdDbObjectId& layoutId, CKvExport
     database->setCurrentLayout(layoutId);
     const OdDbPlotSettingsPtr settings = pageSetupFor(layoutId);
     volatile bool abort = false;
-    // A PDF page shows the layout at its page setup when that names a paper.
-    const bool isPlot = format == CKvExport::kPDF && hasOwnPaper(layoutId);
+    // A page (PDF, DWF) shows the layout at its page setup when that names a paper.
+    const bool isPlot = isPaged(format) && hasOwnPaper(layoutId);
     CKvExportSettings job(layoutId, settings.get(), CKvString(output), isPlot, &abort);
     job.SetDPI(options.dpi, options.dpi);
     if (format == CKvExport::kSLD)
@@ -355,9 +361,9 @@ bool exportLayout(CKvDatabase* database, const OdDbObjectId& layoutId, CKvExport
     return false;
 }
 
-// All layouts into one PDF file, one page each, each on its own paper.
-bool exportLayoutsToPdf(CKvDatabase* database, const std::vector<OdDbObjectId>& layoutIds,
-                        const Options& options)
+// All layouts into one file, one page each, each on its own paper.
+bool exportLayoutsToOneFile(CKvDatabase* database, const std::vector<OdDbObjectId>& layoutIds,
+                            CKvExport::_ExportFormat format, const Options& options)
 {
     OdArray<OdDbObjectId> ids;
     OdArray<OdDbPlotSettingsPtr> pageSetups;
@@ -375,7 +381,7 @@ bool exportLayoutsToPdf(CKvDatabase* database, const std::vector<OdDbObjectId>& 
     job.SetDPI(options.dpi, options.dpi);
     job.SetLayoutIdArray(ids);
     job.SetPlotSettingsArray(pageSetups);
-    if (CKvExport::Export(CKvExport::kPDF, job))
+    if (CKvExport::Export(format, job))
         return true;
     std::fprintf(stderr, "kvplot: %s was not written\n", options.output.toUtf8().constData());
     return false;
@@ -444,11 +450,11 @@ int main(int argc, char** argv)
         if ((options.device.isEmpty() && !chooseFormat(options, format)) ||
             !chooseLayouts(database.get(), options, layouts))
             status = 1;
-        // Several layouts go into one PDF file, a page each.
-        if (status == 0 && options.device.isEmpty() && format == CKvExport::kPDF && layouts.size() > 1)
+        // Several layouts go into one PDF, DWF or DWFx file, a page each.
+        if (status == 0 && options.device.isEmpty() && isPaged(format) && layouts.size() > 1)
         {
             progress.start(QString("plotting %1 layouts to %2").arg(layouts.size()).arg(options.output));
-            if (exportLayoutsToPdf(database.get(), layouts, options))
+            if (exportLayoutsToOneFile(database.get(), layouts, format, options))
                 progress.done(QString("wrote %1").arg(options.output));
             else
                 status = 1;
