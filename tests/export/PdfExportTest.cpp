@@ -20,6 +20,13 @@
 
 #include <cmath>
 
+// The GUI application that the page tests make lives to the end; the offscreen platform
+// does not free its screen, nor fontconfig its caches, at exit. Those are no leaks of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\nleak:libfontconfig.so\n";
+}
+
 namespace
 {
 // Runs a reader of Debian's; its standard output, empty when it fails.
