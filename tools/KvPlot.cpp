@@ -8,7 +8,8 @@
 // Without --device the layouts are exported in the format that --export names (a keyword
 // such as "sld" or "_SLD", or an extension) or, without it, the one of OUT's extension.
 // With --device NAME the layouts are plotted on that device through the plot command.
-// --all-layouts writes one file per layout, named OUT with "-LAYOUT" before its extension.
+// --all-layouts writes one file per layout, named OUT with "-LAYOUT" before its extension
+// (a PDF, DWF or DWFx file takes them all, a page each).
 // A layout whose page setup names no paper is plotted on ISO A4 landscape, fitted and
 // centred. Exits 0 when every file was written, 1 when the library reported a failure, 2
 // for a wrong command line. --merge joins PDF files into OUT.pdf, one bookmark per file.
@@ -329,6 +330,21 @@ OdDbPlotSettingsPtr pageSetupFor(const OdDbObjectId& layoutId)
     return settings;
 }
 
+// Whether the format holds several pages (PDF, DWF, DWFx).
+bool isPaged(CKvExport::_ExportFormat format)
+{
+    return format == CKvExport::kPDF || format == CKvExport::kDWF || format == CKvExport::kDWFx;
+}
+
+// Whether the layout's own page setup names a paper (else the export fits its extents).
+bool hasOwnPaper(const OdDbObjectId& layoutId)
+{
+    const OdDbLayoutPtr layout = OdDbLayout::cast(layoutId.openObject(OdDb::kForRead));
+    double width = 0.0, height = 0.0;
+    layout->getPlotPaperSize(width, height);
+    return width > 0.0 && height > 0.0;
+}
+
 // The library shows its own messages (on standard error, through the host program).
 bool exportLayout(CKvDatabase* database, const OdDbObjectId& layoutId, CKvExport::_ExportFormat format,
                   const QString& output, const Options& options)
@@ -339,7 +355,9 @@ bool exportLayout(CKvDatabase* database, const OdDbObjectId& layoutId, CKvExport
     database->setCurrentLayout(layoutId);
     const OdDbPlotSettingsPtr settings = pageSetupFor(layoutId);
     volatile bool abort = false;
-    CKvExportSettings job(layoutId, settings.get(), CKvString(output), false, &abort);
+    // A page (PDF, DWF) shows the layout at its page setup when that names a paper.
+    const bool isPlot = isPaged(format) && hasOwnPaper(layoutId);
+    CKvExportSettings job(layoutId, settings.get(), CKvString(output), isPlot, &abort);
     job.SetDPI(options.dpi, options.dpi);
     job.AimLayoutView();
     if (format == CKvExport::kSLD)
@@ -356,6 +374,32 @@ bool exportLayout(CKvDatabase* database, const OdDbObjectId& layoutId, CKvExport
     if (CKvExport::Export(format, job))
         return true;
     std::fprintf(stderr, "kvplot: %s was not written\n", output.toUtf8().constData());
+    return false;
+}
+
+// All layouts into one file, one page each, each on its own paper.
+bool exportLayoutsToOneFile(CKvDatabase* database, const std::vector<OdDbObjectId>& layoutIds,
+                            CKvExport::_ExportFormat format, const Options& options)
+{
+    OdArray<OdDbObjectId> ids;
+    OdArray<OdDbPlotSettingsPtr> pageSetups;
+    bool ownPapers = true;
+    for (const OdDbObjectId& id : layoutIds)
+    {
+        ids.push_back(id);
+        pageSetups.push_back(pageSetupFor(id));
+        ownPapers = ownPapers && hasOwnPaper(id);
+    }
+    database->setCurrentLayout(layoutIds.front());
+    volatile bool abort = false;
+    CKvExportSettings job(layoutIds.front(), pageSetups[0].get(), CKvString(options.output), ownPapers,
+                          &abort);
+    job.SetDPI(options.dpi, options.dpi);
+    job.SetLayoutIdArray(ids);
+    job.SetPlotSettingsArray(pageSetups);
+    if (CKvExport::Export(format, job))
+        return true;
+    std::fprintf(stderr, "kvplot: %s was not written\n", options.output.toUtf8().constData());
     return false;
 }
 
@@ -437,6 +481,16 @@ int main(int argc, char** argv)
         if ((options.device.isEmpty() && !chooseFormat(options, format)) ||
             !chooseLayouts(database.get(), options, layouts))
             status = 1;
+        // Several layouts go into one PDF, DWF or DWFx file, a page each.
+        if (status == 0 && options.device.isEmpty() && isPaged(format) && layouts.size() > 1)
+        {
+            progress.start(QString("plotting %1 layouts to %2").arg(layouts.size()).arg(options.output));
+            if (exportLayoutsToOneFile(database.get(), layouts, format, options))
+                progress.done(QString("wrote %1").arg(options.output));
+            else
+                status = 1;
+            layouts.clear();
+        }
         for (const OdDbObjectId& layoutId : layouts)
         {
             if (status != 0)

@@ -96,7 +96,7 @@ TEST_F(ExportTableTest, WithoutThePdfSwitchPdfIsNotOfferedButStillExported)
     EXPECT_FALSE(CKvExport::Export(CKvExport::kPDF, job));
     const auto messages = KvKernelTest::messages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].text.toQString().contains("PDF"));
+    EXPECT_EQ(messages[0].title.toQString(), "PDF error");
 }
 
 TEST_F(ExportTableTest, WithoutTheEpsTiffSwitchTheFilterAndListLeaveThemOut)
@@ -174,9 +174,9 @@ TEST_F(ExportTableTest, ExportSendsEachFormatToItsRoadAndUnbuiltRoadsReportFailu
         {8, false, "messageBox", "no paper"},
         {17, false, "messageBox", "no paper"},
         {32, false, "messageBox", "no paper"},
-        {2, false, "messageBox", "DWF"},
-        {37, false, "messageBox", "DWFx"},
-        {16, false, "messageBox", "PDF"},
+        {2, false, "messageBox", "Error (20001)"},
+        {37, false, "messageBox", "Error (20001)"},
+        {16, false, "messageBox", "Error (10002)"},
         {20, false, "messageBox", "The slide cannot be sized"},
         {24, false, "messageBox", "The SVG file"},
         {25, false, "messageBox", "The EPS file"},

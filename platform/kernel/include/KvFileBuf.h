@@ -5,9 +5,12 @@
 
 #include <memory>
 
-class QFile;
+class QFileDevice;
 
-// The kernel's file stream: a file opened for reading as an SDK stream.
+// The kernel's file stream: a file opened for reading, or a file being written, as an SDK
+// stream. A file being written is written under a temporary name next to it and takes its
+// place only when close() is called; discard() (or destroying the stream unclosed) leaves a
+// file that was there before as it was.
 class CKvFileBuf : public OdStreamBuf
 {
 public:
@@ -15,7 +18,9 @@ public:
     enum
     {
         kReadAccess = 0x80000000u, // desired access
-        kOpenExisting = 3,         // creation disposition
+        kWriteAccess = 0x40000000u,
+        kCreateAlways = 2, // creation disposition
+        kOpenExisting = 3,
         kShareDenyWrite = 0x20,    // share modes
         kShareDenyNo = 0x40
     };
@@ -24,11 +29,16 @@ public:
     static OdSmartPtr<CKvFileBuf> createObject();
     ~CKvFileBuf() override;
 
-    // Opens an existing file for reading; false when it cannot be (no such file, no read
-    // access, a folder, any access other than reading). The share mode is kept for the
-    // host's platforms and not enforced here.
+    // Opens an existing file for reading (kReadAccess, kOpenExisting), or starts writing a
+    // file that is created or replaced (kWriteAccess, kCreateAlways); false when it cannot
+    // be (no such file, no access, a folder, another combination). The share mode is kept
+    // for the host's platforms and not enforced here.
     bool open(const CKvString& fileName, OdUInt32 access, OdUInt32 share, OdUInt32 creation);
     bool isOpen() const;
+    // Ends the stream: a file being written takes its name; false when it cannot.
+    bool close();
+    // Ends a file being written without it taking its name (nothing changes on disk).
+    void discard();
     const CKvString& fileName() const { return m_fileName; }
 
     OdUInt64 length() override;
@@ -36,12 +46,14 @@ public:
     void seek(OdUInt64 offset) override;
     bool isEof() override;
     OdUInt32 getBytes(void* buffer, OdUInt32 numBytes) override;
+    OdUInt32 putBytes(const void* buffer, OdUInt32 numBytes) override;
 
 protected:
     CKvFileBuf();
 
 private:
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<QFileDevice> m_file;
+    bool m_writing = false;
     CKvString m_fileName;
 };
 

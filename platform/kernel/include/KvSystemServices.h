@@ -21,6 +21,8 @@ public:
     virtual OdDbPlotSettingsValidator*
     plotSettingsValidator() const;            // the host's page-setup validator or null
     virtual OdInt16 plotOffsetSwitch() const; // 16-bit plot-offset switch, 0 = off
+    // Whether exported files carry the drawing's layers (PDF layers, DWF layer data).
+    virtual bool layerInformation() const;
     virtual OdInt16 plotSetting() const;      // 16-bit background-plot setting
     // The plot-transparency override: 0 never plot transparency, 1 as each page setup
     // says, any other value always.

@@ -2,9 +2,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 CKvFileBuf::CKvFileBuf() = default;
-CKvFileBuf::~CKvFileBuf() = default;
+CKvFileBuf::~CKvFileBuf()
+{
+    discard();
+}
 
 OdSmartPtr<CKvFileBuf> CKvFileBuf::createObject()
 {
@@ -13,9 +17,21 @@ OdSmartPtr<CKvFileBuf> CKvFileBuf::createObject()
 
 bool CKvFileBuf::open(const CKvString& fileName, OdUInt32 access, OdUInt32, OdUInt32 creation)
 {
+    discard();
     m_file.reset();
     m_fileName = fileName;
     const QString path = fileName.toQString();
+    if (access == kWriteAccess && creation == kCreateAlways)
+    {
+        if (path.isEmpty() || QFileInfo(path).isDir())
+            return false;
+        std::unique_ptr<QSaveFile> file(new QSaveFile(path));
+        if (!file->open(QIODevice::WriteOnly))
+            return false;
+        m_file = std::move(file);
+        m_writing = true;
+        return true;
+    }
     if (access != kReadAccess || creation != kOpenExisting || !QFileInfo(path).isFile())
         return false;
     m_file.reset(new QFile(path));
@@ -30,6 +46,28 @@ bool CKvFileBuf::open(const CKvString& fileName, OdUInt32 access, OdUInt32, OdUI
 bool CKvFileBuf::isOpen() const
 {
     return m_file != nullptr;
+}
+
+bool CKvFileBuf::close()
+{
+    if (!m_file)
+        return false;
+    bool done = true;
+    if (m_writing)
+        done = static_cast<QSaveFile*>(m_file.get())->commit();
+    else
+        m_file->close();
+    m_file.reset();
+    m_writing = false;
+    return done;
+}
+
+void CKvFileBuf::discard()
+{
+    if (m_file && m_writing)
+        static_cast<QSaveFile*>(m_file.get())->cancelWriting();
+    m_file.reset();
+    m_writing = false;
 }
 
 OdUInt64 CKvFileBuf::length()
@@ -59,4 +97,12 @@ OdUInt32 CKvFileBuf::getBytes(void* buffer, OdUInt32 numBytes)
         return 0;
     const qint64 read = m_file->read(static_cast<char*>(buffer), numBytes);
     return read > 0 ? static_cast<OdUInt32>(read) : 0;
+}
+
+OdUInt32 CKvFileBuf::putBytes(const void* buffer, OdUInt32 numBytes)
+{
+    if (!m_file || !m_writing)
+        return 0;
+    const qint64 written = m_file->write(static_cast<const char*>(buffer), numBytes);
+    return written > 0 ? static_cast<OdUInt32>(written) : 0;
 }

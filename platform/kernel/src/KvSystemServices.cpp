@@ -19,6 +19,10 @@ OdDbPlotSettingsValidator* CKvHostApp::plotSettingsValidator() const
 {
     return nullptr;
 }
+bool CKvHostApp::layerInformation() const
+{
+    return false;
+}
 OdInt16 CKvHostApp::plotOffsetSwitch() const
 {
     return 0;

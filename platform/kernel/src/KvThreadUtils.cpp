@@ -1,5 +1,9 @@
 #include "KvThreadUtils.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
 #include "KvStandInHost.h"
 
 namespace
@@ -58,4 +62,15 @@ void KvThreadUtils::RunInlineTask(const CKvString& title, const std::function<vo
     CKvWorkerTask task(title, &progressor);
     if (fn)
         fn(task);
+}
+
+void KvThreadUtils::Task::StaticExecuteInMainThread(const std::function<void()>& fn, bool, bool)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+    {
+        fn();
+        return;
+    }
+    QMetaObject::invokeMethod(app, fn, Qt::BlockingQueuedConnection);
 }

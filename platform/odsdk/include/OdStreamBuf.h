@@ -1,4 +1,5 @@
-// OdStreamBuf: a stream of bytes the SDK reads from (plot style tables, ACIS data).
+// OdStreamBuf: a stream of bytes the SDK reads from (plot style tables, ACIS data) or
+// writes to (exported files).
 #ifndef OD_STREAM_BUF_H
 #define OD_STREAM_BUF_H
 
@@ -14,6 +15,9 @@ public:
   virtual bool isEof() = 0;
   // Reads up to numBytes; answers how many were read.
   virtual OdUInt32 getBytes(void* buffer, OdUInt32 numBytes) = 0;
+  // Writes the bytes at the position; answers how many were written (none for a stream
+  // that is only read).
+  virtual OdUInt32 putBytes(const void* /*buffer*/, OdUInt32 /*numBytes*/) { return 0; }
 
 protected:
   OdStreamBuf() = default;

@@ -78,6 +78,10 @@ std::vector<std::string> journal();
 // Notes an entry while the journal is on (for the stand-ins).
 void noteInJournal(const std::string& entry);
 
+// Makes odrxDynamicLinker() answer no module for that name (as when its library is not
+// installed) until it is made available again.
+void setModuleUnavailable(const std::string& moduleName, bool unavailable);
+
 }  // namespace OdTestSupport
 
 #endif

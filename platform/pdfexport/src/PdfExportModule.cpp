@@ -1,0 +1,237 @@
+// The PDF export module: each layout of the block becomes one page of its own paper size,
+// drawn with the layout's page setup (or its extents fitted to the page) by the render
+// library's QPainter context on a QPdfWriter. libqpdf then gives every page its exact
+// size (QPdfWriter keeps whole points) and writes the document information.
+
+#include "PdfExport.h"
+
+#include "KvLayoutPainter.h"
+
+#include "DbDatabase.h"
+#include "DbLayout.h"
+#include "EdCancel.h"
+#include "KvString.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace TD_PDF_2D_EXPORT
+{
+namespace
+{
+
+// The resolution pages are drawn at, in dots per inch.
+const int kDrawingDpi = 600;
+const double kPointsPerMm = 72.0 / 25.4;
+
+struct Page
+{
+    OdDbObjectId layoutId;
+    OdGsPageParams params;
+};
+
+std::string utf8(const OdString& text)
+{
+    return CKvString(text).toQString().toStdString();
+}
+
+bool describesPage(const OdGsPageParams& page)
+{
+    const double width = page.getPaperWidth() - page.getLeftMargin() - page.getRightMargin();
+    const double height = page.getPaperHeight() - page.getTopMargin() - page.getBottomMargin();
+    return page.getPaperWidth() > 0.0 && page.getPaperHeight() > 0.0 && width > 0.0 && height > 0.0;
+}
+
+// Gives every page its exact size and writes the document information; false when the
+// bytes are no PDF qpdf can read or write.
+bool finish(const QByteArray& drawn, const std::vector<Page>& pages, const PDFExportParams& params,
+            std::string& out)
+{
+    try
+    {
+        QPDF pdf;
+        pdf.processMemoryFile("pages", drawn.constData(), static_cast<size_t>(drawn.size()));
+        std::vector<QPDFPageObjectHelper> helpers = QPDFPageDocumentHelper(pdf).getAllPages();
+        if (helpers.size() != pages.size())
+            return false;
+        for (size_t i = 0; i < helpers.size(); ++i)
+        {
+            // The drawing was moved down by the rounding of the page's height: its top is the
+            // paper's exact top.
+            const double width = pages[i].params.getPaperWidth() * kPointsPerMm;
+            const double height = pages[i].params.getPaperHeight() * kPointsPerMm;
+            QPDFObjectHandle box = QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                QPDFObjectHandle::newReal(0.0, 4), QPDFObjectHandle::newReal(0.0, 4),
+                QPDFObjectHandle::newReal(width, 4), QPDFObjectHandle::newReal(height, 4)});
+            QPDFObjectHandle pageObject = helpers[i].getObjectHandle();
+            pageObject.replaceKey("/MediaBox", box);
+            if (pageObject.hasKey("/CropBox"))
+                pageObject.removeKey("/CropBox");
+        }
+        QPDFObjectHandle trailer = pdf.getTrailer();
+        QPDFObjectHandle info = trailer.getKey("/Info");
+        if (!info.isDictionary())
+        {
+            info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+            trailer.replaceKey("/Info", info);
+        }
+        const std::pair<const char*, const OdString*> strings[] = {
+            {"/Title", &params.m_title},     {"/Author", &params.m_author},
+            {"/Subject", &params.m_subject}, {"/Keywords", &params.m_keywords},
+            {"/Creator", &params.m_creator}, {"/Producer", &params.m_producer}};
+        for (const auto& entry : strings)
+            if (!entry.second->isEmpty())
+                info.replaceKey(entry.first, QPDFObjectHandle::newUnicodeString(utf8(*entry.second)));
+        QPDFWriter writer(pdf);
+        writer.setOutputMemory();
+        writer.write();
+        std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+        out.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+class PdfExporter : public PdfExport
+{
+public:
+    OdUInt32 exportPdf(PDFExportParams& params) override
+    {
+        if (!params.m_database)
+            return exNullDatabase;
+        if (params.m_outputStream.isNull())
+            return exNullOutputStream;
+        std::vector<Page> pages;
+        const OdUInt32 count = params.m_layouts.size();
+        if (count == 0 || (params.m_pageParams.size() != 1 && params.m_pageParams.size() != count))
+            return exBadPageParams;
+        const bool zoomToExtents = (params.m_flags & PDFExportParams::kZoomToExtentsMode) != 0;
+        for (OdUInt32 i = 0; i < count; ++i)
+        {
+            Page page;
+            page.layoutId = params.m_database->findLayoutNamed(params.m_layouts[i]);
+            if (page.layoutId.isNull())
+                return exLayoutNotFound;
+            page.params = params.m_pageParams[params.m_pageParams.size() == 1 ? 0 : i];
+            if (!describesPage(page.params))
+                return exBadPageParams;
+            // A layout whose page setup names no paper has no plot area of its own.
+            const OdDbLayoutPtr layout = OdDbLayout::cast(page.layoutId.openObject(OdDb::kForRead));
+            double width = 0.0, height = 0.0;
+            layout->getPlotPaperSize(width, height);
+            if (!zoomToExtents && !(width > 0.0 && height > 0.0))
+                return exBadPageParams;
+            pages.push_back(page);
+        }
+
+        QBuffer drawn;
+        drawn.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&drawn);
+            writer.setResolution(kDrawingDpi);
+            writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
+            QPainter painter;
+            for (size_t i = 0; i < pages.size(); ++i)
+            {
+                const OdGsPageParams& p = pages[i].params;
+                const QPageLayout layout(QPageSize(QSizeF(p.getPaperWidth(), p.getPaperHeight()),
+                                                   QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                                         QPageLayout::Portrait, QMarginsF());
+                if (!writer.setPageLayout(layout))
+                    return exBadPageParams;
+                if (i == 0)
+                {
+                    if (!painter.begin(&writer))
+                        return exWriteFailed;
+                }
+                else if (!writer.newPage())
+                {
+                    return exWriteFailed;
+                }
+                const double heightPt = writer.pageLayout().fullRectPoints().height();
+                painter.save();
+                // Whole points of QPdfWriter: the drawing starts at the paper's exact top.
+                const double shift = (heightPt - p.getPaperHeight() * kPointsPerMm) * kDrawingDpi / 72.0;
+                painter.translate(0.0, shift);
+                try
+                {
+                    KvPaintLayout(painter, pages[i].layoutId, pages[i].params, zoomToExtents,
+                                  (params.m_exportOptions & 1) == 0, kDrawingDpi);
+                }
+                catch (const OdEdCancel&)
+                {
+                    painter.restore();
+                    painter.end();
+                    return exCancelled;
+                }
+                catch (...)
+                {
+                    painter.restore();
+                    painter.end();
+                    return exInternalError;
+                }
+                painter.restore();
+            }
+            if (!painter.end())
+                return exWriteFailed;
+        }
+        std::string bytes;
+        if (!finish(drawn.data(), pages, params, bytes))
+            return exInternalError;
+        const OdUInt32 size = static_cast<OdUInt32>(bytes.size());
+        if (params.m_outputStream->putBytes(bytes.data(), size) != size)
+            return exWriteFailed;
+        return exOk;
+    }
+
+    OdString exportPdfErrorCode(OdUInt32 errorCode) override
+    {
+        switch (errorCode)
+        {
+        case exOk:
+            return OdString("No error.");
+        case exNullDatabase:
+            return OdString("There is no drawing to export.");
+        case exNullOutputStream:
+            return OdString("There is no file to write to.");
+        case exLayoutNotFound:
+            return OdString("A layout to export is not in the drawing.");
+        case exWriteFailed:
+            return OdString("The PDF file cannot be written.");
+        case exCancelled:
+            return OdString("The export was cancelled.");
+        case exBadPageParams:
+            return OdString("The page parameters describe no page.");
+        default:
+            return OdString("Internal error of the PDF export.");
+        }
+    }
+};
+
+class PdfExportModuleImpl : public PdfExportModule
+{
+public:
+    PdfExportPtr create() override { return PdfExportPtr(OdRxObjectImpl<PdfExporter>::createObject()); }
+};
+
+} // namespace
+} // namespace TD_PDF_2D_EXPORT
+
+ODRX_DEFINE_DYNAMIC_MODULE(TD_PDF_2D_EXPORT::PdfExportModuleImpl)

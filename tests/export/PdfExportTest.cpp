@@ -1,0 +1,379 @@
+// The PDF road and the PDF export module behind it, checked with qpdf and poppler.
+#include "KvExport.h"
+#include "KvExportPdfParams.h"
+#include "KvExportSettings.h"
+
+#include "DbLayout.h"
+#include "DbPlotSettingsValidator.h"
+#include "KvDatabase.h"
+#include "KvKernelTestSupport.h"
+#include "OdTestSupport.h"
+#include "PdfExportParams.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+// The GUI application that the page tests make lives to the end; the offscreen platform
+// does not free its screen, nor fontconfig its caches, at exit. Those are no leaks of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\nleak:libfontconfig.so\n";
+}
+
+namespace
+{
+// Runs a reader of Debian's; its standard output, empty when it fails.
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The MediaBox of each page as pdfinfo reads it: width and height in points.
+std::vector<QSizeF> mediaBoxes(const QString& pdf)
+{
+    std::vector<QSizeF> boxes;
+    const QString info = run("pdfinfo", {"-box", "-f", "1", "-l", "99", pdf});
+    for (const QString& line : info.split('\n'))
+    {
+        if (!line.contains("MediaBox:"))
+            continue;
+        const QStringList v = line.section("MediaBox:", 1).simplified().split(' ');
+        if (v.size() == 4)
+            boxes.emplace_back(v[2].toDouble() - v[0].toDouble(), v[3].toDouble() - v[1].toDouble());
+    }
+    return boxes;
+}
+
+struct Plan
+{
+    CKvDatabasePtr db = CKvDatabase::createObject();
+    OdDbObjectId model, sheet;
+    Plan()
+    {
+        db->LoadFile(KV_SAMPLE_PLAN);
+        model = db->findLayoutNamed(L"Model");
+        sheet = db->findLayoutNamed(L"Plan");
+    }
+    OdDbPlotSettingsPtr pageSetup(const OdDbObjectId& layoutId) const
+    {
+        OdDbPlotSettingsPtr settings = OdDbPlotSettings::createObject();
+        settings->copyFrom(OdDbLayout::cast(layoutId.openObject(OdDb::kForRead)).get());
+        return settings;
+    }
+};
+
+class PdfExportTest : public ::testing::Test
+{
+protected:
+    // Pages are painted with fonts, which need the GUI application the host always has.
+    static void SetUpTestSuite()
+    {
+        if (!QCoreApplication::instance())
+        {
+            static int argc = 1;
+            static char name[] = "test_export";
+            static char* argv[] = {name, nullptr};
+            static QGuiApplication* app = new QGuiApplication(argc, argv);
+            (void)app;
+        }
+    }
+    void SetUp() override { KvKernelTest::resetHost(); }
+    void TearDown() override
+    {
+        OdTestSupport::setModuleUnavailable("TD_PdfExport", false);
+        KvKernelTest::resetHost();
+    }
+    QTemporaryDir dir;
+};
+} // namespace
+
+TEST_F(PdfExportTest, TheSheetBecomesOneA3PageWithItsGeometryAndText)
+{
+    Plan plan;
+    const QString path = dir.filePath("plan.pdf");
+    const OdDbPlotSettingsPtr settings = plan.pageSetup(plan.sheet);
+    CKvExportSettings job(plan.sheet, settings.get(), CKvString(path), true, nullptr);
+    TD_PDF_2D_EXPORT::PDFExportParams params;
+    params.m_title = OdString("Ground floor");
+    params.m_author = OdString("KV");
+    job.SetPDFParameters(&params);
+    ASSERT_TRUE(CKvExport::Export(CKvExport::kPDF, job));
+    EXPECT_TRUE(KvKernelTest::messages().empty());
+
+    EXPECT_TRUE(run("qpdf", {"--check", path}).contains("No syntax or stream encoding errors"));
+    const QString info = run("pdfinfo", {path});
+    EXPECT_TRUE(info.contains(QRegExp("Pages:\\s+1\\n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegExp("Title:\\s+Ground floor"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegExp("Author:\\s+KV"))) << info.toStdString();
+    // A3 landscape: 420 by 297 mm.
+    const std::vector<QSizeF> boxes = mediaBoxes(path);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NEAR(boxes[0].width(), 420 * 72 / 25.4, 0.1);
+    EXPECT_NEAR(boxes[0].height(), 297 * 72 / 25.4, 0.1);
+    // The title block's text (a line font) and the room names (an outline font).
+    const QString text = run("pdftotext", {path, "-"});
+    EXPECT_TRUE(text.contains("OFFICE BUILDING")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Corridor")) << text.toStdString();
+    // Rendered, the sheet shows its drawing.
+    run("pdftoppm", {"-r", "20", "-png", "-singlefile", path, dir.filePath("page")});
+    const QImage page(dir.filePath("page.png"));
+    ASSERT_FALSE(page.isNull());
+    int inked = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            inked += qGray(page.pixel(x, y)) < 200 ? 1 : 0;
+    EXPECT_GT(inked, 1000);
+}
+
+TEST_F(PdfExportTest, SeveralLayoutsGiveAPageEachOnTheirOwnPapers)
+{
+    Plan plan;
+    const QString path = dir.filePath("both.pdf");
+    OdArray<OdDbObjectId> ids;
+    ids.push_back(plan.sheet);
+    ids.push_back(plan.model);
+    OdArray<OdDbPlotSettingsPtr> pageSetups;
+    pageSetups.push_back(plan.pageSetup(plan.sheet));
+    pageSetups.push_back(plan.pageSetup(plan.model));
+    const OdDbObjectId current = plan.db->currentLayoutId();
+    CKvExportSettings job(plan.sheet, pageSetups[0].get(), CKvString(path), false, nullptr);
+    job.SetLayoutIdArray(ids);
+    job.SetPlotSettingsArray(pageSetups);
+    ASSERT_TRUE(CKvExport::Export(CKvExport::kPDF, job));
+    const std::vector<QSizeF> boxes = mediaBoxes(path);
+    ASSERT_EQ(boxes.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const CKvExportSettings::Paper paper(*pageSetups[i]);
+        EXPECT_NEAR(boxes[i].width(), paper.width() * 72 / 25.4, 0.1) << i;
+        EXPECT_NEAR(boxes[i].height(), paper.height() * 72 / 25.4, 0.1) << i;
+    }
+    // The drawing's current layout is what it was.
+    EXPECT_EQ(plan.db->currentLayoutId(), current);
+}
+
+// A failed export is reported as a failure with the module's message, and leaves no file of
+// its own and a file that was there before as it was.
+TEST_F(PdfExportTest, AFailedExportReportsItAndKeepsAFileThatWasThere)
+{
+    struct Case
+    {
+        const char* name;
+        bool moduleMissing;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing module", true, "Error (10000): PDF export module cannot be loaded."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        KvKernelTest::clearMessages();
+        OdTestSupport::setModuleUnavailable("TD_PdfExport", c.moduleMissing);
+        Plan plan;
+        // A page setup without paper, plotted as it is (not zoomed to extents).
+        OdDbPlotSettingsPtr noPaper = OdDbPlotSettings::createObject();
+        for (const bool existing : {false, true})
+        {
+            const QString path = dir.filePath(existing ? "kept.pdf" : "new.pdf");
+            if (existing)
+            {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("the user's file");
+            }
+            CKvExportSettings job(plan.model, noPaper.get(), CKvString(path), true, nullptr);
+            if (c.moduleMissing)
+                job.SetPaper(CKvExportSettings::Paper(QRectF(0, 0, 210, 297), QRectF(5, 5, 200, 287),
+                                                      OdDbPlotSettings::kMillimeters));
+            EXPECT_FALSE(CKvExport::Export(CKvExport::kPDF, job));
+            if (existing)
+            {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_EQ(file.readAll(), QByteArray("the user's file"));
+            }
+            else
+            {
+                EXPECT_FALSE(QFile::exists(path));
+            }
+        }
+        const std::vector<KvKernelTest::MessageRecord> messages = KvKernelTest::messages();
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[0].title.toQString(), "PDF error");
+        EXPECT_EQ(messages[0].flags, 0x10);
+        EXPECT_TRUE(messages[0].text.toQString().startsWith(c.message))
+            << messages[0].text.toQString().toStdString();
+    }
+}
+
+TEST_F(PdfExportTest, AFileThatCannotBeCreatedIsAFailureWithoutAMessage)
+{
+    Plan plan;
+    const OdDbPlotSettingsPtr settings = plan.pageSetup(plan.sheet);
+    CKvExportSettings job(plan.sheet, settings.get(), CKvString(dir.filePath("no/such/folder/x.pdf")), true,
+                          nullptr);
+    EXPECT_FALSE(CKvExport::Export(CKvExport::kPDF, job));
+    EXPECT_TRUE(KvKernelTest::messages().empty());
+}
+
+TEST(PdfExportParamsTest, FlagsAndResolutionsFromTheJobAndItsPdfParameters)
+{
+    using TD_PDF_2D_EXPORT::PDFExportParams;
+    PDFExportParams withLimits;
+    withLimits.m_flags = 0xFFFFFFFFu; // every flag asked for, 512 among them
+    withLimits.m_flags2 = 7;
+    withLimits.m_geomDPI = 123;
+    withLimits.m_vectorDPI = 50000;
+    withLimits.m_colorImagesDPI = 45000;
+    withLimits.m_bwImagesDPI = 45000;
+    withLimits.m_subject = OdString("subject");
+    PDFExportParams lowDpi;
+    lowDpi.m_flags = 0;
+    lowDpi.m_vectorDPI = 50;
+    lowDpi.m_colorImagesDPI = 60;
+    lowDpi.m_bwImagesDPI = 100;
+    struct Case
+    {
+        const char* name;
+        const PDFExportParams* attached;
+        double dpiX, dpiY;
+        bool isPlot, layers, tiff;
+        OdUInt32 flags;
+        OdUInt16 dpi[4];
+    };
+    const OdUInt32 always = 8 + 128 + 256 + 16384;
+    const Case cases[] = {
+        {"no parameters, not a plot",
+         nullptr,
+         300,
+         600,
+         false,
+         false,
+         false,
+         always + 1 + 4 + 64 + 2048,
+         {600, 600, 600, 600}},
+        {"no parameters, layers, tiff",
+         nullptr,
+         300,
+         600,
+         false,
+         true,
+         true,
+         always + 1 + 4 + 64 + 16 + 2048 + 0x10000000u,
+         {600, 600, 600, 600}},
+        {"no parameters, a plot at 50 DPI",
+         nullptr,
+         50,
+         50,
+         true,
+         false,
+         false,
+         always + 1 + 4 + 64,
+         {50, 72, 72, 72}},
+        {"every flag asked for",
+         &withLimits,
+         300,
+         300,
+         true,
+         false,
+         false,
+         always + 1 + 2 + 4 + 16 + 32 + 64 + 1024 + 8192,
+         {123, 40000, 40000, 40000}},
+        {"no flags, low resolutions", &lowDpi, 300, 300, false, true, false, always + 2048, {72, 72, 72, 72}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CKvExportSettings job(OdDbObjectId::kNull, nullptr, "out.pdf", c.isPlot, nullptr);
+        job.SetDPI(c.dpiX, c.dpiY);
+        if (c.attached)
+            job.SetPDFParameters(c.attached);
+        PDFExportParams block;
+        KvExportPdf::SetFlagsAndResolutions(block, job, c.layers, c.tiff);
+        EXPECT_EQ(block.m_flags, c.flags);
+        EXPECT_EQ(block.m_geomDPI, c.dpi[0]);
+        EXPECT_EQ(block.m_vectorDPI, c.dpi[1]);
+        EXPECT_EQ(block.m_colorImagesDPI, c.dpi[2]);
+        EXPECT_EQ(block.m_bwImagesDPI, c.dpi[3]);
+        EXPECT_EQ(block.m_colorPolicy, 2u);
+        EXPECT_EQ(block.m_searchableTextType, 0u);
+        EXPECT_EQ(block.m_hatchMode, 1u);
+        EXPECT_EQ(block.m_flags2, c.attached ? c.attached->m_flags2 : 0u);
+        EXPECT_EQ(block.m_subject, c.attached ? c.attached->m_subject : OdString());
+    }
+}
+
+TEST(PdfExportParamsTest, PagesComeFromEachPageSetupOnlyWhenEveryLayoutHasOne)
+{
+    Plan plan;
+    OdDbPlotSettingsPtr inches = OdDbPlotSettings::createObject();
+    OdSmartPtr<OdDbPlotSettingsValidator2> validator = OdDbPlotSettingsValidator2::createObject();
+    validator->setPlotPaperUnits(inches.get(), OdDbPlotSettings::kInches);
+    validator->setPlotPaperSize(inches.get(), 8.5 * 25.4, 11 * 25.4);
+    const OdDbPlotSettingsPtr sheet = plan.pageSetup(plan.sheet);
+    OdArray<OdDbObjectId> ids;
+    ids.push_back(plan.sheet);
+    ids.push_back(plan.model);
+    ids.push_back(plan.sheet);
+    for (const bool own : {true, false})
+    {
+        SCOPED_TRACE(own ? "a page setup each" : "one page setup");
+        CKvExportSettings job(plan.sheet, sheet.get(), "out.pdf", true, nullptr);
+        job.SetLayoutIdArray(ids);
+        OdArray<OdDbPlotSettingsPtr> pageSetups;
+        pageSetups.push_back(sheet);
+        if (own)
+        {
+            pageSetups.push_back(inches);
+            pageSetups.push_back(sheet);
+        }
+        job.SetPlotSettingsArray(pageSetups);
+        TD_PDF_2D_EXPORT::PDFExportParams block;
+        KvExportPdf::SetLayoutsAndPages(block, job);
+        ASSERT_EQ(block.m_layouts.size(), 3u);
+        EXPECT_EQ(block.m_layouts[0], OdString("Plan"));
+        EXPECT_EQ(block.m_layouts[1], OdString("Model"));
+        ASSERT_EQ(block.m_pageParams.size(), 3u);
+        for (unsigned i = 0; i < 3; ++i)
+        {
+            const bool letter = own && i == 1;
+            EXPECT_NEAR(block.m_pageParams[i].getPaperWidth(), letter ? 215.9 : 420.0, 0.5) << i;
+            EXPECT_NEAR(block.m_pageParams[i].getPaperHeight(), letter ? 279.4 : 297.0, 0.5) << i;
+        }
+    }
+}
+
+TEST_F(PdfExportTest, ALayoutWithoutPaperPlottedAsItIsHasNoPage)
+{
+    CKvDatabasePtr db = CKvDatabase::createObject();
+    const OdDbObjectId model = db->findLayoutNamed(L"Model");
+    const QString path = dir.filePath("nopaper.pdf");
+    OdDbPlotSettingsPtr noPaper = OdDbPlotSettings::createObject();
+    CKvExportSettings job(model, noPaper.get(), CKvString(path), true, nullptr);
+    EXPECT_FALSE(CKvExport::Export(CKvExport::kPDF, job));
+    EXPECT_FALSE(QFile::exists(path));
+    const auto messages = KvKernelTest::messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.toQString().startsWith(
+        "Error (10008): The page parameters describe no page.\nEnable \"Zoom to extents\" option or\n"))
+        << messages[0].text;
+    // Zoomed to extents (not a plot) the same layout is exported.
+    CKvExportSettings zoomed(model, noPaper.get(), CKvString(path), false, nullptr);
+    zoomed.SetPaper(CKvExportSettings::Paper(QRectF(0, 0, 210, 297), QRectF(5, 5, 200, 287),
+                                             OdDbPlotSettings::kMillimeters));
+    EXPECT_TRUE(CKvExport::Export(CKvExport::kPDF, zoomed));
+    EXPECT_TRUE(QFile::exists(path));
+}
