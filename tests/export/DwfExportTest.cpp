@@ -48,18 +48,6 @@ OdDbPlotSettingsPtr pageSetupOf(const OdDbObjectId& layoutId)
 class DwfExportTest : public ::testing::Test
 {
 protected:
-    // Sheets are painted with fonts, which need the GUI application the host always has.
-    static void SetUpTestSuite()
-    {
-        if (!QCoreApplication::instance())
-        {
-            static int argc = 1;
-            static char name[] = "test_export";
-            static char* argv[] = {name, nullptr};
-            static QGuiApplication* app = new QGuiApplication(argc, argv);
-            (void)app;
-        }
-    }
     void SetUp() override
     {
         KvKernelTest::resetHost();

@@ -20,13 +20,6 @@
 
 #include <cmath>
 
-// The GUI application that the page tests make lives to the end; the offscreen platform
-// does not free its screen, nor fontconfig its caches, at exit. Those are no leaks of ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libqoffscreen.so\nleak:libfontconfig.so\n";
-}
-
 namespace
 {
 // Runs a reader of Debian's; its standard output, empty when it fails.
@@ -77,18 +70,6 @@ struct Plan
 class PdfExportTest : public ::testing::Test
 {
 protected:
-    // Pages are painted with fonts, which need the GUI application the host always has.
-    static void SetUpTestSuite()
-    {
-        if (!QCoreApplication::instance())
-        {
-            static int argc = 1;
-            static char name[] = "test_export";
-            static char* argv[] = {name, nullptr};
-            static QGuiApplication* app = new QGuiApplication(argc, argv);
-            (void)app;
-        }
-    }
     void SetUp() override { KvKernelTest::resetHost(); }
     void TearDown() override
     {
