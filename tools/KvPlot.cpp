@@ -416,6 +416,8 @@ bool plotLayout(CKvDatabase* database, const OdDbObjectId& layoutId, const QStri
     OdDbPlotSettingsPtr settings = pageSetupFor(layoutId);
     OdSmartPtr<OdDbPlotSettingsValidator2> validator = OdDbPlotSettingsValidator2::createObject();
     validator->setPlotCfgName(settings.get(), CKvString(options.device).toOdString());
+    // The plot begins on the current device, as when the print dialog has chosen it.
+    manager->setCurrentConfig(CKvString(options.device));
     CKvCommandContext context(database, CKvString(options.drawing),
                               CKvString(QFileInfo(options.drawing).fileName()));
     const int result = CKvCommandPlotBase::DoPlot(&context, settings.get(), layoutId, CKvString(output), 1,
