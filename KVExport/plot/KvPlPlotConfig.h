@@ -27,7 +27,7 @@ class KVEXPORT_API CKvPlPlotConfig : public CKvPlObject
 public:
     ODRX_DECLARE_MEMBERS(CKvPlPlotConfig);
 
-    enum PlotToFileCapability
+    enum PlotToFileCapability : int
     {
         kNoPlotToFile = 0,
         kPlotToFileAllowed = 1,
