@@ -280,19 +280,69 @@ void CKvSystemPrinter::AdjustPaper(const CKvExportSettings::Paper& paper,
     OdGePoint2d size;
     OdDbPlotSettings::PlotPaperUnits units = OdDbPlotSettings::kMillimeters;
     GetPlotConfig()->getMediaSize(canonicalMediaName, rotation, size, units);
+    // A paper the queue does not offer: the job goes on the queue's paper closest to the job's
+    // sheet, and the job is placed on that paper, not on the one it asked for.
+    const bool replaced =
+        !(size.x > 0.0 && size.y > 0.0) &&
+        closestMedia(paper.toUnits(OdDbPlotSettings::kMillimeters, dpi).sheet().size(), size, units);
     const QPageSize::Unit unit =
         units == OdDbPlotSettings::kMillimeters ? QPageSize::Millimeter : QPageSize::Inch;
     printer->setPageSize(QPageSize(QSizeF(size.x, size.y), unit, QString(), QPageSize::FuzzyMatch));
-    printer->setOrientation(rotation == OdDbPlotSettings::k90degrees ||
-                                    rotation == OdDbPlotSettings::k270degrees
-                                ? QPrinter::Landscape
-                                : QPrinter::Portrait);
+    if (!replaced)
+        printer->setOrientation(rotation == OdDbPlotSettings::k90degrees ||
+                                        rotation == OdDbPlotSettings::k270degrees
+                                    ? QPrinter::Landscape
+                                    : QPrinter::Portrait);
+    else
+    {
+        // The sheet keeps the shape the job asked for: wide or tall.
+        const QSizeF wanted = paper.sheet().size();
+        printer->setOrientation(QPrinter::Portrait);
+        const QSizeF upright = printer->paperRect(QPrinter::Millimeter).size();
+        const bool wideWanted = wanted.width() > wanted.height();
+        const bool wideUpright = upright.width() > upright.height();
+        if (wideWanted != wideUpright)
+            printer->setOrientation(QPrinter::Landscape);
+    }
     const OdDbPlotSettingsValidator2PE::StdConfigs* type = GetConfigType();
     if (type && *type != OdDbPlotSettingsValidator2PE::kNoneDevice)
     {
         const QRectF sheet = printer->paperRect(QPrinter::Millimeter);
         adjustedPaper = CKvExportSettings::Paper(sheet, sheet, OdDbPlotSettings::kMillimeters);
     }
+}
+
+bool CKvSystemPrinter::closestMedia(const QSizeF& sheet, OdGePoint2d& size,
+                                    OdDbPlotSettings::PlotPaperUnits& units)
+{
+    if (!(sheet.width() > 0.0) || !(sheet.height() > 0.0))
+        return false;
+    const MediaEntry* best = nullptr;
+    double bestDistance = 0.0;
+    for (const MediaEntry& entry : GetPlotConfigImp()->GetMedias())
+    {
+        const MediaInfo& media = entry.second;
+        const double toMm = media.units == OdDbPlotSettings::kInches        ? 25.4
+                            : media.units == OdDbPlotSettings::kMillimeters ? 1.0
+                                                                            : 0.0;
+        const double w = media.width() * toMm;
+        const double h = media.height() * toMm;
+        if (!(w > 0.0) || !(h > 0.0))
+            continue;
+        // Either way round: the paper may be turned.
+        const double distance = std::min(std::fabs(sheet.width() - w) + std::fabs(sheet.height() - h),
+                                         std::fabs(sheet.width() - h) + std::fabs(sheet.height() - w));
+        if (!best || distance < bestDistance)
+        {
+            best = &entry;
+            bestDistance = distance;
+        }
+    }
+    if (!best)
+        return false;
+    size = best->second.size;
+    units = static_cast<OdDbPlotSettings::PlotPaperUnits>(best->second.units);
+    return true;
 }
 
 int CKvSystemPrinter::BeginPlot(CKvPlPlotProgress*)

@@ -125,6 +125,10 @@ public:
     MediaLock lockMediaList() const { return MediaLock(*this); }
 
 private:
+    // The size and units of the device's paper closest to the sheet (millimetres), either way
+    // round; false when the device lists no paper of known size.
+    bool closestMedia(const QSizeF& sheet, OdGePoint2d& size, OdDbPlotSettings::PlotPaperUnits& units);
+
     std::unique_ptr<CKvQPrinter> m_printer;
     Settings m_settings;
     bool m_fileFlag;

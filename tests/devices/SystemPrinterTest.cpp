@@ -15,6 +15,7 @@
 #include "../common/TestGuiApplication.h"
 #include "../export/ExportPageSetups.h"
 
+#include "DbCurves.h"
 #include "DbSymbolTable.h"
 #include "DbText.h"
 #include "KvDatabase.h"
@@ -27,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -112,6 +114,50 @@ QString poppler(const QString& tool, const QString& file)
     if (!process.waitForFinished(30000))
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A drawing whose model space holds the two diagonals of a 400 by 280 box.
+CKvDatabasePtr crossDrawing()
+{
+    CKvDatabasePtr db = CKvDatabase::createObject();
+    OdDbBlockTableRecordPtr model = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    for (const auto& ends : {std::make_pair(OdGePoint3d(0, 0, 0), OdGePoint3d(400, 280, 0)),
+                             std::make_pair(OdGePoint3d(0, 280, 0), OdGePoint3d(400, 0, 0))})
+    {
+        OdDbLinePtr line = OdDbLine::createObject();
+        line->setStartPoint(ends.first);
+        line->setEndPoint(ends.second);
+        model->appendOdDbEntity(line.get());
+    }
+    return db;
+}
+
+// The PDF's first page rendered by pdftoppm at the resolution; null when it did not run.
+QImage renderedPage(const QString& file, int dpi)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        return QImage();
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                   QStringLiteral("-singlefile"), file, prefix});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QImage();
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+// Whether a square of the image around the point (as fractions of its size) holds a dark pixel.
+bool inkNear(const QImage& image, double fx, double fy, int reach)
+{
+    const int cx = static_cast<int>(fx * (image.width() - 1));
+    const int cy = static_cast<int>(fy * (image.height() - 1));
+    for (int y = std::max(0, cy - reach); y <= std::min(image.height() - 1, cy + reach); ++y)
+        for (int x = std::max(0, cx - reach); x <= std::min(image.width() - 1, cx + reach); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                return true;
+    return false;
 }
 
 struct PrintJob
@@ -417,4 +463,56 @@ TEST_F(SystemPrinterTest, PrintsALayoutToTheCupsPdfQueue)
         EXPECT_EQ(words[1].at(0), words[1].at(4));
     }
     QFile::remove(written);
+}
+
+TEST_F(SystemPrinterTest, APaperTheQueueLacksIsReplacedByItsClosestPaperAndTheJobFitsOnIt)
+{
+    KV_REQUIRE_CUPS_TEST_SERVER();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::unique_ptr<CKvSystemPrinter> printer = systemPrinter(KvCupsTestServer::pdfQueueDescription());
+
+    // A landscape A3 sheet under a name the queue does not know: its A3 is a portrait paper
+    // named "A3".
+    CKvDatabasePtr db = crossDrawing();
+    OdDbPlotSettingsPtr settings = KvExportTest::fittedSheet(420.0, 297.0);
+    KvExportTest::impl(settings)->m_canonicalMediaName = OD_T("ISO_full_bleed_A3_(420.00_x_297.00_MM)");
+    volatile bool abort = false;
+    CKvExportSettings job(db->findLayoutNamed(OD_T("Model")), settings.get(), CKvString("job"), true, &abort);
+
+    // As the plot engine does before it begins the document.
+    const QString file = dir.filePath(QStringLiteral("plan.pdf"));
+    printer->Prepare(CKvString(file), true);
+    static_cast<CKvPlCustomPropertiesImpl*>(printer->GetCustomProperties())->SetDPI(150);
+    CKvExportSettings::Paper adjusted;
+    DPI dpi, adjustedDpi;
+    dpi.x = dpi.y = 150;
+    adjustedDpi = dpi;
+    printer->AdjustPaper(job.GetPaper(), OdDbPlotSettings::k0degrees,
+                         CKvString(settings->getCanonicalMediaName()), OdDbPlotSettings::kNormal, dpi,
+                         adjusted, adjustedDpi);
+    EXPECT_EQ(printer->getPrinter()->pageLayout().pageSize().id(), QPageSize::A3);
+    EXPECT_EQ(printer->getPrinter()->pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_NEAR(adjusted.sheet().width(), 420.0, 0.5);
+    EXPECT_NEAR(adjusted.sheet().height(), 297.0, 0.5);
+    job.SetDPI(adjustedDpi);
+    job.SetPaper(adjusted);
+    printer->SetExportSettings(&job);
+    ASSERT_EQ(printer->BeginDocument(job, CKvString("plan"), 1, true, CKvString(file)), 0);
+    printer->SetExportSettings(nullptr);
+
+    const QString info = poppler(QStringLiteral("pdfinfo"), file);
+    const QImage page = renderedPage(file, 20);
+    if (info.isEmpty() || page.isNull())
+        GTEST_SKIP() << "pdfinfo or pdftoppm is not installed (poppler-utils)";
+    EXPECT_TRUE(info.contains(QStringLiteral("1191 x 842 pts (A3)"))) << info.toStdString();
+    // The cross is fitted and centred: its middle is the page's, its ends near the corners.
+    ASSERT_GT(page.width(), page.height());
+    EXPECT_TRUE(inkNear(page, 0.5, 0.5, 2));
+    for (const auto& corner : {std::make_pair(0.05, 0.05), std::make_pair(0.95, 0.05),
+                               std::make_pair(0.05, 0.95), std::make_pair(0.95, 0.95)})
+    {
+        SCOPED_TRACE(corner.first * 100 + corner.second);
+        EXPECT_TRUE(inkNear(page, corner.first, corner.second, 4));
+    }
 }
