@@ -52,11 +52,15 @@ void writeHeader(std::FILE* f, double size)
     // The block: a square with a circle and its diagonals, 8 units wide.
     std::fprintf(f, "0\nSECTION\n2\nBLOCKS\n");
     std::fprintf(f, "0\nBLOCK\n8\n0\n2\nCELL\n70\n0\n10\n0.0\n20\n0.0\n30\n0.0\n3\nCELL\n");
+    // On layer 0, with the subclass markers that readers of release 2000 files ask for.
     std::fprintf(
-        f, "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n0\n20\n0\n10\n8\n20\n0\n10\n8\n20\n8\n10\n0\n20\n8\n");
-    std::fprintf(f, "0\nCIRCLE\n8\n0\n10\n4\n20\n4\n30\n0\n40\n3\n");
-    std::fprintf(f, "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n8\n21\n8\n31\n0\n");
-    std::fprintf(f, "0\nLINE\n8\n0\n10\n0\n20\n8\n30\n0\n11\n8\n21\n0\n31\n0\n");
+        f, "0\nLWPOLYLINE\n100\nAcDbEntity\n8\n0\n100\nAcDbPolyline\n90\n4\n70\n1\n10\n0\n20\n0\n10\n8\n"
+           "20\n0\n10\n8\n20\n8\n10\n0\n20\n8\n");
+    std::fprintf(f, "0\nCIRCLE\n100\nAcDbEntity\n8\n0\n100\nAcDbCircle\n10\n4\n20\n4\n30\n0\n40\n3\n");
+    std::fprintf(f,
+                 "0\nLINE\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n0\n20\n0\n30\n0\n11\n8\n21\n8\n31\n0\n");
+    std::fprintf(f,
+                 "0\nLINE\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n0\n20\n8\n30\n0\n11\n8\n21\n0\n31\n0\n");
     std::fprintf(f, "0\nENDBLK\n8\n0\n0\nENDSEC\n");
 }
 

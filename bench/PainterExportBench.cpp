@@ -6,12 +6,12 @@
 // costs beyond painting and writing.
 #include "BenchDrawingWriter.h"
 #include "BenchPageSetup.h"
+#include "BenchPrimitives.h"
 
 #include "KvExport.h"
 #include "KvExportSettings.h"
 #include "KvLayoutBackground.h"
 #include "KvPlotMain.h"
-#include "KvPlotterBitmapDevice.h"
 
 #include "DbLayout.h"
 #include "KvDatabase.h"
@@ -19,10 +19,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
-#include <QPainter>
-#include <QPicture>
-#include <QSvgGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -78,49 +74,11 @@ const Drawing& drawing()
     return d;
 }
 
-// A raster device that paints with the painter it is given.
-class RecordingDevice : public CKvPlotterBitmapDevice
+// What the library paints for the job, recorded once.
+const KvBench::Primitives& recording()
 {
-public:
-    void addRef() override {}
-    void release() override {}
-    bool CreatePainter() override { return GetPainter() != nullptr; }
-    void DestroyPainter() override {}
-};
-
-// What the library paints for the job, recorded once: the page's background and every
-// primitive of the job's device set-up.
-struct Recording
-{
-    QPicture picture;
-    QSize size;
-    QColor background;
-};
-
-const Recording& recording()
-{
-    static Recording r = []
-    {
-        Recording rec;
-        std::unique_ptr<CKvExportSettings> job = drawing().job(QString());
-        const OdGsDCRectDouble paper = job->GetDCPaperRect();
-        rec.size = QSize(static_cast<int>(std::fabs(paper.m_max.x - paper.m_min.x)),
-                         static_cast<int>(std::fabs(paper.m_max.y - paper.m_min.y)));
-        const ODCOLORREF bg = KvLayoutBackground::hostBackground(drawing().model);
-        rec.background = QColor(ODGETRED(bg), ODGETGREEN(bg), ODGETBLUE(bg));
-        RecordingDevice device;
-        device.SetBackground(bg);
-        QPainter painter(&rec.picture);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.fillRect(QRect(QPoint(0, 0), rec.size), rec.background);
-        device.SetPainter(&painter);
-        device.onSize(OdGsDCRect(0, rec.size.width(), rec.size.height(), 0));
-        OdSmartPtr<OdGiContextForDbDatabase> context;
-        job->SetupDeviceForPrinting(&device, context);
-        device.UpdateAndDestroyLayout(rec.size.width(), rec.size.height());
-        painter.end();
-        return rec;
-    }();
+    static const KvBench::Primitives r =
+        KvBench::recordJob(*drawing().job(QString()), KvLayoutBackground::hostBackground(drawing().model));
     return r;
 }
 
@@ -142,17 +100,12 @@ void BM_LibrarySvg(benchmark::State& state)
 
 void BM_BareQPainterSvg(benchmark::State& state)
 {
-    const Recording& rec = recording();
+    const KvBench::Primitives& rec = recording();
     const QString out = workFile("bare.svg");
     for (auto _ : state)
     {
-        QSvgGenerator generator;
-        generator.setFileName(out);
-        generator.setResolution(static_cast<int>(kDpi));
-        generator.setSize(rec.size);
-        generator.setViewBox(QRect(QPoint(0, 0), rec.size));
-        QPainter painter(&generator);
-        painter.drawPicture(0, 0, rec.picture);
+        if (!KvBench::replayToSvg(rec, out, static_cast<int>(kDpi)))
+            state.SkipWithError("the SVG was not written");
     }
     state.counters["file_bytes"] = static_cast<double>(QFileInfo(out).size());
 }
@@ -164,17 +117,11 @@ void BM_LibraryPng(benchmark::State& state)
 
 void BM_BareQPainterPng(benchmark::State& state)
 {
-    const Recording& rec = recording();
+    const KvBench::Primitives& rec = recording();
     const QString out = workFile("bare.png");
     for (auto _ : state)
     {
-        QImage image(rec.size, QImage::Format_RGB32);
-        image.fill(rec.background);
-        {
-            QPainter painter(&image);
-            painter.drawPicture(0, 0, rec.picture);
-        }
-        if (!image.save(out, "PNG"))
+        if (!KvBench::replayToPng(rec, out))
             state.SkipWithError("the PNG was not written");
     }
     state.counters["file_bytes"] = static_cast<double>(QFileInfo(out).size());
