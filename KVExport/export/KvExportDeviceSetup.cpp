@@ -54,11 +54,14 @@ void CKvExportSettings::SetupDeviceForPrinting(CKvVectorizeDevice* device,
     device->InitializeLayout(GetLayoutId());
     context = OdGiContextForDbDatabase::cast(device->userGiContext());
 
-    // A model-space job keeps only the view of the active viewport.
+    // A model-space job keeps only the view of the model layout's active viewport. The job's
+    // own layout decides, not the drawing's current one: a plot may draw a layout that is not
+    // current, and its views must not be taken for those of another layout.
     const CKvDatabase* database = CKvDatabase::cast(GetDatabase()).get();
-    if (database && database->IsModelLayoutActive())
+    const OdDbLayoutPtr layout = OdDbLayout::cast(GetLayoutId().openObject(OdDb::kForRead));
+    if (database && !layout.isNull() && isModelLayout(*layout))
     {
-        const OdDbObjectId active = database->GetActiveViewportId(OdDbObjectId::kNull);
+        const OdDbObjectId active = database->GetActiveViewportId(GetLayoutId());
         int index = 0;
         while (index < device->numViews())
         {

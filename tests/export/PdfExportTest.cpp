@@ -5,6 +5,7 @@
 
 #include "DbLayout.h"
 #include "DbPlotSettingsValidator.h"
+#include "DbSymbolTable.h"
 #include "KvDatabase.h"
 #include "KvKernelTestSupport.h"
 #include "OdTestSupport.h"
@@ -116,6 +117,38 @@ TEST_F(PdfExportTest, TheSheetBecomesOneA3PageWithItsGeometryAndText)
         for (int x = 0; x < page.width(); ++x)
             inked += qGray(page.pixel(x, y)) < 200 ? 1 : 0;
     EXPECT_GT(inked, 1000);
+}
+
+// A page is a plot: the viewport entity of the sheet lies on "VIEWPORTS", a layer that does
+// not plot, so its magenta frame is left out; once the layer plots, the frame is there.
+TEST_F(PdfExportTest, LayersThatDoNotPlotAreLeftOutOfThePage)
+{
+    Plan plan;
+    const OdDbPlotSettingsPtr settings = plan.pageSetup(plan.sheet);
+    auto magentaPixels = [&](const QString& name)
+    {
+        const QString path = dir.filePath(name + ".pdf");
+        CKvExportSettings job(plan.sheet, settings.get(), CKvString(path), true, nullptr);
+        EXPECT_TRUE(CKvExport::Export(CKvExport::kPDF, job));
+        run("pdftoppm", {"-r", "40", "-png", "-singlefile", path, dir.filePath(name)});
+        const QImage page(dir.filePath(name + ".png"));
+        EXPECT_FALSE(page.isNull());
+        int magenta = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+            {
+                const QColor c = page.pixelColor(x, y);
+                magenta += c.red() > 200 && c.green() < 100 && c.blue() > 200 ? 1 : 0;
+            }
+        return magenta;
+    };
+    EXPECT_EQ(magentaPixels("unplotted"), 0);
+
+    OdDbLayerTablePtr layers = plan.db->getLayerTableId().safeOpenObject(OdDb::kForRead);
+    OdDbLayerTableRecordPtr viewports = layers->getAt(L"VIEWPORTS").safeOpenObject(OdDb::kForWrite);
+    ASSERT_FALSE(viewports->isPlottable());
+    viewports->setIsPlottable(true);
+    EXPECT_GT(magentaPixels("plotted"), 500);
 }
 
 TEST_F(PdfExportTest, SeveralLayoutsGiveAPageEachOnTheirOwnPapers)

@@ -6,6 +6,8 @@
 #include "KvCommandPlotBase.h"
 #include "KvPrintStampSettings.h"
 
+#include "DbPlotSettingsValidator.h"
+
 #include <QImage>
 
 #include <QProcess>
@@ -101,4 +103,39 @@ TEST_F(RasterPlotTest, TheStampIsPaintedOverTheDrawing)
         for (int x = 0; x < 320; ++x)
             darkTopLeft += qGray(image.pixel(x, y)) < 128;
     EXPECT_GT(darkTopLeft, 50);
+}
+
+// A paper layout that is not the drawing's current one is plotted with its own views: the
+// sheet of the sample plan (its viewport onto the model, the title block) is on the page.
+TEST_F(RasterPlotTest, APaperLayoutThatIsNotCurrentIsDrawn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    db->LoadFile(KV_SAMPLE_PLAN);
+    const OdDbObjectId plan = db->findLayoutNamed(L"Plan");
+    const OdDbObjectId model = db->findLayoutNamed(L"Model");
+    ASSERT_FALSE(plan.isNull());
+    db->setCurrentLayout(model);
+
+    OdDbPlotSettingsPtr setup = OdDbPlotSettings::createObject();
+    setup->copyFrom(plan.safeOpenObject(OdDb::kForRead).get());
+    OdSmartPtr<OdDbPlotSettingsValidator2> validator = OdDbPlotSettingsValidator2::createObject();
+    validator->setPlotCfgName(setup.get(), L"PNG");
+    manager->setCurrentConfig(L"PNG");
+    const QString base = dir.filePath(QStringLiteral("plan"));
+    EXPECT_EQ(CKvCommandPlotBase::DoPlot(context.get(), setup.get(), plan, CKvString(base), 1, false, 0,
+                                         false, true, false, nullptr, nullptr),
+              CKvCommandPlotBase::kSuccess);
+    EXPECT_EQ(db->currentLayoutId(), model);
+
+    const QString file = base + QStringLiteral(".png");
+    ASSERT_TRUE(identify(file).startsWith(QStringLiteral("PNG ")));
+    QImage image(file);
+    ASSERT_FALSE(image.isNull());
+    // Dark pixels: the sheet's lines and the filled column squares (a blank page has none).
+    int dark = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            dark += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(dark, image.width() * image.height() / 4 / 200);
 }

@@ -4,6 +4,7 @@
 #include "KvLayoutPainter.h"
 
 #include "KvBitmapDevices.h"
+#include "KvDevicePlotFlagSetter.h"
 #include "KvExportSettings.h"
 #include "KvGDIContext.h"
 
@@ -160,8 +161,11 @@ void KvPaintLayout(QPainter& painter, const OdDbObjectId& layoutId, const OdGsPa
     device.SetPainter(&painter);
     device.SetBackground(ODRGB(255, 255, 255));
     device.onSize(job.GetDCPaperRect());
+    // A page is a plot: layers that do not plot are left out.
+    CKvDevicePlotFlagSetter plotting(&device, true);
     OdGiContextForDbDatabasePtr context;
     job.SetupDeviceForPrinting(&device, context);
+    plotting.InvalidatePlotDependents();
     const OdGsDCRectDouble rect = job.GetDCPaperRect();
     try
     {
