@@ -8,7 +8,10 @@
 
 #include "DbLayout.h"
 #include "KvPrintStampSettings.h"
+#include "KvScaleList.h"
+#include "KvSheetSetInterface.h"
 #include "KvSystemServices.h"
+#include "KvUtils.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -60,15 +63,33 @@ void placeCorner(const CornerCases& cases, QPointF& position, double& angle, con
     angle = c.angle;
 }
 
+OdDbDatabase* activeDatabase()
+{
+    const CKvDocument* document = ACTIVE_DOCUMENT();
+    return document ? document->database() : nullptr;
+}
+
+QString formatReal(double value)
+{
+    return GetKvSystemServices()->formatReal(value, 2, -1, -1).toQString();
+}
+
+// The scale as the drawing's scale list names it, else as a ratio written by the host.
 QString scaleText(double s)
 {
+    const CKvScaleList list(activeDatabase(), CKvObjectAnnotationContext::m_bXRefScales, false);
+    for (const CKvScaleListEntry& entry : list.GetScaleList(CKvScaleList::kDrawingScales))
+    {
+        if (entry.drawingUnits != 0.0 && std::fabs(entry.paperUnits / entry.drawingUnits - s) <= 1e-10)
+            return entry.name.toQString();
+    }
     if (std::fabs(s - 1.0) <= 1e-10)
         return QStringLiteral("1:1");
     if (s > 1.0000000001)
-        return QStringLiteral("%1:1").arg(QString::number(s));
+        return QStringLiteral("%1:1").arg(formatReal(s));
     if (s == 0.0)
         return QString();
-    return QStringLiteral("1:%1").arg(QString::number(1.0 / s));
+    return QStringLiteral("1:%1").arg(formatReal(1.0 / s));
 }
 
 QString drawingName()
@@ -85,10 +106,13 @@ QString layoutName(const CKvExportSettings* job)
     return layout.isNull() ? QString() : CKvString(layout->getLayoutName()).toQString();
 }
 
-QString loginName()
+// The sheet set decides while it is in charge; otherwise the stamp settings do.
+bool stampEnabled(const KvPrintStampSettings& settings)
 {
-    QString name = QString::fromLocal8Bit(qgetenv("USER"));
-    return name.isEmpty() ? QString::fromLocal8Bit(qgetenv("LOGNAME")) : name;
+    const CKvSheetSetInterface* sheetSet = GetKvSheetSetInterface();
+    if (sheetSet && sheetSet->isInCharge())
+        return sheetSet->printStampOn();
+    return settings.stampOn;
 }
 } // namespace
 
@@ -106,7 +130,7 @@ QString CKvPlotterBase::getPrintStamp(const CKvExportSettings* job) const
     if (settings->dateTime)
         fields << QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
     if (settings->loginName)
-        fields << loginName();
+        fields << CKvUtilsBase::getUserName().toQString();
     if (settings->deviceName)
         fields << (pageSetup ? CKvString(pageSetup->getPlotCfgName()).toQString() : QString());
     if (settings->paperSize)
@@ -169,7 +193,7 @@ void CKvPlotterBase::getBottomLeft(QPointF& position, double& angle, QRectF& tex
 void CKvPlotterBase::PrintPrintStamp(QPainter* painter)
 {
     const KvPrintStampSettings* settings = stampSettings();
-    if (!painter || !settings || !settings->stampOn)
+    if (!painter || !settings || !stampEnabled(*settings))
         return;
     CKvPlPlotConfigManagerImp* manager = GetPlotConfigManager();
     if (!manager || !CKvPlotstampSettings::isPrintStampPossible(manager->getCurrentConfig()))

@@ -4,11 +4,13 @@
 #include "DbPlotSettingsImpl.h"
 #include "KvKernelTestSupport.h"
 #include "KvPrintStampSettings.h"
+#include "KvScaleList.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 
 namespace
 {
@@ -99,9 +101,10 @@ TEST_F(PrintStampTest, TextJoinsTheFieldsThatAreOn)
         double numerator, denominator;
         const char* expected;
     };
-    const Row rows[] = {{1, 2, "PNG, VGA_(640.00_x_480.00_Pixels), 1:2, X"},
+    // The numbers as the host writes them: its own four places by default.
+    const Row rows[] = {{1, 2, "PNG, VGA_(640.00_x_480.00_Pixels), 1:2.0000, X"},
                         {3, 3, "PNG, VGA_(640.00_x_480.00_Pixels), 1:1, X"},
-                        {4, 1, "PNG, VGA_(640.00_x_480.00_Pixels), 4:1, X"},
+                        {4, 1, "PNG, VGA_(640.00_x_480.00_Pixels), 4.0000:1, X"},
                         {0, 1, "PNG, VGA_(640.00_x_480.00_Pixels), , X"}};
     OdDbPlotSettingsPtr setup = pageSetup();
     for (const Row& row : rows)
@@ -114,8 +117,77 @@ TEST_F(PrintStampTest, TextJoinsTheFieldsThatAreOn)
         EXPECT_EQ(device.getPrintStamp(&job), QString::fromLatin1(row.expected)) << row.numerator;
     }
     CKvExportSettings job(OdDbObjectId(), setup.get(), L"out.png", true, nullptr);
+    // Asked in decimal mode, with the host's own places and zero suppression.
+    const std::vector<KvKernelTest::RealFormatCall> calls = KvKernelTest::realFormatCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].value, 2.0);
+    EXPECT_EQ(calls[0].mode, 2);
+    EXPECT_EQ(calls[0].precision, -1);
+    EXPECT_EQ(calls[0].zeros, -1);
+    KvKernelTest::setRealFormat(2, true);
+    OdDbPlotSettingsImpl::getImpl(setup.get())->m_customNumerator = 4;
+    CKvExportSettings fourToOne(OdDbObjectId(), setup.get(), L"out.png", true, nullptr);
+    EXPECT_EQ(device.getPrintStamp(&fourToOne), QStringLiteral("PNG, VGA_(640.00_x_480.00_Pixels), 4:1, X"));
     KvKernelTest::setPrintStampAvailable(false);
     EXPECT_TRUE(device.getPrintStamp(&job).isEmpty());
+}
+
+TEST_F(PrintStampTest, ScaleTakesTheNameOfTheDrawingsScaleList)
+{
+    OdDbDatabasePtr db = OdDbDatabase::createObject();
+    ASSERT_TRUE(CKvScaleList::AddScale(db.get(), L"Half", 1, 2));
+    ASSERT_TRUE(CKvScaleList::AddScale(db.get(), L"Double", 2, 1));
+    KvKernelTest::setActiveDocument(db.get());
+    KvPrintStampSettings settings;
+    settings.plotScale = true;
+    KvKernelTest::setPrintStampSettings(settings);
+    struct Row
+    {
+        double numerator, denominator;
+        const char* expected;
+    };
+    const Row rows[] = {{1, 2, "Half"}, {2, 1, "Double"}, {1, 4, "1:4.0000"}};
+    OdDbPlotSettingsPtr setup = pageSetup();
+    OdDbPlotSettingsImpl* impl = OdDbPlotSettingsImpl::getImpl(setup.get());
+    impl->setFlag(OdDbPlotSettings::kUseStandardScale, false);
+    for (const Row& row : rows)
+    {
+        impl->m_customNumerator = row.numerator;
+        impl->m_customDenominator = row.denominator;
+        CKvExportSettings job(OdDbObjectId(), setup.get(), L"out.png", true, nullptr);
+        EXPECT_EQ(device.getPrintStamp(&job), QString::fromLatin1(row.expected)) << row.denominator;
+    }
+    KvKernelTest::closeActiveDocument();
+}
+
+TEST_F(PrintStampTest, LoginNameFallsBackToTheSystemAccount)
+{
+    KvPrintStampSettings settings;
+    settings.loginName = true;
+    KvKernelTest::setPrintStampSettings(settings);
+    OdDbPlotSettingsPtr setup = pageSetup();
+    CKvExportSettings job(OdDbObjectId(), setup.get(), L"out.png", true, nullptr);
+
+    // The account's name as the system's own tool reports it.
+    QProcess id;
+    id.start(QStringLiteral("id"), {QStringLiteral("-un")});
+    ASSERT_TRUE(id.waitForFinished(-1));
+    const QString account = QString::fromLocal8Bit(id.readAllStandardOutput()).trimmed();
+    ASSERT_FALSE(account.isEmpty());
+
+    const QByteArray user = qgetenv("USER"), logname = qgetenv("LOGNAME");
+    const bool hadUser = qEnvironmentVariableIsSet("USER"), hadLogname = qEnvironmentVariableIsSet("LOGNAME");
+    qputenv("USER", "someone");
+    EXPECT_EQ(device.getPrintStamp(&job), QStringLiteral("someone"));
+    qunsetenv("USER");
+    qputenv("LOGNAME", "other");
+    EXPECT_EQ(device.getPrintStamp(&job), QStringLiteral("other"));
+    qunsetenv("LOGNAME");
+    EXPECT_EQ(device.getPrintStamp(&job), account);
+    if (hadUser)
+        qputenv("USER", user);
+    if (hadLogname)
+        qputenv("LOGNAME", logname);
 }
 
 TEST_F(PrintStampTest, PaintsInTheChosenCornerOnlyWhenOnForADeviceThatCarriesIt)
@@ -153,6 +225,19 @@ TEST_F(PrintStampTest, PaintsInTheChosenCornerOnlyWhenOnForADeviceThatCarriesIt)
     EXPECT_EQ(paint(true, L"PNG"), std::make_pair(true, false));
     EXPECT_EQ(paint(false, L"PNG"), std::make_pair(false, false));
     EXPECT_EQ(paint(true, L"SVG"), std::make_pair(false, false));
+    // A sheet set in charge decides with its own switch; one not in charge leaves it to the settings.
+    struct SheetSetRow
+    {
+        bool inCharge, sheetSetStamp, settingsStamp, painted;
+    };
+    const SheetSetRow sheetSetRows[] = {
+        {true, true, false, true}, {true, false, true, false}, {false, false, true, true}, {false, true, false, false}};
+    for (const SheetSetRow& row : sheetSetRows)
+    {
+        KvKernelTest::setSheetSet(true, row.inCharge, row.sheetSetStamp);
+        EXPECT_EQ(paint(row.settingsStamp, L"PNG").first, row.painted) << row.inCharge << row.sheetSetStamp;
+    }
+    KvKernelTest::setSheetSet(false, false, false);
     device.PrintPrintStamp(nullptr);
     device.SetExportSettings(nullptr);
     SetPlotConfigManager(nullptr);

@@ -89,6 +89,10 @@ public:
     virtual bool aliasNamesOption() const;
     // The host's print-stamp settings, or null when the host has none.
     virtual const KvPrintStampSettings* printStampSettings() const;
+    // A real number written as the host writes numbers for the user. mode: 1 scientific,
+    // 2 decimal; precision: decimal places, -1 the host's own; zeros: 0 keep trailing
+    // zeros, 1 drop them, -1 as the host's settings say.
+    virtual CKvString formatReal(double value, int mode, int precision, int zeros) const;
     // The host's profile, or null when the host keeps none.
     virtual CKvProfile* profile() const;
     virtual CKvDocumentManager* documentManager() const;

@@ -14,3 +14,11 @@ public:
     static void unsetPlotContext();
     static bool isPlotContext();
 };
+
+class CKvUtilsBase
+{
+public:
+    // The name of the user the program runs for: $USER, else $LOGNAME, else the name of
+    // the process's account in the system's user database; empty when none is known.
+    static CKvString getUserName();
+};

@@ -90,6 +90,32 @@ void setPrintStampAvailable(bool available)
     withHost([&](KvStandIn::HostState& h) { h.printStampAvailable = available; });
 }
 
+void setSheetSet(bool available, bool inCharge, bool printStamp)
+{
+    withHost(
+        [&](KvStandIn::HostState& h)
+        {
+            h.sheetSetAvailable = available;
+            h.sheetSetInCharge = inCharge;
+            h.sheetSetPrintStamp = printStamp;
+        });
+}
+
+void setRealFormat(int precision, bool dropTrailingZeros)
+{
+    withHost(
+        [&](KvStandIn::HostState& h)
+        {
+            h.realPrecision = precision;
+            h.realDropTrailingZeros = dropTrailingZeros;
+        });
+}
+
+std::vector<RealFormatCall> realFormatCalls()
+{
+    return withHost([](KvStandIn::HostState& h) { return h.realFormatCalls; });
+}
+
 std::vector<MessageRecord> messages()
 {
     return withHost([](KvStandIn::HostState& h) { return h.messages; });

@@ -91,6 +91,12 @@ void HostState::reset()
     aliasNamesOption = false;
     printStampAvailable = true;
     printStamp = KvPrintStampSettings();
+    sheetSetAvailable = false;
+    sheetSetInCharge = false;
+    sheetSetPrintStamp = false;
+    realPrecision = 4;
+    realDropTrailingZeros = false;
+    realFormatCalls.clear();
     profile().reset();
     reactors.clear();
     messages.clear();

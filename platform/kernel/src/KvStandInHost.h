@@ -35,6 +35,13 @@ struct HostState
     bool aliasNamesOption = false;
     bool printStampAvailable = true;
     KvPrintStampSettings printStamp;
+    bool sheetSetAvailable = false;
+    bool sheetSetInCharge = false;
+    bool sheetSetPrintStamp = false;
+    // The real-number formatter's defaults: places and whether trailing zeros are dropped.
+    int realPrecision = 4;
+    bool realDropTrailingZeros = false;
+    std::vector<KvKernelTest::RealFormatCall> realFormatCalls;
     std::vector<CKvDocumentManagerReactor*> reactors;
 
     std::vector<KvKernelTest::MessageRecord> messages;

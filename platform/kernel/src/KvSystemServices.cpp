@@ -42,6 +42,11 @@ const KvPrintStampSettings* CKvSystemServices::printStampSettings() const
     return nullptr;
 }
 
+CKvString CKvSystemServices::formatReal(double value, int mode, int precision, int) const
+{
+    return CKvString(QString::number(value, mode == 1 ? 'e' : 'f', precision < 0 ? 6 : precision));
+}
+
 CKvDocument::~CKvDocument() = default;
 
 OdDbDatabase* CKvDocument::database() const
@@ -274,6 +279,22 @@ public:
     {
         Lock lock(hostState().mutex);
         return hostState().printStampAvailable ? &hostState().printStamp : nullptr;
+    }
+    CKvString formatReal(double value, int mode, int precision, int zeros) const override
+    {
+        Lock lock(hostState().mutex);
+        hostState().realFormatCalls.push_back({value, mode, precision, zeros});
+        const int places = precision < 0 ? hostState().realPrecision : precision;
+        const bool drop = zeros < 0 ? hostState().realDropTrailingZeros : zeros == 1;
+        QString text = QString::number(value, mode == 1 ? 'e' : 'f', places);
+        if (drop && mode != 1 && text.contains(QLatin1Char('.')))
+        {
+            while (text.endsWith(QLatin1Char('0')))
+                text.chop(1);
+            if (text.endsWith(QLatin1Char('.')))
+                text.chop(1);
+        }
+        return CKvString(text);
     }
     CKvProfile* profile() const override { return &KvStandIn::profile(); }
     CKvDocumentManager* documentManager() const override { return &m_documents; }

@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include "KvStandInHost.h"
 
@@ -30,4 +34,21 @@ bool CKvUtils::isPlotContext()
 {
     std::lock_guard<std::mutex> lock(KvStandIn::hostState().mutex);
     return KvStandIn::hostState().plotContext;
+}
+
+CKvString CKvUtilsBase::getUserName()
+{
+    for (const char* variable : {"USER", "LOGNAME"})
+    {
+        const char* value = std::getenv(variable);
+        if (value && *value)
+            return CKvString(QString::fromLocal8Bit(value));
+    }
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_name)
+        return CKvString();
+    return CKvString(QString::fromLocal8Bit(found->pw_name));
 }

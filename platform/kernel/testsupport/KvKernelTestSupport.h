@@ -16,6 +16,12 @@ class QWidget;
 
 namespace KvKernelTest
 {
+struct RealFormatCall
+{
+    double value;
+    int mode, precision, zeros;
+};
+
 // Host answers. The defaults: no validator, both switches 0, the application name
 // "KVExportTest", no main window, the alias-names option off, no support files, and
 // folders under one temporary folder made on first use and kept for the process.
@@ -52,6 +58,12 @@ void setAliasNamesOption(bool on);
 // The host's print-stamp settings (reset with the host); unavailable: the host has none.
 void setPrintStampSettings(const KvPrintStampSettings& settings);
 void setPrintStampAvailable(bool available);
+// The sheet-set interface (GetKvSheetSetInterface): none after resetHost.
+void setSheetSet(bool available, bool inCharge, bool printStamp);
+// The real-number formatter's own places and zero suppression (after resetHost: 4 places,
+// trailing zeros kept), and every call it answered, oldest first.
+void setRealFormat(int precision, bool dropTrailingZeros);
+std::vector<RealFormatCall> realFormatCalls();
 
 // Message boxes, of CKvMessageBox ("critical", "warning", "information", "question") and
 // of CKvSystemServices::messageBox ("messageBox").
