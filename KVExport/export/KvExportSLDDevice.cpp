@@ -31,8 +31,9 @@ QString tr(const char* text)
 // --- draw context -----------------------------------------------------------------------------
 
 CKvExportSLDViewDrawContext::CKvExportSLDViewDrawContext(CKvSlideWriter* writer, int slideWidth,
-                                                         int slideHeight)
-    : CKvGsMetafileContext(false), m_writer(writer), m_slideWidth(slideWidth), m_slideHeight(slideHeight)
+                                                         int slideHeight, QFileDevice* file)
+    : CKvGsMetafileContext(false), m_writer(writer), m_file(file), m_slideWidth(slideWidth),
+      m_slideHeight(slideHeight)
 {
 }
 
@@ -193,7 +194,7 @@ CKvExportSLDDevice::~CKvExportSLDDevice()
 
 CKvViewDrawContext* CKvExportSLDDevice::CreateDrawContext(int, void*, int) const
 {
-    return new CKvExportSLDViewDrawContext(m_writer.get(), m_width, m_height);
+    return new CKvExportSLDViewDrawContext(m_writer.get(), m_width, m_height, m_writer ? m_file.get() : nullptr);
 }
 
 void CKvExportSLDDevice::BeginDeviceUpdate()

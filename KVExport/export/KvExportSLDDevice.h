@@ -12,6 +12,7 @@
 class CKvDCRectClipper;
 class CKvExportSettings;
 class CKvSlideWriter;
+class QFileDevice;
 class QSaveFile;
 
 // The draw context of a slide: takes the vectorised geometry in slide pixels (origin at the
@@ -20,8 +21,10 @@ class QSaveFile;
 class KVEXPORT_API CKvExportSLDViewDrawContext : public CKvGsMetafileContext
 {
 public:
-    // The writer is the device's (null when the file could not be opened: nothing is drawn).
-    CKvExportSLDViewDrawContext(CKvSlideWriter* writer, int slideWidth, int slideHeight);
+    // The writer and the file are the device's (null when the file could not be opened:
+    // nothing is drawn).
+    CKvExportSLDViewDrawContext(CKvSlideWriter* writer, int slideWidth, int slideHeight,
+                                QFileDevice* file = nullptr);
     ~CKvExportSLDViewDrawContext() override;
 
     void BeginUpdate(const CKvViewDrawInfo& drawInfo) override;
@@ -42,6 +45,9 @@ public:
     void triangleOut(const OdInt32* vertexIndices, const OdGeVector3d* pNormal) override;
 
     CKvSlideWriter* GetWriter() const { return m_writer; }
+    // The file the records go to: the device's file, written under a temporary name and
+    // put in place when the slide is complete.
+    QFileDevice* GetFile() const { return m_file; }
 
     // The slide colour of an entity colour: its index, or for a true colour the closest
     // standard colour on the slide's dark background.
@@ -52,6 +58,7 @@ private:
     bool prepareOutput();
 
     CKvSlideWriter* m_writer; // not owned
+    QFileDevice* m_file;      // not owned
     int m_slideWidth;
     int m_slideHeight;
     bool m_traitsValid = false;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileDevice>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -225,4 +226,37 @@ TEST(SlideExportTest, GeometryBeyondTheSlideIsClippedToItsRange)
     // The horizontal line crosses the whole slide at drawing y = 50.
     EXPECT_TRUE(litNear(image, 1, 60));
     EXPECT_TRUE(litNear(image, 218, 60));
+}
+
+TEST(SlideExportTest, DrawContextWritesToTheDevicesOpenFile)
+{
+    // A device that notes, for each context it makes, the file that context writes to.
+    class RecordingDevice : public CKvExportSLDDevice
+    {
+    public:
+        CKvViewDrawContext* CreateDrawContext(int type, void* data, int flags) const override
+        {
+            CKvViewDrawContext* context = CKvExportSLDDevice::CreateDrawContext(type, data, flags);
+            QFileDevice* file = static_cast<CKvExportSLDViewDrawContext*>(context)->GetFile();
+            files.push_back(file ? file->fileName() + (file->isWritable() ? "" : " closed") : QString("none"));
+            return context;
+        }
+        mutable std::vector<QString> files;
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("files.sld");
+    SlideJob job{knownDrawing(), sheetSetup(), path};
+    const OdDbObjectId model = job.db->findLayoutNamed(OD_T("Model"));
+    job.db->setCurrentLayout(model);
+    CKvExportSettings settings(model, job.settings.get(), CKvString(path), false, nullptr);
+    settings.SetDPI(25.4, 25.4);
+    ASSERT_TRUE(settings.AimLayoutView());
+    RecordingDevice device;
+    ASSERT_TRUE(device.Save(&settings));
+    ASSERT_FALSE(device.files.empty());
+    for (const QString& file : device.files)
+        EXPECT_EQ(file, path);
+    // Outside a save there is no file to write to.
+    std::unique_ptr<CKvViewDrawContext> idle(device.CKvExportSLDDevice::CreateDrawContext(0, nullptr, 0));
+    EXPECT_EQ(static_cast<CKvExportSLDViewDrawContext*>(idle.get())->GetFile(), nullptr);
 }
