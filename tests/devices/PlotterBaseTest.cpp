@@ -5,6 +5,8 @@
 
 #include "KvKernelTestSupport.h"
 
+#include "../common/VirtualSlots.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,19 +14,7 @@
 
 namespace
 {
-// The virtual-table slot of a virtual member function (Itanium C++ ABI: the pointer holds
-// one plus the slot's byte offset from the table's address point).
-template <typename MemberFunction> std::ptrdiff_t slotOf(MemberFunction function)
-{
-    struct
-    {
-        std::uintptr_t pointer;
-        std::ptrdiff_t adjustment;
-    } raw;
-    static_assert(sizeof(function) == sizeof(raw), "Itanium member function pointer");
-    std::memcpy(&raw, &function, sizeof(raw));
-    return static_cast<std::ptrdiff_t>((raw.pointer - 1) / sizeof(void*));
-}
+using KvSlotsTest::slotOf;
 
 TEST(PlotterBaseProtocol, SlotsFollowTheProtocolOrderAfterTheDestructors)
 {

@@ -34,11 +34,6 @@ public:
     // happens before the return.
     void waitFinished();
 
-    // Aborting the thread's work: overridden by worker loops.
-    virtual void abortCurrentTask();
-    virtual void beginAbort();
-    virtual void endAbort();
-
     // Called with lock held for writing: releases it while waiting on condition and returns,
     // with the lock held again, once predicate() is true. The predicate is tested under the
     // lock. The wait re-tests the predicate at short intervals, so a wake-up sent without
@@ -52,11 +47,19 @@ protected:
     void run() override;
 
     virtual void runPrologue();
-    virtual void runMessagePrologue();
     virtual void runBody();
+    virtual void runEpilogue();
+    virtual void runMessagePrologue();
     virtual void runMessageEpilogue();
     virtual void runMessageErrorEpilogue();
-    virtual void runEpilogue();
+
+public:
+    // Aborting the thread's work: overridden by worker loops.
+    virtual void abortCurrentTask();
+    virtual void beginAbort();
+    virtual void endAbort();
+
+protected:
 
     int m_hostThreadIndex = 0;
 
