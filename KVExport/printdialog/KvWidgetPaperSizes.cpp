@@ -772,16 +772,33 @@ void CKvWidgetPaperSizes::switchUnits()
         setDecimals(0);
 }
 
-double CKvWidgetPaperSizes::unitFactor(int from, int to)
+double CKvWidgetPaperSizes::unitFactor(int from, int to, double dpi)
 {
     if (from == to)
         return 1.0;
-    // A pixel has no length of its own: a paper in pixels keeps its numbers.
-    if (from == OdDbPlotSettings::kInches && to == OdDbPlotSettings::kMillimeters)
-        return kMillimetresPerInch;
-    if (from == OdDbPlotSettings::kMillimeters && to == OdDbPlotSettings::kInches)
-        return 1.0 / kMillimetresPerInch;
-    return 0.0;
+    // Inches per unit of each side; a pixel has a length only at a resolution.
+    auto inchesPer = [dpi](int units)
+    {
+        switch (units)
+        {
+        case OdDbPlotSettings::kInches:
+            return 1.0;
+        case OdDbPlotSettings::kMillimeters:
+            return 1.0 / kMillimetresPerInch;
+        case OdDbPlotSettings::kPixels:
+            return dpi > 0.0 ? 1.0 / dpi : 0.0;
+        default:
+            return 0.0;
+        }
+    };
+    const double source = inchesPer(from), target = inchesPer(to);
+    return source > 0.0 && target > 0.0 ? source / target : 0.0;
+}
+
+double CKvWidgetPaperSizes::deviceResolution() const
+{
+    const CKvPlCustomProperties* properties = m_plotter ? m_plotter->GetCustomProperties() : nullptr;
+    return properties ? static_cast<double>(properties->GetDPI()) : 0.0;
 }
 
 void CKvWidgetPaperSizes::unitsChanged(const QString& text)
@@ -790,7 +807,7 @@ void CKvWidgetPaperSizes::unitsChanged(const QString& text)
     {
         // A custom paper keeps its size when its units change: the numbers are converted.
         const int to = s2u(text);
-        const double factor = paper->custom ? unitFactor(paper->units, to) : 0.0;
+        const double factor = paper->custom ? unitFactor(paper->units, to, deviceResolution()) : 0.0;
         if (factor > 0.0 && paper->units != to)
         {
             Fields fields = readFields();

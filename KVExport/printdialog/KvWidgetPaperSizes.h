@@ -155,8 +155,11 @@ private:
     // Runs a commit on the current entry's paper (when there is one), then signals.
     void commitCurrent(void (CKvWidgetPaperSizes::*commit)(MediaInfo&));
     void unitsChanged(const QString& text);
-    // The factor from one paper unit to another; 0 when there is none (pixels).
-    static double unitFactor(int from, int to);
+    // The factor from one paper unit to another; pixels go to lengths and back at the
+    // device's resolution (dots per inch), and without one (0) there is no factor (0).
+    static double unitFactor(int from, int to, double dpi);
+    // The device's resolution in dots per inch; 0 when there is no device to ask.
+    double deviceResolution() const;
     bool configTypeAtLeast(int type) const;
     bool anyCustom() const;
     void refuseName(MediaInfoItem* item, const QString& text);

@@ -264,14 +264,32 @@ TEST_F(RulesTest, AUnitsChangeConvertsTheCustomPaper)
     EXPECT_NEAR(user.margins.top, 4, 0.01);
     EXPECT_EQ(field("sbWidth")->decimals(), 2);
 
-    // A pixel has no length: a paper in pixels keeps its numbers in the new units.
-    config(L"PNG")->SetMedias(papers({paper(L"User_0", L"User_0", 640, 480, 2, {0, 0, 0, 0}, true)}));
+    // A paper in pixels has its length at the device's resolution: 640 × 480 pixels at
+    // 100 dots per inch are 6.4 × 4.8 inches.
+    config(L"PNG")->SetMedias(papers({paper(L"User_0", L"User_0", 640, 480, 2, {10, 20, 30, 40}, true)}));
+    config(L"PNG")->GetPlotDevice()->GetCustomProperties()->SetDPI(100);
     makeEditor(L"PNG", Mode::Custom);
     ASSERT_EQ(field("sbWidth")->decimals(), 0);
-    ui().cbUnits->setCurrentText(QStringLiteral("mm"));
-    EXPECT_EQ(working(L"User_0").units, OdDbPlotSettings::kMillimeters);
-    EXPECT_EQ(working(L"User_0").width(), 640.0);
-    EXPECT_EQ(field("sbWidth")->decimals(), 2);
+    struct Row
+    {
+        const char* units;
+        OdDbPlotSettings::PlotPaperUnits expected;
+        double width, height, top;
+    };
+    const Row rows[] = {{"mm", OdDbPlotSettings::kMillimeters, 162.56, 121.92, 10.16},
+                        {"Inches", OdDbPlotSettings::kInches, 6.4, 4.8, 0.4},
+                        {"Pixels", OdDbPlotSettings::kPixels, 640, 480, 40}};
+    for (const Row& row : rows)
+    {
+        ui().cbUnits->setCurrentText(QString::fromLatin1(row.units));
+        SCOPED_TRACE(row.units);
+        user = working(L"User_0");
+        EXPECT_EQ(user.units, row.expected);
+        EXPECT_NEAR(user.width(), row.width, 1e-9);
+        EXPECT_NEAR(user.height(), row.height, 1e-9);
+        EXPECT_NEAR(user.margins.top, row.top, 1e-9);
+        EXPECT_NEAR(field("sbWidth")->value(), row.width, 1e-9);
+    }
 
     EXPECT_EQ(CKvWidgetPaperSizes::s2u(QStringLiteral("MM")), OdDbPlotSettings::kMillimeters);
     EXPECT_EQ(CKvWidgetPaperSizes::s2u(QStringLiteral("pixels")), OdDbPlotSettings::kPixels);
