@@ -251,6 +251,26 @@ public:
 
         for (CKvDeviceReactor* reactor : m_reactors)
             reactor->OnUpdateBegin(this);
+        // The reactors that were told of the update's beginning hear of its end also when
+        // the update throws; the exception then goes on to the caller.
+        try
+        {
+            updateAfterBeginNotice(width, height);
+        }
+        catch (...)
+        {
+            for (CKvDeviceReactor* reactor : m_reactors)
+                reactor->OnUpdateEnd(this);
+            throw;
+        }
+        for (CKvDeviceReactor* reactor : m_reactors)
+            reactor->OnUpdateEnd(this);
+    }
+
+private:
+    // The update from the sizing to the end of the device's output.
+    void updateAfterBeginNotice(double width, double height)
+    {
         if (m_regeneration)
         {
             for (const CKvViewImplPtr& view : m_views)
@@ -309,10 +329,9 @@ public:
             }
         }
         finishUpdate();
-        for (CKvDeviceReactor* reactor : m_reactors)
-            reactor->OnUpdateEnd(this);
     }
 
+public:
     CKvDatabase* GetKvDatabase() override
     {
         return const_cast<CKvDatabase*>(static_cast<const CKvVectorizeDeviceImpl*>(this)->GetKvDatabase());

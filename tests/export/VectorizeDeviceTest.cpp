@@ -234,9 +234,13 @@ TEST(VectorizeDeviceTest, ACancelEndsTheDeviceUpdateOnEveryPath)
         RecordingDevice device(journal);
         ASSERT_TRUE(device.InitializeLayout(model));
         ASSERT_GT(device.numViews(), 0);
+        RecordingReactor reactor(journal);
+        device.AddDeviceReactor(&reactor);
         device.cancelWhileDrawing = true;
         EXPECT_THROW(device.Update(100, 100, true), OdEdCancel);
         EXPECT_EQ(journal.count("end interrupted"), 1);
+        EXPECT_EQ(journal.count("update begins"), 1);
+        EXPECT_EQ(journal.count("update ends"), 1);
         EXPECT_FALSE(device.IsUpdating());
         EXPECT_FALSE(device.IsInitialUpdate());
         device.DestroyLayout();
