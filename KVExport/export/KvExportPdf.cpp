@@ -11,11 +11,11 @@
 #include "DbPlotSettingsValidator.h"
 #include "KvFileBuf.h"
 #include "KvSystemServices.h"
+#include "KvTestUtils.h"
 #include "KvThreadUtils.h"
 #include "PdfExport.h"
 
 #include <QCoreApplication>
-#include <QImageWriter>
 #include <QSurfaceFormat>
 
 #include <algorithm>
@@ -84,6 +84,9 @@ void KvExportPdf::SetFlagsAndResolutions(PDFExportParams& block, const CKvExport
         block.m_colorImagesDPI = atLeast72(std::min<unsigned>(g, d));
         block.m_bwImagesDPI = block.m_colorImagesDPI;
     }
+    // The host's test runs compare files made at one fixed resolution.
+    if (CKvTestUtils::IsATFMode())
+        block.m_geomDPI = block.m_vectorDPI = block.m_colorImagesDPI = block.m_bwImagesDPI = 72;
     flags |= 128 | 256 | 16384;
     flags &= ~OdUInt32(512);
     block.m_flags = flags;
@@ -175,7 +178,8 @@ void KvExportPdf::SetLayoutsAndPages(PDFExportParams& block, const CKvExportSett
 bool CKvExport::ExportToPDF(const CKvExportSettings& job)
 {
     OdDbDatabase* database = job.GetDatabase();
-    bool tiffWritable = QImageWriter::supportedImageFormats().contains("tiff");
+    bool tiffWritable = true;
+    CKvExport::SupportsImageFormat("tiff", nullptr, &tiffWritable);
     CKvHostApp* host = GetKvSystemServices()->hostApp();
     const bool layerInformation = host && host->layerInformation();
 
@@ -199,7 +203,7 @@ bool CKvExport::ExportToPDF(const CKvExportSettings& job)
 
     OdUInt32 result = kNoExporter;
     TD_PDF_2D_EXPORT::PdfExportPtr exporter;
-    OdRxModulePtr module = odrxDynamicLinker()->loadModule(OdString("TD_PdfExport"), false);
+    OdRxModulePtr module = odrxDynamicLinker()->loadModule(OdString("TD_PdfExport"), true);
     if (TD_PDF_2D_EXPORT::PdfExportModule* pdf = TD_PDF_2D_EXPORT::PdfExportModule::fromModule(module.get()))
         exporter = pdf->create();
     if (!exporter.isNull())

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -196,6 +199,8 @@ TEST_F(PdfExportTest, AFailedExportReportsItAndKeepsAFileThatWasThere)
         SCOPED_TRACE(c.name);
         KvKernelTest::clearMessages();
         OdTestSupport::setModuleUnavailable("TD_PdfExport", c.moduleMissing);
+        // The road loads the module without the linker's own report of a failure.
+        OdTestSupport::startJournal();
         Plan plan;
         // A page setup without paper, plotted as it is (not zoomed to extents).
         OdDbPlotSettingsPtr noPaper = OdDbPlotSettings::createObject();
@@ -224,6 +229,10 @@ TEST_F(PdfExportTest, AFailedExportReportsItAndKeepsAFileThatWasThere)
                 EXPECT_FALSE(QFile::exists(path));
             }
         }
+        OdTestSupport::stopJournal();
+        const std::vector<std::string> loads = OdTestSupport::journal();
+        EXPECT_EQ(std::count(loads.begin(), loads.end(), "loadModule TD_PdfExport silent"), 2);
+        EXPECT_EQ(std::count(loads.begin(), loads.end(), "loadModule TD_PdfExport shown"), 0);
         const std::vector<KvKernelTest::MessageRecord> messages = KvKernelTest::messages();
         ASSERT_EQ(messages.size(), 2u);
         EXPECT_EQ(messages[0].title.toQString(), "PDF error");
@@ -328,6 +337,65 @@ TEST(PdfExportParamsTest, FlagsAndResolutionsFromTheJobAndItsPdfParameters)
         EXPECT_EQ(block.m_flags2, c.attached ? c.attached->m_flags2 : 0u);
         EXPECT_EQ(block.m_subject, c.attached ? c.attached->m_subject : OdString());
     }
+
+    // Under the host's test framework every resolution is 72, with parameters or without.
+    KvKernelTest::setATFMode(true);
+    for (const PDFExportParams* attached : {static_cast<const PDFExportParams*>(nullptr), static_cast<const PDFExportParams*>(&withLimits)})
+    {
+        CKvExportSettings job(OdDbObjectId::kNull, nullptr, "out.pdf", false, nullptr);
+        job.SetDPI(300, 600);
+        if (attached)
+            job.SetPDFParameters(attached);
+        PDFExportParams block;
+        KvExportPdf::SetFlagsAndResolutions(block, job, false, false);
+        EXPECT_EQ(block.m_geomDPI, 72);
+        EXPECT_EQ(block.m_vectorDPI, 72);
+        EXPECT_EQ(block.m_colorImagesDPI, 72);
+        EXPECT_EQ(block.m_bwImagesDPI, 72);
+        EXPECT_EQ(block.m_flags, always + (attached ? 1 + 2 + 4 + 16 + 32 + 64 + 1024 + 8192 : 1 + 4 + 64) + 2048);
+    }
+    KvKernelTest::setATFMode(false);
+}
+
+TEST(PdfExportParamsTest, TheBlocksFieldsLieInTheModulesOrder)
+{
+    using TD_PDF_2D_EXPORT::PDFExportParams;
+    struct Field
+    {
+        const char* name;
+        size_t offset;
+    };
+    const Field fields[] = {
+        {"database", offsetof(PDFExportParams, m_database)},
+        {"version", offsetof(PDFExportParams, m_version)},
+        {"output stream", offsetof(PDFExportParams, m_outputStream)},
+        {"layouts", offsetof(PDFExportParams, m_layouts)},
+        {"page parameters", offsetof(PDFExportParams, m_pageParams)},
+        {"background", offsetof(PDFExportParams, m_background)},
+        {"palette", offsetof(PDFExportParams, m_palette)},
+        {"first resolution", offsetof(PDFExportParams, m_geomDPI)},
+        {"second resolution", offsetof(PDFExportParams, m_vectorDPI)},
+        {"third resolution", offsetof(PDFExportParams, m_colorImagesDPI)},
+        {"fourth resolution", offsetof(PDFExportParams, m_bwImagesDPI)},
+        {"first mode word", offsetof(PDFExportParams, m_colorPolicy)},
+        {"second mode word", offsetof(PDFExportParams, m_searchableTextType)},
+        {"third mode word", offsetof(PDFExportParams, m_hatchMode)},
+        {"export flags", offsetof(PDFExportParams, m_flags)},
+        {"second flag word", offsetof(PDFExportParams, m_flags2)},
+        {"title", offsetof(PDFExportParams, m_title)},
+        {"author", offsetof(PDFExportParams, m_author)},
+        {"subject", offsetof(PDFExportParams, m_subject)},
+        {"keywords", offsetof(PDFExportParams, m_keywords)},
+        {"creator", offsetof(PDFExportParams, m_creator)},
+        {"producer", offsetof(PDFExportParams, m_producer)},
+        {"first flag byte", offsetof(PDFExportParams, m_keepViews)},
+        {"second flag byte", offsetof(PDFExportParams, m_simplifyGeometry)},
+        {"16-bit value", offsetof(PDFExportParams, m_simplifyThreshold)},
+        {"last word", offsetof(PDFExportParams, m_exportOptions)},
+    };
+    for (size_t i = 1; i < sizeof(fields) / sizeof(fields[0]); ++i)
+        EXPECT_GT(fields[i].offset, fields[i - 1].offset) << fields[i].name << " after " << fields[i - 1].name;
+    EXPECT_EQ(offsetof(PDFExportParams, m_exportOptions) + sizeof(OdUInt32), sizeof(PDFExportParams));
 }
 
 TEST(PdfExportParamsTest, PagesComeFromEachPageSetupOnlyWhenEveryLayoutHasOne)

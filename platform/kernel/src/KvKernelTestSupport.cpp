@@ -90,6 +90,11 @@ void setPrintStampAvailable(bool available)
     withHost([&](KvStandIn::HostState& h) { h.printStampAvailable = available; });
 }
 
+void setATFMode(bool on)
+{
+    withHost([&](KvStandIn::HostState& h) { h.atfMode = on; });
+}
+
 void setSheetSet(bool available, bool inCharge, bool printStamp)
 {
     withHost(

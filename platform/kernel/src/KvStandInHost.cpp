@@ -91,6 +91,7 @@ void HostState::reset()
     aliasNamesOption = false;
     printStampAvailable = true;
     printStamp = KvPrintStampSettings();
+    atfMode = false;
     sheetSetAvailable = false;
     sheetSetInCharge = false;
     sheetSetPrintStamp = false;

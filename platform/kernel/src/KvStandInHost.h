@@ -35,6 +35,7 @@ struct HostState
     bool aliasNamesOption = false;
     bool printStampAvailable = true;
     KvPrintStampSettings printStamp;
+    bool atfMode = false;
     bool sheetSetAvailable = false;
     bool sheetSetInCharge = false;
     bool sheetSetPrintStamp = false;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "KvStandInHost.h"
+#include "KvTestUtils.h"
 
 void CKvUtils::KvLogger(const CKvString& function, const CKvString& phase, const CKvString& text)
 {
@@ -51,4 +52,10 @@ CKvString CKvUtilsBase::getUserName()
     if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_name)
         return CKvString();
     return CKvString(QString::fromLocal8Bit(found->pw_name));
+}
+
+bool CKvTestUtils::IsATFMode()
+{
+    std::lock_guard<std::mutex> lock(KvStandIn::hostState().mutex);
+    return KvStandIn::hostState().atfMode;
 }

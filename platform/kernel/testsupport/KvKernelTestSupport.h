@@ -58,6 +58,8 @@ void setAliasNamesOption(bool on);
 // The host's print-stamp settings (reset with the host); unavailable: the host has none.
 void setPrintStampSettings(const KvPrintStampSettings& settings);
 void setPrintStampAvailable(bool available);
+// What CKvTestUtils::IsATFMode answers: off after resetHost.
+void setATFMode(bool on);
 // The sheet-set interface (GetKvSheetSetInterface): none after resetHost.
 void setSheetSet(bool available, bool inCharge, bool printStamp);
 // The real-number formatter's own places and zero suppression (after resetHost: 4 places,

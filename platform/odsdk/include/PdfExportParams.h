@@ -38,11 +38,6 @@ struct PDFExportParams {
   OdUInt32 m_background = 0xFFFFFF;
   const OdUInt32* m_palette = nullptr;
 
-  // Export flags (embedded fonts, SHX text as geometry, layers, hyperlinks, merged lines...).
-  OdUInt32 m_flags = 2822;
-  // Further export flags, following the first word.
-  OdUInt32 m_flags2 = 0;
-
   // Resolutions in dots per inch: geometry, vector objects, colour and black-and-white images.
   OdUInt16 m_geomDPI = 72;
   OdUInt16 m_vectorDPI = 600;
@@ -53,6 +48,11 @@ struct PDFExportParams {
   OdUInt32 m_colorPolicy = 0;
   OdUInt32 m_searchableTextType = 0;
   OdUInt32 m_hatchMode = 0;
+
+  // Export flags (embedded fonts, SHX text as geometry, layers, hyperlinks, merged lines...).
+  OdUInt32 m_flags = 2822;
+  // Further export flags, following the first word.
+  OdUInt32 m_flags2 = 0;
 
   // Document information.
   OdString m_title;

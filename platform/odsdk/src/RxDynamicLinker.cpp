@@ -74,6 +74,7 @@ public:
     OdRxModulePtr loadModule(const OdString& moduleName, bool silent) override
     {
         const std::string name = toUtf8(moduleName);
+        OdTestSupport::noteInJournal("loadModule " + name + (silent ? " silent" : " shown"));
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_unavailable.count(name))
             return OdRxModulePtr();

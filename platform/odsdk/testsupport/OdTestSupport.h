@@ -67,8 +67,9 @@ void clearZoomCalls();
 
 // The platform-call journal. While it is on, the stand-ins note, in call order, the calls
 // that the library's start-up and shut-down make of them: "newOdRxClass <class>",
-// "deleteOdRxClass <class>", "addX <class> <protocol>", "delX <class> <protocol>" (from
-// the SDK) and the host's entries (see the kernel's test support). The listener, when
+// "deleteOdRxClass <class>", "addX <class> <protocol>", "delX <class> <protocol>",
+// "loadModule <name> silent" or "loadModule <name> shown" (whether a failure is reported)
+// (from the SDK) and the host's entries (see the kernel's test support). The listener, when
 // given, hears each entry on the caller's thread as it is noted; it may look at the
 // library's state but must not call the journal.
 void startJournal(std::function<void(const std::string&)> listener = nullptr);
