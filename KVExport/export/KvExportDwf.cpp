@@ -3,12 +3,15 @@
 // reports success.
 
 #include "KvExport.h"
+#include "KvExportDwfParams.h"
 #include "KvExportPdfParams.h"
 #include "KvExportSettings.h"
+#include "KvLayoutState.h"
 
 #include "DbDatabase.h"
 #include "DwfExport.h"
 #include "KvSystemServices.h"
+#include "KvVectorizeDevice.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -33,6 +36,40 @@ void reportFailure(const QString& detail, OdUInt32 code)
 }
 } // namespace
 
+void KvExportDwf::SetParameters(TD_DWF_EXPORT::DwExportParams& block, const CKvExportSettings& job,
+                                CKvExport::_ExportFormat format, const OdString& fileName)
+{
+    using namespace TD_DWF_EXPORT;
+    block.pDb = job.GetDatabase();
+    block.sDwfFileName = fileName;
+    block.format = format == CKvExport::kDWF ? DW_UNCOMPRESSED_BINARY : DW_XPS;
+    block.version = format == CKvExport::kDWF ? nDwf_v60 : nDwf_v602;
+    // The file shows the drawing in the colours of the display it is shown on.
+    const CKvDocumentManager* documents = GetKvSystemServices()->documentManager();
+    const CKvDocument* document = documents ? documents->documentOf(block.pDb) : nullptr;
+    if (const CKvVectorizeDevice* display = document ? document->displayDevice() : nullptr)
+    {
+        block.background = display->GetBackground();
+        block.pPalette = display->GetPalette();
+    }
+    CKvHostApp* host = GetKvSystemServices()->hostApp();
+    block.bSkipLayerInfo = host && host->layerInformation() ? 0 : 1;
+    block.bColorMapOptimize = 0;
+    block.bEmbedAllFonts = 0;
+
+    // The job's layouts, each on its own page setup's paper (or all on the job's).
+    TD_PDF_2D_EXPORT::PDFExportParams pages;
+    KvExportPdf::SetLayoutsAndPages(pages, job);
+    for (unsigned i = 0; i < pages.m_layouts.size(); ++i)
+    {
+        DwfPageData page;
+        page.sLayout = pages.m_layouts[i];
+        page.pageParams = pages.m_pageParams[i];
+        page.zoomToExtents = !job.IsPlot();
+        block.arPageData.push_back(page);
+    }
+}
+
 bool CKvExport::ExportToDWF(const CKvExportSettings& job)
 {
     return CKvExport2::ExportToDWF(job, CKvExport::kDWF);
@@ -51,35 +88,21 @@ bool CKvExport2::ExportToDWF(const CKvExportSettings& job, CKvExport::_ExportFor
     part.close();
 
     DwExportParams block;
-    block.pDb = job.GetDatabase();
-    block.sDwfFileName = CKvString(part.fileName()).toOdString();
-    block.format = format == CKvExport::kDWF ? DW_UNCOMPRESSED_BINARY : DW_XPS;
-    block.version = format == CKvExport::kDWF ? nDwf_v60 : nDwf_v602;
-    CKvHostApp* host = GetKvSystemServices()->hostApp();
-    block.bSkipLayerInfo = host && host->layerInformation() ? 0 : 1;
-    block.bInkedArea = 0;
-    block.bColorMapOptimize = 0;
-
-    // The job's layouts, each on its own page setup's paper (or all on the job's).
-    TD_PDF_2D_EXPORT::PDFExportParams pages;
-    KvExportPdf::SetLayoutsAndPages(pages, job);
-    for (unsigned i = 0; i < pages.m_layouts.size(); ++i)
-    {
-        DwfPageData page;
-        page.sLayout = pages.m_layouts[i];
-        page.pageParams = pages.m_pageParams[i];
-        page.zoomToExtents = !job.IsPlot();
-        block.arPageData.push_back(page);
-    }
+    KvExportDwf::SetParameters(block, job, format, CKvString(part.fileName()).toOdString());
 
     const OdUInt32 kNoExporter = 0x10000;
     OdUInt32 result = kNoExporter;
     OdDwfExportPtr exporter;
-    OdRxModulePtr module = odrxDynamicLinker()->loadModule(OdString("TD_Dwf7Export"), false);
+    OdRxModulePtr module = odrxDynamicLinker()->loadModule(OdString("TD_Dwf7Export"), true);
     if (DwfExportModule* dwf = DwfExportModule::fromModule(module.get()))
         exporter = dwf->create();
     if (!exporter.isNull())
+    {
+        // The current layout is put back as it was once the module has drawn the pages.
+        const OdDbDatabase* database = job.GetDatabase();
+        CKvLayoutState layoutState(database ? database->currentLayoutId() : OdDbObjectId(), nullptr);
         result = exporter->exportDwf(block);
+    }
 
     if (result == 0)
     {

@@ -1,7 +1,11 @@
 // The DWF and DWFx roads and the DWF export module behind them, checked with unzip and
 // libgxps's xpstopng.
 #include "KvExport.h"
+#include "KvExportDwfParams.h"
+#include "KvExportSLDDevice.h"
 #include "KvExportSettings.h"
+#include "KvLayoutState.h"
+#include "LayoutManagerTestSupport.h"
 
 #include "DbLayout.h"
 #include "KvDatabase.h"
@@ -9,6 +13,9 @@
 #include "OdTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
 
 #include <QDir>
 #include <QFile>
@@ -136,4 +143,69 @@ TEST_F(DwfExportTest, AFailedExportIsReportedAndKeepsAFileThatWasThere)
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].title.toQString(), "DWF error");
     EXPECT_EQ(messages[0].text.toQString(), "Error (10000): DWF export module cannot be loaded.");
+}
+
+TEST_F(DwfExportTest, TheBlockTakesTheDisplaysColoursAndItsFlagBytesWhereTheModuleReadsThem)
+{
+    using TD_DWF_EXPORT::DwExportParams;
+    // The six flag bytes after the palette, then three more: the third says "no layers".
+    const size_t flags = offsetof(DwExportParams, pPalette) + sizeof(const OdUInt32*);
+    const size_t bytes[] = {offsetof(DwExportParams, bExportInvisibleText), offsetof(DwExportParams, bSkipNamedView),
+                            offsetof(DwExportParams, bSkipLayerInfo), offsetof(DwExportParams, bInkedArea),
+                            offsetof(DwExportParams, bColorMapOptimize), offsetof(DwExportParams, bEmbedAllFonts),
+                            offsetof(DwExportParams, bForceInitialViewToExtents), offsetof(DwExportParams, bGeomOptimize),
+                            offsetof(DwExportParams, bSeparateLayers)};
+    for (size_t i = 0; i < sizeof(bytes) / sizeof(bytes[0]); ++i)
+        EXPECT_EQ(bytes[i], flags + i) << "flag byte " << i + 1;
+
+    // A display device of the drawing's document with a background of its own.
+    CKvExportSLDDevice display;
+    display.SetBackground(0x00203040u);
+    KvKernelTest::setActiveDocument(db.get());
+    KvKernelTest::setDisplayDevice(&display);
+    const OdDbPlotSettingsPtr settings = pageSetupOf(sheet);
+    CKvExportSettings job(sheet, settings.get(), CKvString(dir.filePath("x.dwf")), true, nullptr);
+    struct Row
+    {
+        CKvExport::_ExportFormat format;
+        OdUInt32 blockFormat, version;
+    };
+    const Row rows[] = {{CKvExport::kDWF, TD_DWF_EXPORT::DW_UNCOMPRESSED_BINARY, TD_DWF_EXPORT::nDwf_v60},
+                        {CKvExport::kDWFx, TD_DWF_EXPORT::DW_XPS, TD_DWF_EXPORT::nDwf_v602}};
+    for (const Row& row : rows)
+    {
+        DwExportParams block;
+        KvExportDwf::SetParameters(block, job, row.format, L"out");
+        EXPECT_EQ(block.format, row.blockFormat);
+        EXPECT_EQ(block.version, row.version);
+        EXPECT_EQ(block.background, 0x00203040u);
+        EXPECT_EQ(block.pPalette, display.GetPalette());
+        EXPECT_EQ(block.bSkipLayerInfo, 1); // the host keeps no layer information
+        EXPECT_EQ(block.bColorMapOptimize, 0);
+        EXPECT_EQ(block.bEmbedAllFonts, 0);
+        EXPECT_EQ(block.sDwfFileName, OdString(L"out"));
+    }
+    // Without a display the module's own colours stay.
+    KvKernelTest::setDisplayDevice(nullptr);
+    DwExportParams block;
+    KvExportDwf::SetParameters(block, job, CKvExport::kDWF, L"out");
+    EXPECT_EQ(block.background, DwExportParams().background);
+    EXPECT_EQ(block.pPalette, nullptr);
+}
+
+TEST_F(DwfExportTest, TheModuleIsLoadedQuietlyAndRunsWhileTheLayoutReactorsAreOff)
+{
+    // The layout state around the export switches the host's layout reactors off and on again.
+    const QString path = dir.filePath("state.dwf");
+    const OdDbPlotSettingsPtr settings = pageSetupOf(sheet);
+    CKvExportSettings job(sheet, settings.get(), CKvString(path), true, nullptr);
+    OdTestSupport::clearLayoutReactorSwitches();
+    OdTestSupport::startJournal();
+    ASSERT_TRUE(CKvExport::Export(CKvExport::kDWF, job));
+    OdTestSupport::stopJournal();
+    EXPECT_EQ(OdTestSupport::layoutReactorSwitches(), (std::vector<bool>{false, true}));
+    EXPECT_EQ(CKvLayoutState::activeStates(), 0);
+    const std::vector<std::string> journal = OdTestSupport::journal();
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "loadModule TD_Dwf7Export silent"), journal.end());
+    EXPECT_EQ(std::find(journal.begin(), journal.end(), "loadModule TD_Dwf7Export shown"), journal.end());
 }

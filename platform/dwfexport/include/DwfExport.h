@@ -50,8 +50,8 @@ struct DwExportParams
     OdUInt32 background = 0xFFFFFF;
     const OdUInt32* pPalette = nullptr;
     OdUInt8 bExportInvisibleText = 0;
-    OdUInt8 bSkipLayerInfo = 0;
     OdUInt8 bSkipNamedView = 0;
+    OdUInt8 bSkipLayerInfo = 0;
     OdUInt8 bInkedArea = 0;
     OdUInt8 bColorMapOptimize = 0;
     OdUInt8 bEmbedAllFonts = 0;

@@ -8,6 +8,7 @@
 #include "OdaCommon.h"
 
 class CKvProfile;
+class CKvVectorizeDevice;
 struct KvPrintStampSettings;
 class OdDbLayoutManager;
 class OdDbPlotSettingsValidator;
@@ -46,6 +47,9 @@ public:
     // The drawing's own switch for layers in the PDF files published from it; on until set.
     virtual bool pdfLayers() const;
     virtual void setPdfLayers(bool on);
+    // The device the document is shown on (its background and palette are the display's),
+    // or null while the document is not shown.
+    virtual CKvVectorizeDevice* displayDevice() const;
 
 private:
     bool m_pdfLayers = true;
@@ -70,6 +74,8 @@ public:
     // Adding a reactor twice keeps one entry; no ownership is taken.
     virtual void addReactor(CKvDocumentManagerReactor* reactor);
     virtual void removeReactor(CKvDocumentManagerReactor* reactor);
+    // The open document of that drawing, or null.
+    virtual CKvDocument* documentOf(const OdDbDatabase* database) const;
 };
 
 // The host's services: its windows, folders, profile and documents.

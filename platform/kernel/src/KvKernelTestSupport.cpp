@@ -95,6 +95,11 @@ void setATFMode(bool on)
     withHost([&](KvStandIn::HostState& h) { h.atfMode = on; });
 }
 
+void setDisplayDevice(CKvVectorizeDevice* device)
+{
+    withHost([&](KvStandIn::HostState& h) { h.displayDevice = device; });
+}
+
 void setSheetSet(bool available, bool inCharge, bool printStamp)
 {
     withHost(

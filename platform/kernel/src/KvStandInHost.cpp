@@ -84,6 +84,7 @@ void HostState::reset()
     plotTransparencyOverride = 1;
     hasActiveDocument = false;
     activeDatabase = nullptr;
+    displayDevice = nullptr;
     appName = kDefaultAppName;
     mainWindow = nullptr;
     folders.clear();

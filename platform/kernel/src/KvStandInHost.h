@@ -28,6 +28,7 @@ struct HostState
     OdInt16 plotTransparencyOverride = 1;
     bool hasActiveDocument = false;
     OdDbDatabase* activeDatabase = nullptr;
+    CKvVectorizeDevice* displayDevice = nullptr;
     CKvString appName;
     QWidget* mainWindow = nullptr;
     std::map<KvKernelTest::Folder, CKvString> folders; // only those a test set

@@ -63,6 +63,16 @@ void CKvDocument::setPdfLayers(bool on)
 {
     m_pdfLayers = on;
 }
+
+CKvVectorizeDevice* CKvDocument::displayDevice() const
+{
+    return nullptr;
+}
+
+CKvDocument* CKvDocumentManager::documentOf(const OdDbDatabase*) const
+{
+    return nullptr;
+}
 CKvString CKvHostApp::appName() const
 {
     return CKvString();
@@ -192,6 +202,11 @@ public:
         Lock lock(hostState().mutex);
         return hostState().activeDatabase;
     }
+    CKvVectorizeDevice* displayDevice() const override
+    {
+        Lock lock(hostState().mutex);
+        return hostState().displayDevice;
+    }
 };
 
 class StandInDocumentManager : public CKvDocumentManager
@@ -204,6 +219,12 @@ public:
         auto& reactors = hostState().reactors;
         if (reactor && std::find(reactors.begin(), reactors.end(), reactor) == reactors.end())
             reactors.push_back(reactor);
+    }
+    // The stand-in host has one document at most: the active one.
+    CKvDocument* documentOf(const OdDbDatabase* database) const override
+    {
+        CKvDocument* document = ACTIVE_DOCUMENT();
+        return database && document && document->database() == database ? document : nullptr;
     }
     void removeReactor(CKvDocumentManagerReactor* reactor) override
     {

@@ -35,6 +35,8 @@ void setPlotTransparencyOverride(OdInt16 value);
 // Opens a document with that drawing (null: a document without a drawing) as the active one.
 void setActiveDocument(OdDbDatabase* database);
 void closeActiveDocument();
+// The device the active document is shown on (not owned; null after resetHost: not shown).
+void setDisplayDevice(CKvVectorizeDevice* device);
 void setAppName(const CKvString& name);
 void setMainWindow(QWidget* window);
 
