@@ -147,6 +147,8 @@ CKvViewDrawInfo CreateDrawInfo(const CKvExportSettings& job, const unsigned int*
         }
     }
     info.InitializeFromDbViewport(viewportId, width, height, false);
+    // Lineweights are drawn as the drawing shows them.
+    info.SetFlag(CKvViewDrawInfo::kPrintLineweights, database && database->getLWDISPLAY());
 
     if (!palette)
     {

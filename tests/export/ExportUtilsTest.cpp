@@ -108,6 +108,10 @@ TEST(ExportUtilsTest, DrawInfoMapsTheActiveViewOntoTheSheetInPixelsWithYDown)
     EXPECT_EQ(info.GetPlotTransparency(), job.UsePlotTransparency());
     EXPECT_NEAR(info.GetExtents().maxPoint().x, 1e300, 1e290);
     EXPECT_NEAR(info.GetExtents().minPoint().z, -1e300, 1e290);
+    // Lineweights are drawn exactly when the drawing shows them.
+    EXPECT_FALSE(info.HasFlag(CKvViewDrawInfo::kPrintLineweights));
+    job.GetDatabase()->setLWDISPLAY(true);
+    EXPECT_TRUE(KvExportUtils::CreateDrawInfo(job, nullptr).HasFlag(CKvViewDrawInfo::kPrintLineweights));
 }
 
 TEST(ExportUtilsTest, DrawInfoPaletteIsTheGivenOneOrThatOfTheActiveLayoutsBackground)

@@ -69,6 +69,10 @@ public:
   bool getPSTYLEMODE() const;
   void setPSTYLEMODE(bool colorDependent);
 
+  // Whether lineweights are shown: off in a new drawing.
+  bool getLWDISPLAY() const;
+  void setLWDISPLAY(bool display);
+
   OdDb::MeasurementValue getMEASUREMENT() const;
   void setMEASUREMENT(OdDb::MeasurementValue measurement);
 

@@ -73,6 +73,7 @@ struct OdDbDatabase::Data {
   OdDbObjectId currentLayout;
   OdString fileName;
   bool colorDependentStyles = true;
+  bool lineweightDisplay = false;
   OdDb::MeasurementValue measurement = OdDb::kEnglish;
 };
 
@@ -350,6 +351,14 @@ bool OdDbDatabase::getPSTYLEMODE() const {
 
 void OdDbDatabase::setPSTYLEMODE(bool colorDependent) {
   m_pData->colorDependentStyles = colorDependent;
+}
+
+bool OdDbDatabase::getLWDISPLAY() const {
+  return m_pData->lineweightDisplay;
+}
+
+void OdDbDatabase::setLWDISPLAY(bool display) {
+  m_pData->lineweightDisplay = display;
 }
 
 OdDb::MeasurementValue OdDbDatabase::getMEASUREMENT() const { return m_pData->measurement; }
