@@ -4,8 +4,11 @@
 #include "KvExport.h"
 #include "KvExportMessages.h"
 #include "KvExportSettings.h"
+#include "KvExportUtils.h"
 
 #include "DbDatabase.h"
+#include "KvGDIContext.h"
+#include "KvSelectionSet.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -86,9 +89,15 @@ bool CKvExportEPSDevice::Save(const CKvExportSettings* settings)
     m_printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 
     onSize(OdGsDCRect(0, static_cast<long>(w), static_cast<long>(h), 0));
-    // The layout's own views are drawn, as the layout shows them.
-    InitializeLayout(settings->GetLayoutId());
-    UpdateAndDestroyLayout(w, h);
+    const CKvSelectionSet* selection = settings->GetSelectionSet();
+    if (selection && selection->numEntities() > 0)
+        drawSelection(*settings);
+    else
+    {
+        // The layout's own views are drawn, as the layout shows them.
+        InitializeLayout(settings->GetLayoutId());
+        UpdateAndDestroyLayout(w, h);
+    }
 
     QString reason;
     if (!m_painted || IsUpdateInterrupted() || !QFile::exists(pagePath))
@@ -97,6 +106,27 @@ bool CKvExportEPSDevice::Save(const CKvExportSettings* settings)
         return true;
     m_error = tr("The EPS file %1 cannot be written: %2").arg(path, reason);
     return false;
+}
+
+void CKvExportEPSDevice::drawSelection(const CKvExportSettings& settings)
+{
+    BeginDeviceUpdate();
+    try
+    {
+        CKvGDIContext context(false);
+        context.SetPainter(GetPainter());
+        context.BeginUpdate(KvExportUtils::CreateDrawInfo(settings, GetPalette()));
+        for (const OdDbObjectPtr& object : KvExportUtils::GetSelectedObjects(settings))
+            if (!object.isNull())
+                context.DrawObject(object.get());
+        context.EndUpdate();
+    }
+    catch (...)
+    {
+        EndDeviceUpdate();
+        throw;
+    }
+    EndDeviceUpdate();
 }
 
 bool CKvExport::ExportToEPS(const CKvExportSettings& settings)

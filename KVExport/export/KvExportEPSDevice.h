@@ -31,6 +31,9 @@ protected:
     QPaintDevice* PaintDevice() override { return &m_printer; }
 
 private:
+    // Draws only the job's selected objects, in selection order, on the page.
+    void drawSelection(const CKvExportSettings& settings);
+
     QPrinter m_printer;
 };
 

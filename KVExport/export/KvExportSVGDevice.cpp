@@ -1,5 +1,7 @@
 #include "KvExportSVGDevice.h"
 
+#include "KvThreadUtils.h"
+
 #include "KvExport.h"
 #include "KvExportMessages.h"
 #include "KvExportSettings.h"
@@ -23,7 +25,11 @@ QString tr(const char* text)
 }
 } // namespace
 
-CKvExportSVGDevice::CKvExportSVGDevice() = default;
+CKvExportSVGDevice::CKvExportSVGDevice()
+{
+    // The drawing reports to the task the export runs in.
+    SetProgressor(KvThreadUtils::Task::GetStaticProgressor());
+}
 
 CKvExportSVGDevice::~CKvExportSVGDevice()
 {

@@ -6,7 +6,12 @@
 #include "ExportDrawings.h"
 #include "ExportReaders.h"
 
+#include "DbObjectIterator.h"
+#include "DbSymbolTable.h"
 #include "KvKernelTestSupport.h"
+#include "KvSelectionSet.h"
+#include "KvThreadUtils.h"
+#include "KvWorkerTask.h"
 
 #include <gtest/gtest.h>
 
@@ -193,4 +198,71 @@ TEST(EpsExportTest, AnEpsThatCannotBeWrittenFailsAndKeepsTheExistingFile)
     const QString percent = dir.filePath("100%_%d.eps");
     EXPECT_TRUE(CKvExport::Export(CKvExport::kEPS, *ModelJob(sheetSetup(), percent, 25.4).settings));
     EXPECT_TRUE(QFile::exists(percent));
+}
+
+TEST(EpsExportTest, ASelectionSetDrawsOnlyItsObjects)
+{
+    // The rendered page's pixels: red of the circle, green of the solid, white of the frame.
+    struct Ink
+    {
+        int red = 0, green = 0, white = 0;
+    };
+    auto inkOf = [](const QImage& image)
+    {
+        Ink ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+            {
+                const QRgb p = image.pixel(x, y);
+                ink.red += qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80;
+                ink.green += qGreen(p) > 200 && qRed(p) < 80 && qBlue(p) < 80;
+                ink.white += qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200;
+            }
+        return ink;
+    };
+    auto exportAndRender = [&](CKvSelectionSet* selection, bool pickCircle)
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("selection.eps");
+        ModelJob job(sheetSetup(), path, 72);
+        // The circle (the sixth entity of the drawing) alone, when a selection is asked for.
+        OdDbBlockTableRecordPtr model = job.db->getModelSpaceId().safeOpenObject();
+        std::vector<OdDbObjectId> ids;
+        for (OdDbObjectIteratorPtr it = model->newIterator(); !it->done(); it->step())
+            ids.push_back(it->objectId());
+        if (pickCircle && ids.size() > 5)
+            selection->append(ids[5]);
+        job.settings->SetSelectionSet(selection);
+        EXPECT_TRUE(CKvExport::Export(CKvExport::kEPS, *job.settings));
+        const QString page = dir.filePath("page.png");
+        const ToolResult render = runTool("gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop",
+                                                 "-sDEVICE=png16m", "-r72", "-sOutputFile=" + page, path});
+        EXPECT_TRUE(render.ok) << render.err.toStdString();
+        return inkOf(QImage(page));
+    };
+    const Ink layout = exportAndRender(nullptr, false);
+    EXPECT_GT(layout.red, 20);
+    EXPECT_GT(layout.green, 20);
+    EXPECT_GT(layout.white, 20);
+    CKvSelectionSet empty;
+    const Ink emptySelection = exportAndRender(&empty, false);
+    EXPECT_GT(emptySelection.white, 20); // an empty selection draws the layout
+    CKvSelectionSet circle;
+    const Ink selected = exportAndRender(&circle, true);
+    ASSERT_EQ(circle.numEntities(), 1u);
+    EXPECT_GT(selected.red, 20);
+    EXPECT_EQ(selected.green, 0);
+    EXPECT_EQ(selected.white, 0);
+}
+
+TEST(SvgExportTest, TheDeviceReportsToTheTaskItIsMadeIn)
+{
+    EXPECT_NE(CKvExportSVGDevice().GetProgressor(), nullptr);
+    KvKernelTest::clearInlineTasks();
+    KvThreadUtils::RunInlineTask(CKvString("Exporting"),
+                                 [](CKvWorkerTask& task)
+                                 {
+                                     CKvExportSVGDevice device;
+                                     EXPECT_EQ(device.GetProgressor(), task.progressor());
+                                 });
 }

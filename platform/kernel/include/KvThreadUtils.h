@@ -19,5 +19,8 @@ struct Task
     // loop. The two flags (wait for the result, keep the caller's progressor) are kept for
     // the host's platforms; the call always waits here.
     static void StaticExecuteInMainThread(const std::function<void()>& fn, bool wait, bool keepProgressor);
+    // The progressor of the task running on the calling thread (the innermost inline task);
+    // outside a task one that shows nothing and is never cancelled. Never null.
+    static KvProgressorUtils::Progressor* GetStaticProgressor();
 };
 } // namespace KvThreadUtils

@@ -48,6 +48,19 @@ public:
 private:
     std::shared_ptr<KvKernelTest::InlineTaskRecord> m_record;
 };
+
+// The progressor of no task.
+class SilentProgressor : public KvProgressorUtils::Progressor
+{
+public:
+    void setRange(int, int) override {}
+    void setValue(int) override {}
+    void setText(const CKvString&) override {}
+    bool isCancelled() const override { return false; }
+};
+
+// The inline task running on this thread, innermost first; null when none runs.
+thread_local KvProgressorUtils::Progressor* t_taskProgressor = nullptr;
 } // namespace
 
 void KvThreadUtils::RunInlineTask(const CKvString& title, const std::function<void(CKvWorkerTask&)>& fn)
@@ -60,8 +73,25 @@ void KvThreadUtils::RunInlineTask(const CKvString& title, const std::function<vo
     }
     RecordingProgressor progressor(record);
     CKvWorkerTask task(title, &progressor);
-    if (fn)
-        fn(task);
+    KvProgressorUtils::Progressor* outer = t_taskProgressor;
+    t_taskProgressor = &progressor;
+    try
+    {
+        if (fn)
+            fn(task);
+    }
+    catch (...)
+    {
+        t_taskProgressor = outer;
+        throw;
+    }
+    t_taskProgressor = outer;
+}
+
+KvProgressorUtils::Progressor* KvThreadUtils::Task::GetStaticProgressor()
+{
+    static SilentProgressor silent;
+    return t_taskProgressor ? t_taskProgressor : &silent;
 }
 
 void KvThreadUtils::Task::StaticExecuteInMainThread(const std::function<void()>& fn, bool, bool)
