@@ -5,9 +5,12 @@
 #include "KvExportImage.h"
 #include "KvExportMessages.h"
 #include "KvExportSettings.h"
+#include "KvExportUtils.h"
 #include "KvLayoutBackground.h"
 #include "KvPlotterBitmapDevice.h"
 
+#include "KvSelectionSet.h"
+#include "KvSystemServices.h"
 #include "KvView.h"
 
 #include <QBuffer>
@@ -93,9 +96,17 @@ QImage GetImage(int width, int height, CKvBitmapDeviceRender* device, OdDbObject
     device->SetSizePreset(true);
     device->CreatePainter();
     device->InitializeLayout(layoutId);
-    // A selection set of objects to draw alone is not offered by this platform's kernel:
-    // the whole layout is drawn.
-    (void)selection;
+    // A selection is drawn alone, by the view it is shown in.
+    if (selection && selection->numEntities() > 0)
+    {
+        if (CKvView* view = device->GetActiveKvView())
+        {
+            view->eraseAll();
+            for (const OdDbObjectPtr& object : KvExportUtils::GetSelectedObjects(selection))
+                if (!object.isNull())
+                    view->add(object.get(), nullptr);
+        }
+    }
     try
     {
         device->Update(width - 1, height - 1, false);
@@ -130,9 +141,11 @@ bool CKvExport::ExportToImage(const CKvExportSettings& settings, QImage& image)
 
 bool CKvExport::ExportToImageExtended(const CKvExportSettings& settings, QImage& image)
 {
-    // The host's raster render devices are the render library's; the library's own plotter
-    // bitmap device is one of them.
-    CKvPainterBitmapDevice device;
+    // The host makes the device; a host that makes none is served by the library's own.
+    const OdSmartPtr<CKvBitmapDevice> hostDevice = GetKvSystemServices()->createRasterRenderDevice();
+    CKvPainterBitmapDevice ownDevice;
+    CKvBitmapDeviceRender* hostRender = dynamic_cast<CKvBitmapDeviceRender*>(hostDevice.get());
+    CKvBitmapDeviceRender& device = hostRender ? *hostRender : ownDevice;
     const OdDbObjectId layoutId = settings.GetLayoutId();
     const bool model = KvLayoutBackground::isModelLayout(layoutId);
     device.SetBackground(KvLayoutBackground::hostBackground(layoutId), !model);

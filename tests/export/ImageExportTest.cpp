@@ -1,11 +1,18 @@
 #include "KvExport.h"
 #include "KvExportSettings.h"
+#include "KvExportImage.h"
 #include "KvExportWMFDevice.h"
+#include "KvPlotterBitmapDevice.h"
 
 #include "ExportDrawings.h"
 #include "ExportReaders.h"
 
+#include "DbObjectIterator.h"
+#include "DbSymbolTable.h"
+#include "KvBitmapDevices.h"
 #include "KvKernelTestSupport.h"
+#include "KvSelectionSet.h"
+#include "RxObjectImpl.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +29,36 @@ using namespace KvExportTest;
 
 namespace
 {
+// A raster device of the export, on the test's stack.
+class StackDevice : public CKvPlotterBitmapDevice
+{
+public:
+    void addRef() override {}
+    void release() override {}
+};
+
+// A raster device as the host makes it, counting its updates.
+class HostRasterDevice : public CKvGDIBitmapDevice
+{
+public:
+    void BeginDeviceUpdate() override
+    {
+        ++updates;
+        CKvGDIBitmapDevice::BeginDeviceUpdate();
+    }
+    static int updates;
+};
+int HostRasterDevice::updates = 0;
+
+// The model-space entities of the known drawing, in drawing order (the circle is the sixth).
+std::vector<OdDbObjectId> modelEntities(OdDbDatabase* db)
+{
+    OdDbBlockTableRecordPtr model = db->getModelSpaceId().safeOpenObject();
+    std::vector<OdDbObjectId> ids;
+    for (OdDbObjectIteratorPtr it = model->newIterator(); !it->done(); it->step())
+        ids.push_back(it->objectId());
+    return ids;
+}
 } // namespace
 
 TEST(ImageExportTest, EachRasterFormatWritesTheSheetAtTheJobsResolution)
@@ -207,4 +244,43 @@ TEST(ImageExportTest, MessagesOffTheGuiThreadAreNotShownAsBoxes)
     // On the GUI thread the user sees the notice.
     EXPECT_FALSE(CKvExport::Export(CKvExport::kEMF, *job.settings));
     EXPECT_FALSE(KvKernelTest::messages().empty());
+}
+
+TEST(ImageExportTest, GetImageDrawsOnlyASelectionThatHoldsObjects)
+{
+    ModelJob job(sheetSetup(), QString(), 25.4);
+    const OdDbObjectId model = job.settings->GetLayoutId();
+    const std::vector<OdDbObjectId> ids = modelEntities(job.db.get());
+    ASSERT_GT(ids.size(), 5u);
+    // Whether the image shows the green square and the red circle.
+    auto shows = [&](const CKvSelectionSet* selection)
+    {
+        StackDevice device;
+        const QImage image = GetImage(220, 120, &device, model, selection);
+        bool red = false;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                red = red || (image.pixel(x, y) & 0xFFFFFFu) == 0xFF0000u;
+        return std::make_pair((image.pixel(160, 60) & 0xFFFFFFu) == 0x00FF00u, red);
+    };
+    EXPECT_EQ(shows(nullptr), std::make_pair(true, true));
+    CKvSelectionSet empty;
+    EXPECT_EQ(shows(&empty), std::make_pair(true, true));
+    CKvSelectionSet circle({ids[5]});
+    EXPECT_EQ(shows(&circle), std::make_pair(false, true));
+}
+
+TEST(ImageExportTest, TheExtendedImageIsDrawnByTheHostsRasterDevice)
+{
+    KvKernelTest::resetHost();
+    KvKernelTest::setRasterRenderDeviceFactory(
+        [] { return OdSmartPtr<CKvBitmapDevice>(OdRxObjectImpl<HostRasterDevice>::createObject()); });
+    HostRasterDevice::updates = 0;
+    ModelJob job(sheetSetup(), QString(), 25.4);
+    QImage extended;
+    ASSERT_TRUE(CKvExport::ExportToImageExtended(*job.settings, extended));
+    EXPECT_EQ(HostRasterDevice::updates, 1);
+    ASSERT_EQ(extended.size(), QSize(220, 120));
+    EXPECT_EQ(extended.pixel(160, 60) & 0xFFFFFFu, 0x00FF00u);
+    KvKernelTest::resetHost();
 }

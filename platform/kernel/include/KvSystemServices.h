@@ -7,6 +7,7 @@
 #include "KvString.h"
 #include "OdaCommon.h"
 
+class CKvBitmapDevice;
 class CKvProfile;
 class CKvVectorizeDevice;
 struct KvPrintStampSettings;
@@ -99,6 +100,9 @@ public:
     // 2 decimal; precision: decimal places, -1 the host's own; zeros: 0 keep trailing
     // zeros, 1 drop them, -1 as the host's settings say.
     virtual CKvString formatReal(double value, int mode, int precision, int zeros) const;
+    // A new raster render device of the host's, which paints with the painter it is given
+    // (one reference for the caller), or null when the host makes none.
+    virtual OdSmartPtr<CKvBitmapDevice> createRasterRenderDevice() const;
     // The host's profile, or null when the host keeps none.
     virtual CKvProfile* profile() const;
     virtual CKvDocumentManager* documentManager() const;

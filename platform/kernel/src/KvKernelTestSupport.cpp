@@ -100,6 +100,11 @@ void setDisplayDevice(CKvVectorizeDevice* device)
     withHost([&](KvStandIn::HostState& h) { h.displayDevice = device; });
 }
 
+void setRasterRenderDeviceFactory(std::function<OdSmartPtr<CKvBitmapDevice>()> factory)
+{
+    withHost([&](KvStandIn::HostState& h) { h.rasterDeviceFactory = std::move(factory); });
+}
+
 void setSheetSet(bool available, bool inCharge, bool printStamp)
 {
     withHost(

@@ -85,6 +85,7 @@ void HostState::reset()
     hasActiveDocument = false;
     activeDatabase = nullptr;
     displayDevice = nullptr;
+    rasterDeviceFactory = nullptr;
     appName = kDefaultAppName;
     mainWindow = nullptr;
     folders.clear();

@@ -4,6 +4,7 @@
 // logger, the task runner and the test-support functions. Every field is guarded by mutex.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,7 @@ struct HostState
     bool hasActiveDocument = false;
     OdDbDatabase* activeDatabase = nullptr;
     CKvVectorizeDevice* displayDevice = nullptr;
+    std::function<OdSmartPtr<CKvBitmapDevice>()> rasterDeviceFactory;
     CKvString appName;
     QWidget* mainWindow = nullptr;
     std::map<KvKernelTest::Folder, CKvString> folders; // only those a test set

@@ -9,6 +9,7 @@
 #include "KvDatabase.h"
 #include "KvStandInHost.h"
 #include "KvStandInProfile.h"
+#include "KvVectorizeDevice.h"
 #include "OdTestSupport.h"
 
 // The interfaces' own answers are those of a host that offers nothing; the stand-in host
@@ -45,6 +46,11 @@ const KvPrintStampSettings* CKvSystemServices::printStampSettings() const
 CKvString CKvSystemServices::formatReal(double value, int mode, int precision, int) const
 {
     return CKvString(QString::number(value, mode == 1 ? 'e' : 'f', precision < 0 ? 6 : precision));
+}
+
+OdSmartPtr<CKvBitmapDevice> CKvSystemServices::createRasterRenderDevice() const
+{
+    return OdSmartPtr<CKvBitmapDevice>();
 }
 
 CKvDocument::~CKvDocument() = default;
@@ -316,6 +322,17 @@ public:
                 text.chop(1);
         }
         return CKvString(text);
+    }
+    // The host's raster devices are built on the program's own device template, which the
+    // stand-in does not hold: it makes the devices that the factory a test installed makes.
+    OdSmartPtr<CKvBitmapDevice> createRasterRenderDevice() const override
+    {
+        std::function<OdSmartPtr<CKvBitmapDevice>()> factory;
+        {
+            Lock lock(hostState().mutex);
+            factory = hostState().rasterDeviceFactory;
+        }
+        return factory ? factory() : OdSmartPtr<CKvBitmapDevice>();
     }
     CKvProfile* profile() const override { return &KvStandIn::profile(); }
     CKvDocumentManager* documentManager() const override { return &m_documents; }

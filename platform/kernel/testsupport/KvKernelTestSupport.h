@@ -3,6 +3,7 @@
 // Control over the stand-in host for tests: what the host's services answer, and records
 // of what the library asked of the host (message boxes, log lines, tasks run).
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -37,6 +38,8 @@ void setActiveDocument(OdDbDatabase* database);
 void closeActiveDocument();
 // The device the active document is shown on (not owned; null after resetHost: not shown).
 void setDisplayDevice(CKvVectorizeDevice* device);
+// What CKvSystemServices::createRasterRenderDevice makes: none after resetHost.
+void setRasterRenderDeviceFactory(std::function<OdSmartPtr<CKvBitmapDevice>()> factory);
 void setAppName(const CKvString& name);
 void setMainWindow(QWidget* window);
 
