@@ -1,7 +1,7 @@
 // kvplot: plots a drawing through the library, as the host program would.
 //
 //     kvplot DRAWING.dxf -o OUT [--layout NAME | --all-layouts] [--device NAME | --export FORMAT]
-//            [--dpi N] [--quiet]
+//            [--page-setup NAME] [--dpi N] [--quiet]
 //     kvplot --list
 //     kvplot --merge OUT.pdf IN.pdf...
 //
@@ -9,7 +9,9 @@
 // such as "sld" or "_SLD", or an extension) or, without it, the one of OUT's extension.
 // With --device NAME the layouts are plotted on that device through the plot command.
 // --all-layouts writes one file per layout, named OUT with "-LAYOUT" before its extension
-// (a PDF, DWF or DWFx file takes them all, a page each).
+// (a PDF, DWF or DWFx file takes them all, a page each, also when the PDF, DWF or DWFx
+// device plots them through the plot command). --page-setup NAME plots every layout with
+// the drawing's named page setup of that name instead of the layout's own.
 // A layout whose page setup names no paper is plotted on ISO A4 landscape, fitted and
 // centred. Exits 0 when every file was written, 1 when the library reported a failure, 2
 // for a wrong command line. --merge joins PDF files into OUT.pdf, one bookmark per file.
@@ -53,7 +55,8 @@ extern "C" const char* __lsan_default_suppressions()
 namespace
 {
 const char kUsage[] = "usage: kvplot DRAWING.dxf -o OUT [--layout NAME | --all-layouts]\n"
-                      "              [--device NAME | --export FORMAT] [--dpi N] [--quiet]\n"
+                      "              [--device NAME | --export FORMAT] [--page-setup NAME]\n"
+                      "              [--dpi N] [--quiet]\n"
                       "       kvplot --list\n"
                       "       kvplot --merge OUT.pdf IN.pdf...\n";
 
@@ -65,6 +68,7 @@ struct Options
     bool allLayouts = false;
     QString device;
     QString format;
+    QString pageSetup;
     double dpi = 100.0;
     bool list = false;
     bool quiet = false;
@@ -107,6 +111,11 @@ std::string parse(const QStringList& args, Options& options)
         {
             if (!value(options.device))
                 return "--device needs a device name";
+        }
+        else if (arg == "--page-setup")
+        {
+            if (!value(options.pageSetup))
+                return "--page-setup needs a page setup name";
         }
         else if (arg == "--export")
         {
@@ -330,6 +339,31 @@ OdDbPlotSettingsPtr pageSetupFor(const OdDbObjectId& layoutId)
     return settings;
 }
 
+// A copy of the drawing's named page setup of that name (ignoring case); null when the
+// drawing has none of that name.
+OdDbPlotSettingsPtr namedPageSetup(OdDbDatabase* database, const QString& name)
+{
+    const OdDbDictionaryPtr dictionary =
+        OdDbDictionary::cast(database->getPlotSettingsDictionaryId().openObject(OdDb::kForRead).get());
+    const OdDbPlotSettingsPtr named = dictionary.isNull()
+                                          ? OdDbPlotSettingsPtr()
+                                          : OdDbPlotSettings::cast(dictionary->getAt(CKvString(name).toOdString(),
+                                                                                     OdDb::kForRead).get());
+    if (named.isNull())
+        return OdDbPlotSettingsPtr();
+    OdDbPlotSettingsPtr settings = OdDbPlotSettings::createObject();
+    settings->copyFrom(named.get());
+    return settings;
+}
+
+// The page setup a layout is plotted with: the named one of --page-setup, else its own.
+OdDbPlotSettingsPtr pageSetupToPlot(const OdDbObjectId& layoutId, const Options& options)
+{
+    if (options.pageSetup.isEmpty())
+        return pageSetupFor(layoutId);
+    return namedPageSetup(layoutId.database(), options.pageSetup);
+}
+
 // Whether the format holds several pages (PDF, DWF, DWFx).
 bool isPaged(CKvExport::_ExportFormat format)
 {
@@ -353,10 +387,10 @@ bool exportLayout(CKvDatabase* database, const OdDbObjectId& layoutId, CKvExport
     // show what the layout shows, so the layout is first shown at its page setup's plot
     // area, as on a plot.
     database->setCurrentLayout(layoutId);
-    const OdDbPlotSettingsPtr settings = pageSetupFor(layoutId);
+    const OdDbPlotSettingsPtr settings = pageSetupToPlot(layoutId, options);
     volatile bool abort = false;
     // A page (PDF, DWF) shows the layout at its page setup when that names a paper.
-    const bool isPlot = isPaged(format) && hasOwnPaper(layoutId);
+    const bool isPlot = isPaged(format) && (!options.pageSetup.isEmpty() || hasOwnPaper(layoutId));
     CKvExportSettings job(layoutId, settings.get(), CKvString(output), isPlot, &abort);
     job.SetDPI(options.dpi, options.dpi);
     job.AimLayoutView();
@@ -387,8 +421,8 @@ bool exportLayoutsToOneFile(CKvDatabase* database, const std::vector<OdDbObjectI
     for (const OdDbObjectId& id : layoutIds)
     {
         ids.push_back(id);
-        pageSetups.push_back(pageSetupFor(id));
-        ownPapers = ownPapers && hasOwnPaper(id);
+        pageSetups.push_back(pageSetupToPlot(id, options));
+        ownPapers = ownPapers && (!options.pageSetup.isEmpty() || hasOwnPaper(id));
     }
     database->setCurrentLayout(layoutIds.front());
     volatile bool abort = false;
@@ -403,8 +437,10 @@ bool exportLayoutsToOneFile(CKvDatabase* database, const std::vector<OdDbObjectI
     return false;
 }
 
-bool plotLayout(CKvDatabase* database, const OdDbObjectId& layoutId, const QString& output,
-                const Options& options)
+// The layouts plotted through the plot command on the device: one run, so that a device
+// that writes several sheets (PDF, DWF, DWFx) writes them all into one file.
+bool plotLayouts(CKvDatabase* database, const std::vector<OdDbObjectId>& layoutIds, const QString& output,
+                 const Options& options)
 {
     CKvPlPlotConfigManagerImp* manager = GetPlotConfigManager();
     if (!manager || !manager->getConfig(CKvString(options.device)))
@@ -413,20 +449,41 @@ bool plotLayout(CKvDatabase* database, const OdDbObjectId& layoutId, const QStri
                      options.device.toUtf8().constData());
         return false;
     }
-    OdDbPlotSettingsPtr settings = pageSetupFor(layoutId);
+    KvPlotSettingsArray settings;
+    KvLayoutIdArray ids;
     OdSmartPtr<OdDbPlotSettingsValidator2> validator = OdDbPlotSettingsValidator2::createObject();
-    validator->setPlotCfgName(settings.get(), CKvString(options.device).toOdString());
+    for (const OdDbObjectId& layoutId : layoutIds)
+    {
+        OdDbPlotSettingsPtr pageSetup = pageSetupToPlot(layoutId, options);
+        validator->setPlotCfgName(pageSetup.get(), CKvString(options.device).toOdString());
+        settings.push_back(pageSetup);
+        ids.push_back(layoutId);
+    }
     // The plot begins on the current device, as when the print dialog has chosen it.
     manager->setCurrentConfig(CKvString(options.device));
     CKvCommandContext context(database, CKvString(options.drawing),
                               CKvString(QFileInfo(options.drawing).fileName()));
-    const int result = CKvCommandPlotBase::DoPlot(&context, settings.get(), layoutId, CKvString(output), 1,
-                                                  false, 0, false, true, false, nullptr, nullptr);
+    const int result = CKvCommandPlotBase::DoPlot(&context, settings, ids, CKvString(output), 1, false, 0, false,
+                                                  true, false, nullptr, nullptr);
     if (result == CKvCommandPlotBase::kSuccess)
         return true;
     std::fprintf(stderr, "kvplot: the plot on %s failed (%d)\n", options.device.toUtf8().constData(), result);
     return false;
 }
+
+bool plotLayout(CKvDatabase* database, const OdDbObjectId& layoutId, const QString& output,
+                const Options& options)
+{
+    return plotLayouts(database, {layoutId}, output, options);
+}
+
+// Whether the device writes every layout of a plot into one file, a sheet each.
+bool plotsSheetsToOneFile(const QString& device)
+{
+    return device.compare("PDF", Qt::CaseInsensitive) == 0 || device.compare("DWF", Qt::CaseInsensitive) == 0 ||
+           device.compare("DWFx", Qt::CaseInsensitive) == 0;
+}
+
 // kvplot --merge OUT.pdf IN.pdf...: the library reports what went wrong itself.
 int mergePdfFiles(const QStringList& args)
 {
@@ -483,7 +540,34 @@ int main(int argc, char** argv)
         if ((options.device.isEmpty() && !chooseFormat(options, format)) ||
             !chooseLayouts(database.get(), options, layouts))
             status = 1;
+        if (status == 0 && !options.pageSetup.isEmpty() &&
+            namedPageSetup(database.get(), options.pageSetup).isNull())
+        {
+            std::fprintf(stderr, "kvplot: the drawing has no page setup \"%s\"\n",
+                         options.pageSetup.toUtf8().constData());
+            status = 1;
+        }
         // Several layouts go into one PDF, DWF or DWFx file, a page each.
+        if (status == 0 && !options.device.isEmpty() && plotsSheetsToOneFile(options.device) && layouts.size() > 1)
+        {
+            progress.start(QString("plotting %1 layouts on %2 to %3")
+                               .arg(layouts.size())
+                               .arg(options.device, options.output));
+            bool written = false;
+            try
+            {
+                written = plotLayouts(database.get(), layouts, options.output, options);
+            }
+            catch (const OdError& error)
+            {
+                std::fprintf(stderr, "kvplot: %s\n", text(CKvString(error.description())).c_str());
+            }
+            if (written)
+                progress.done(QString("wrote %1").arg(options.output));
+            else
+                status = 1;
+            layouts.clear();
+        }
         if (status == 0 && options.device.isEmpty() && isPaged(format) && layouts.size() > 1)
         {
             progress.start(QString("plotting %1 layouts to %2").arg(layouts.size()).arg(options.output));

@@ -320,7 +320,7 @@ public:
         }
         if (m_section == Section::Tables && g.kind == "VPORT")
             readActiveViewportGroup(static_cast<int>(code), value);
-        else if (m_section == Section::Objects && g.kind == "LAYOUT")
+        else if (m_section == Section::Objects && (g.kind == "LAYOUT" || g.kind == "PLOTSETTINGS"))
             readLayoutGroup(static_cast<int>(code), value);
         else if (m_section == Section::Header && code == 3 && m_headerName == "$DWGCODEPAGE")
             m_codePage = value;
@@ -379,7 +379,12 @@ public:
             m_layouts.push_back(m_layout);
             m_layout = LayoutRecord();
         }
-        if (g.kind == "LAYOUT")
+        else if (g.kind == "PLOTSETTINGS" && !m_layout.pageName.empty())
+        {
+            m_namedPageSetups.push_back(m_layout); // a named page setup of the drawing
+            m_layout = LayoutRecord();
+        }
+        if (g.kind == "LAYOUT" || g.kind == "PLOTSETTINGS")
             m_inLayoutClass = m_inPlotSettingsClass = false;
     }
 
@@ -1552,6 +1557,7 @@ private:
     void applyLayouts()
     {
         applyFileLayouts();
+        applyNamedPageSetups();
         // The layout the drawing was last shown in: model space, or the paper layout on
         // *Paper_Space.
         if (m_paperCurrent)
@@ -1604,6 +1610,32 @@ private:
         }
     }
 
+    // The drawing's named page setups, in the plot-settings dictionary under their names.
+    void applyNamedPageSetups()
+    {
+        if (m_namedPageSetups.empty())
+            return;
+        OdDbDictionaryPtr pDict =
+            OdDbDictionary::cast(m_pDb->getPlotSettingsDictionaryId(true).openObject(OdDb::kForWrite).get());
+        if (pDict.isNull())
+            return;
+        for (const LayoutRecord& rec : m_namedPageSetups)
+        {
+            OdDbPlotSettingsPtr pSettings = OdDbPlotSettings::createObject();
+            setPageSetup(OdDbPlotSettingsImpl::getImpl(pSettings.get()), rec);
+            pDict->setAt(textFromDxf(rec.pageName, singleByte()), pSettings.get());
+        }
+    }
+
+    void setPageSetup(OdDbPlotSettingsImpl* p, const LayoutRecord& rec)
+    {
+        *p = rec.page;
+        p->m_plotSettingsName = textFromDxf(rec.pageName, singleByte());
+        p->m_plotCfgName = textFromDxf(rec.deviceName, singleByte());
+        p->m_canonicalMediaName = textFromDxf(rec.mediaName, singleByte());
+        p->m_styleSheet = textFromDxf(rec.styleSheet, singleByte());
+    }
+
     // The tab order and page setup the file gives the layout; the layout stays of its type.
     void setLayout(const OdDbObjectId& layoutId, const LayoutRecord& rec)
     {
@@ -1613,12 +1645,8 @@ private:
         pLayout->setTabOrder(rec.tabOrder);
         OdDbPlotSettingsImpl* p = OdDbPlotSettingsImpl::getImpl(pLayout.get());
         const bool model = pLayout->modelType();
-        *p = rec.page;
+        setPageSetup(p, rec);
         p->setFlag(OdDbPlotSettings::kModelType, model);
-        p->m_plotSettingsName = textFromDxf(rec.pageName, singleByte());
-        p->m_plotCfgName = textFromDxf(rec.deviceName, singleByte());
-        p->m_canonicalMediaName = textFromDxf(rec.mediaName, singleByte());
-        p->m_styleSheet = textFromDxf(rec.styleSheet, singleByte());
     }
 
     OdDbDatabase* m_pDb;
@@ -1660,6 +1688,7 @@ private:
     bool m_inLayoutClass = false;
     bool m_inPlotSettingsClass = false;
     std::vector<LayoutRecord> m_layouts;
+    std::vector<LayoutRecord> m_namedPageSetups;
 
     OdDbEntityPtr m_pPending;
     OdDbBlockTableRecordPtr m_pPendingBlock;
