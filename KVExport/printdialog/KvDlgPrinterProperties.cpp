@@ -3,6 +3,7 @@
 #include "KvCUPSSupport.h"
 #include "KvCUPSTool.h"
 #include "KvPPDOptionsModel.h"
+#include "KvQtDialogButtonBox.h"
 #include "KvSystemMacPrinter.h"
 
 #include <QCoreApplication>
@@ -16,8 +17,10 @@
 
 #include <cups/cups.h>
 #include <cups/ppd.h>
+#include <cups/pwg.h>
 
 #include <cstring>
+#include <strings.h>
 
 namespace
 {
@@ -68,7 +71,7 @@ template <typename Visit> void withPrinterPPD(const QPrinter& printer, Visit vis
 CKvDlgPrinterProperties::CKvDlgPrinterProperties(const CKvString& printerName, const CKvString& paper,
                                                  const CKvString& resolution, const CKvString& colorModel,
                                                  const CKvString& unused, QWidget* parent)
-    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : CKvDialog(parent, false, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_printerName(printerName)
 {
     setObjectName(QStringLiteral("CKvDlgPrinterProperties"));
@@ -85,7 +88,8 @@ CKvDlgPrinterProperties::CKvDlgPrinterProperties(const CKvString& printerName, c
     pageLayout->addWidget(m_treeView);
     m_tabWidget->addTab(m_advancedPage, tr("Advanced"));
     layout->addWidget(m_tabWidget);
-    QDialogButtonBox* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    CKvQtDialogButtonBox* buttons = new CKvQtDialogButtonBox(this);
+    buttons->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->setObjectName(QStringLiteral("buttonBox"));
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CKvDlgPrinterProperties::accept);
@@ -114,7 +118,8 @@ void CKvDlgPrinterProperties::initAdvancedTab(const CKvString& paper, const CKvS
         m_cups.reset(new KvCups::QCUPSSupport);
         if (getCupsPrinter(m_printerName, *m_cups))
         {
-            m_model = new KvCups::QPPDOptionsModel(m_cups.get(), paper, resolution, colorModel, unused, this);
+            m_model = new KvCups::QPPDOptionsModel(m_cups.get(), paperChoiceText(m_cups->currentPPD(), paper),
+                                                   resolution, colorModel, unused, this);
             m_treeView->setItemDelegate(new KvCups::QPPDOptionsEditor(this));
             rows = m_model->rowCount() > 0;
             if (rows)
@@ -188,7 +193,10 @@ void CKvDlgPrinterProperties::results(CKvString& paper, CKvString& resolution, C
     ppd_file_s* ppd = getCupsPrinter(m_printerName, saved);
     if (!ppd)
         return;
-    markedPaperSize(ppd, nullptr, &paper);
+    CKvString keyword;
+    markedPaperSize(ppd, &keyword, nullptr);
+    if (!keyword.isEmpty())
+        paper = canonicalMediaName(keyword);
     if (const ppd_choice_s* choice = KvCups::currentChoice(findOption(ppd, "Resolution")))
     {
         const QString text = QString::fromLocal8Bit(choice->text).toUpper();
@@ -210,6 +218,37 @@ void CKvDlgPrinterProperties::results(CKvString& paper, CKvString& resolution, C
         else if (!std::strcmp(keyword, "Gray"))
             colorModel = CKvString(QStringLiteral("Monochrome"));
     }
+}
+
+CKvString CKvDlgPrinterProperties::paperChoiceText(ppd_file_s* ppd, const CKvString& paper)
+{
+    const ppd_option_t* option = findOption(ppd, "PageSize");
+    if (!option || paper.isEmpty())
+        return paper;
+    const QByteArray name = paper.toQString().toUtf8();
+    const pwg_media_t* media = pwgMediaForPWG(name.constData());
+    const char* mediaKeyword = media ? media->ppd : nullptr;
+    const ppd_choice_t* byKeyword = nullptr;
+    const ppd_choice_t* byMedia = nullptr;
+    for (int i = 0; i < option->num_choices; ++i)
+    {
+        const ppd_choice_t& choice = option->choices[i];
+        if (name == choice.text)
+            return paper;
+        if (!byKeyword && !strcasecmp(name.constData(), choice.choice))
+            byKeyword = &choice;
+        if (!byMedia && mediaKeyword && !strcasecmp(mediaKeyword, choice.choice))
+            byMedia = &choice;
+    }
+    const ppd_choice_t* found = byKeyword ? byKeyword : byMedia;
+    return found ? CKvString(QString::fromUtf8(found->text)) : paper;
+}
+
+CKvString CKvDlgPrinterProperties::canonicalMediaName(const CKvString& keyword)
+{
+    const QByteArray name = keyword.toQString().toUtf8();
+    const pwg_media_t* media = pwgMediaForPPD(name.constData());
+    return media && media->pwg ? CKvString(QString::fromUtf8(media->pwg)) : keyword;
 }
 
 void CKvDlgPrinterProperties::markedPaperSize(ppd_file_s* ppd, CKvString* keyword, CKvString* text)

@@ -3,9 +3,9 @@
 
 #include "KvExportDefs.h"
 
+#include "KvDialog.h"
 #include "KvString.h"
 
-#include <QDialog>
 #include <QList>
 
 #include <memory>
@@ -27,18 +27,21 @@ struct QOptionTreeItem;
 // options as the user's defaults for that printer; results() then tells which paper,
 // resolution and colour model the printer is set to. The static queries serve the system
 // printer before it plots.
-class KVEXPORT_API CKvDlgPrinterProperties : public QDialog
+class KVEXPORT_API CKvDlgPrinterProperties : public CKvDialog
 {
     Q_OBJECT
 public:
-    // The fifth text (the orientation) is not used.
+    // The paper is the page setup's: a canonical media name, or the PPD's own paper keyword
+    // or text; the tree shows it as the printer's PageSize choice. The fifth text (the
+    // orientation) is not used.
     CKvDlgPrinterProperties(const CKvString& printerName, const CKvString& paper, const CKvString& resolution,
                             const CKvString& colorModel, const CKvString& unused, QWidget* parent = nullptr);
     ~CKvDlgPrinterProperties() override;
 
-    // The paper (the PageSize choice's text), resolution (dots per inch) and colour model
-    // ("Color" or "Monochrome") that the printer's saved options now give; each is written only
-    // when its rule yields a value. The fourth text is never written. The option tree stays
+    // The paper (the canonical media name of the current PageSize choice, which the page setup
+    // takes; the choice's keyword when it has no canonical name), resolution (dots per inch)
+    // and colour model ("Color" or "Monochrome") that the printer's saved options now give;
+    // each is written only when its rule yields a value. The fourth text is never written. The option tree stays
     // valid: the saved options are read through a connection of its own.
     void results(CKvString& paper, CKvString& resolution, CKvString& colorModel, CKvString& unused) const;
 
@@ -47,6 +50,13 @@ public:
     static ppd_file_s* getCupsPrinter(const CKvString& name, KvCups::QCUPSSupport& cups);
     static void markedPaperSize(ppd_file_s* ppd, CKvString* keyword, CKvString* text);
     static void findPaperSizeChoice(ppd_file_s* ppd, const CKvString& paperText, CKvString& keyword);
+    // The text of the PageSize choice that a page setup's paper names: the choice of that text
+    // or keyword, else the choice of the canonical (PWG) media name's PPD keyword; the paper
+    // as it is when no choice fits.
+    static CKvString paperChoiceText(ppd_file_s* ppd, const CKvString& paper);
+    // The canonical media name of a PageSize choice keyword: its PWG name, or the keyword
+    // itself when CUPS knows none.
+    static CKvString canonicalMediaName(const CKvString& keyword);
     static int currentResolution(const QPrinter& printer);
     static void supportedResolutions(const QPrinter& printer, QList<int>& list);
 

@@ -6,30 +6,28 @@
 
 #include "../common/CupsTestServer.h"
 
+#include "KvDialogTestSupport.h"
 #include "KvKernelTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTimer>
 #include <QTreeView>
 
 namespace
 {
-// Ends the modal dialog that is shown next, by accepting or rejecting it.
+// The user of the next modal run accepts or rejects the dialog.
 void endNextDialog(bool accept)
 {
-    QTimer::singleShot(0,
-                       [accept]
-                       {
-                           QDialog* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                           ASSERT_NE(dialog, nullptr);
-                           EXPECT_NE(dialog->findChild<QTreeView*>(QStringLiteral("treeView")), nullptr);
-                           if (accept)
-                               dialog->accept();
-                           else
-                               dialog->reject();
-                       });
+    KvDialogTest::pushScript(
+        [accept](QDialog& dialog)
+        {
+            EXPECT_NE(dialog.findChild<QTreeView*>(QStringLiteral("treeView")), nullptr);
+            if (accept)
+                dialog.accept();
+            else
+                dialog.reject();
+        });
 }
 } // namespace
 

@@ -6,11 +6,14 @@
 
 #include "../common/CupsTestServer.h"
 #include "KvCUPSTool.h"
+#include "KvDialog.h"
+#include "KvQtDialogButtonBox.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTabWidget>
@@ -213,6 +216,9 @@ TEST(PrinterPropertiesDialogTest, AdvancedTreeOfTheQueueFoundByItsDescription)
     ASSERT_NE(tree->model(), nullptr);
     EXPECT_TRUE(tree->isExpanded(tree->model()->index(0, 0)));
     EXPECT_NE(dynamic_cast<KvCups::QPPDOptionsEditor*>(tree->itemDelegate()), nullptr);
+    // The host's dialog base and button box.
+    EXPECT_NE(dynamic_cast<CKvDialog*>(static_cast<QDialog*>(&dialog)), nullptr);
+    EXPECT_NE(dynamic_cast<CKvQtDialogButtonBox*>(dialog.findChild<QDialogButtonBox*>()), nullptr);
 
     CKvDlgPrinterProperties unknown(CKvString("no such printer"), CKvString(), CKvString(), CKvString(),
                                     CKvString());
@@ -249,7 +255,7 @@ TEST(PrinterPropertiesDialogTest, OkSavesTheChangedOptionsAndResultsReadThemWhil
 
         CKvString paper, dpi, color, unused("untouched");
         dialog.results(paper, dpi, color, unused);
-        EXPECT_EQ(paper, CKvString("US Letter"));
+        EXPECT_EQ(paper, CKvString("na_letter_8.5x11in")); // the canonical name the page setup takes
         EXPECT_EQ(dpi, CKvString("600"));
         EXPECT_EQ(color, CKvString("Monochrome"));
         EXPECT_EQ(unused, CKvString("untouched"));
@@ -294,4 +300,46 @@ TEST(PrinterPropertiesDialogTest, StaticQueriesOfResolutionsAndPaperSizes)
     CKvString untouched("none");
     CKvDlgPrinterProperties::findPaperSizeChoice(ppd, CKvString("Tabloid"), untouched);
     EXPECT_EQ(untouched, CKvString("none"));
+}
+
+TEST(PrinterPropertiesDialogTest, ThePageSetupsPaperIsShownByItsChoiceAndComesBackByItsCanonicalName)
+{
+    KV_REQUIRE_CUPS_TEST_SERVER();
+    // A page setup's paper as its canonical media name, the PPD's keyword or its text.
+    struct Row
+    {
+        const char* paper;
+        const char* shown;
+    };
+    const Row rows[] = {{"na_letter_8.5x11in", "US Letter"},
+                        {"Letter", "US Letter"},
+                        {"US Letter", "US Letter"},
+                        {"iso_a4_210x297mm", "A4"},
+                        {"no such paper", "A4"}}; // the printer's default
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.paper);
+        CKvDlgPrinterProperties dialog(CKvString(KvCupsTestServer::fixtureQueue()), CKvString(row.paper),
+                                       CKvString(), CKvString(), CKvString());
+        ASSERT_NE(dialog.optionsModel(), nullptr);
+        const QAbstractItemModel& model = *dialog.optionsModel();
+        const QModelIndex pageSize = childNamed(model, general(model), QStringLiteral("Media Size"));
+        ASSERT_TRUE(pageSize.isValid());
+        EXPECT_EQ(valueOf(model, pageSize), QString::fromLatin1(row.shown));
+    }
+    // Accepted as shown, the results give the canonical name of the printer's paper.
+    CKvDlgPrinterProperties dialog(CKvString(KvCupsTestServer::fixtureQueue()), CKvString("na_letter_8.5x11in"),
+                                   CKvString(), CKvString(), CKvString());
+    dialog.accept();
+    CKvString paper, resolution, color, unused;
+    dialog.results(paper, resolution, color, unused);
+    EXPECT_EQ(paper, CKvString("na_letter_8.5x11in"));
+    EXPECT_EQ(CKvDlgPrinterProperties::canonicalMediaName(CKvString("A4")), CKvString("iso_a4_210x297mm"));
+    EXPECT_EQ(CKvDlgPrinterProperties::canonicalMediaName(CKvString("Unheard")), CKvString("Unheard"));
+    // No saved options again for the other tests.
+    QCUPSSupport cups;
+    ASSERT_TRUE(openQueue(cups, KvCupsTestServer::fixtureQueue()));
+    QList<const ppd_option_s*> all;
+    PPD_PARSING::parsePPD(cups.currentPPD(), all);
+    cups.saveOptions(all, {});
 }
