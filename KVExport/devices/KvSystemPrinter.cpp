@@ -15,6 +15,7 @@
 #include "EdCancel.h"
 #include "KvGDIContext.h"
 #include "KvSystemMacPrinter.h"
+#include "KvSystemServices.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -31,6 +32,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
+#include <vector>
 
 namespace
 {
@@ -66,6 +69,8 @@ CKvSystemPrinter::MediaLock::MediaLock(const CKvSystemPrinter& printer)
       m_media(printer.lockScoped())
 {
 }
+
+CKvSystemPrinter::CKvSystemPrinter() : m_fileFlag(false) {}
 
 CKvSystemPrinter::CKvSystemPrinter(const CKvString& name, KvDeviceType type, bool fileFlag,
                                    PCXImportStatus::Source source)
@@ -454,6 +459,53 @@ int jobOptions(const QPrinter& printer, int copies, cups_option_t** options)
     return count;
 }
 
+// How a queue names a paper source: the PPD's InputSlot choices that stand for it, then the
+// IPP "media-source" keyword of a queue without such a PPD option.
+struct PaperSourceNames
+{
+    QPrinter::PaperSource source;
+    std::vector<const char*> inputSlots;
+    const char* mediaSource;
+};
+
+const std::vector<PaperSourceNames>& paperSourceNames()
+{
+    static const std::vector<PaperSourceNames> names = {
+        {QPrinter::OnlyOne, {"Upper", "Top", "Tray1", "OnlyOne"}, "top"},
+        {QPrinter::Lower, {"Lower", "Bottom", "Tray2"}, "bottom"},
+        {QPrinter::Middle, {"Middle", "Tray3"}, "middle"},
+        {QPrinter::Manual, {"Manual", "ManualFeed"}, "manual"},
+        {QPrinter::Envelope, {"Envelope"}, "envelope"},
+        {QPrinter::EnvelopeManual, {"EnvManual", "ManualEnvelope"}, "envelope"},
+        {QPrinter::Tractor, {"Tractor"}, "tractor"},
+        {QPrinter::LargeCapacity, {"LargeCapacity"}, "large-capacity"},
+        {QPrinter::Cassette, {"Cassette"}, "main"},
+    };
+    return names;
+}
+
+// Adds the job option that selects the paper source on the queue: its PPD's InputSlot choice,
+// or the IPP "media-source" when the queue has no InputSlot option. The automatic source, and
+// a source the queue's PPD has no choice for, add nothing (the queue's default tray).
+int addPaperSource(const QString& queue, QPrinter::PaperSource source, int count, cups_option_t** options)
+{
+    const auto& names = paperSourceNames();
+    const auto names_it = std::find_if(names.begin(), names.end(),
+                                       [source](const PaperSourceNames& n) { return n.source == source; });
+    if (names_it == names.end() || !KvCups::QCUPSSupport::isAvailable())
+        return count;
+    KvCups::QCUPSSupport cups;
+    const ppd_option_s* inputSlots =
+        CKvDlgPrinterProperties::getCupsPrinter(CKvString(queue), cups) ? cups.ppdOption("InputSlot") : nullptr;
+    if (!inputSlots)
+        return cupsAddOption("media-source", names_it->mediaSource, count, options);
+    for (const char* name : names_it->inputSlots)
+        for (int i = 0; i < inputSlots->num_choices; ++i)
+            if (!strcasecmp(inputSlots->choices[i].choice, name))
+                return cupsAddOption("InputSlot", inputSlots->choices[i].choice, count, options);
+    return count;
+}
+
 // A file name next to the target that no other file has.
 QString spoolNextTo(const QString& target)
 {
@@ -507,6 +559,10 @@ int CKvSystemPrinter::Print(CKvExportSettings& settings, const CKvString& docume
             device->SetBackground(ODRGB(255, 255, 255));
             if (!context.isNull())
                 context->setPaletteBackground(device->GetBackground());
+            // The host may ask for the views' geometry to be made anew for printing.
+            const CKvHostApp* host = GetKvSystemServices()->hostApp();
+            if (host && host->printingRegeneration())
+                device->SetRegeneration(true);
             device->SetUsePlotTransparency(settings.UsePlotTransparency());
             device->Update(w, h, false);
             painted = printerDevice && printerDevice->jobSent();
@@ -528,7 +584,8 @@ int CKvSystemPrinter::Print(CKvExportSettings& settings, const CKvString& docume
     else if (painted)
     {
         cups_option_t* jobOptionList = nullptr;
-        const int count = jobOptions(*printer, copies, &jobOptionList);
+        int count = jobOptions(*printer, copies, &jobOptionList);
+        count = addPaperSource(queue, printer->paperSource(), count, &jobOptionList);
         KvCups::QCUPSSupport cups;
         const QByteArray title =
             (documentName.isEmpty() ? printer->docName() : documentName.toQString()).toUtf8();
@@ -561,11 +618,30 @@ void CKvSystemPrinter::GetMediasList(MediaList& list)
         list = none->impl()->GetMedias();
 }
 
+void CKvSystemPrinter::DrawPreview(QPainter*) {}
+
+void CKvSystemPrinter::DrawTestGeometry(QPainter*) {}
+
 void CKvSystemPrinter::GetMediaBounds(OdDbPlotSettings::PlotRotation rotation, MediaInfo& paper)
 {
     MediaLock lock = lockMediaList();
     paper.filled = true;
     QPrinter* printer = getPrinter();
+    if (paper.units == OdDbPlotSettings::kPixels)
+    {
+        // A paper in pixels is the printer's device pixels, and so are its margins.
+        const int resolution = std::max(1, printer->resolution());
+        const double pointsPerPixel = 72.0 / resolution;
+        printer->setPageSize(QPageSize(QSizeF(paper.size.x * pointsPerPixel, paper.size.y * pointsPerPixel),
+                                       QPageSize::Point, QString(), QPageSize::FuzzyMatch));
+        const QMargins pixels = printer->pageLayout().marginsPixels(resolution);
+        const double left = pixels.left(), top = pixels.top(), right = pixels.right(), bottom = pixels.bottom();
+        if (rotation == OdDbPlotSettings::k90degrees || rotation == OdDbPlotSettings::k270degrees)
+            paper.margins = {bottom, right, top, left};
+        else
+            paper.margins = {left, bottom, right, top};
+        return;
+    }
     const QPageLayout::Unit unit = layoutUnit(paper.units);
     const QPageSize::Unit sizeUnit = paper.units == OdDbPlotSettings::kInches        ? QPageSize::Inch
                                      : paper.units == OdDbPlotSettings::kMillimeters ? QPageSize::Millimeter

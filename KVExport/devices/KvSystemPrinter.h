@@ -11,6 +11,7 @@
 #include <optional>
 
 class CKvQPrinter;
+class QPainter;
 
 // The output device of one printer of the operating system (a CUPS queue): its identity,
 // its description from CUPS, its papers from the queue's media, and the plot protocol, which
@@ -53,6 +54,8 @@ public:
         void apply(QPrinter& printer) const;
     };
 
+    // The None identity, without a printer object or settings.
+    CKvSystemPrinter();
     CKvSystemPrinter(const CKvString& name, KvDeviceType type, bool fileFlag, PCXImportStatus::Source source);
     ~CKvSystemPrinter() override;
 
@@ -112,6 +115,10 @@ public:
     int Print(CKvExportSettings& settings, const CKvString& documentName, int copies);
 
     static int CreateSystemPrintersList(QStringList& names);
+
+    // A printer paints no preview and no test page of its own: both do nothing.
+    void DrawPreview(QPainter* painter);
+    void DrawTestGeometry(QPainter* painter);
 
     // Fills the list with the platform's papers for this printer; when it gives none, with a
     // copy of the None configuration's papers.

@@ -34,6 +34,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
+#include <QPainter>
+#include <QCoreApplication>
 
 #include <cups/cups.h>
 #include <cups/ppd.h>
@@ -515,4 +518,123 @@ TEST_F(SystemPrinterTest, APaperTheQueueLacksIsReplacedByItsClosestPaperAndTheJo
         SCOPED_TRACE(corner.first * 100 + corner.second);
         EXPECT_TRUE(inkNear(page, corner.first, corner.second, 4));
     }
+}
+
+namespace
+{
+// What ipptool reads from the private daemon, as "name (type) = value" lines: the ids of the
+// queue's jobs, or with a job id the paper-source attributes of that job.
+QString ippResponse(const char* queue, int jobId)
+{
+    QTemporaryDir dir;
+    const QString testFile = dir.filePath(QStringLiteral("jobs.test"));
+    QFile file(testFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    const QByteArray request =
+        jobId > 0 ? "  OPERATION Get-Job-Attributes\n  GROUP operation-attributes-tag\n"
+                    "  ATTR charset attributes-charset utf-8\n  ATTR naturalLanguage attributes-natural-language en\n"
+                    "  ATTR uri printer-uri $uri\n  ATTR integer job-id " +
+                        QByteArray::number(jobId) + "\n  ATTR keyword requested-attributes InputSlot,media-source\n"
+                  : "  OPERATION Get-Jobs\n  GROUP operation-attributes-tag\n"
+                    "  ATTR charset attributes-charset utf-8\n  ATTR naturalLanguage attributes-natural-language en\n"
+                    "  ATTR uri printer-uri $uri\n  ATTR keyword which-jobs all\n"
+                    "  ATTR keyword requested-attributes job-id\n";
+    file.write("{\n" + request + "}\n");
+    file.close();
+    const QByteArray socket = QUrl::toPercentEncoding(QString::fromLocal8Bit(KvCupsTestServer::folder()) +
+                                                      QStringLiteral("/cups.sock"));
+    QProcess ipptool;
+    ipptool.start(QStringLiteral("ipptool"),
+                  {QStringLiteral("-tv"),
+                   QStringLiteral("ipp://%1/printers/%2").arg(QString::fromLatin1(socket), QLatin1String(queue)),
+                   testFile});
+    if (!ipptool.waitForFinished(-1))
+        return QString();
+    return QString::fromUtf8(ipptool.readAllStandardOutput());
+}
+
+// The highest job id of the queue; 0 without jobs.
+int lastJobId(const char* queue)
+{
+    int last = 0;
+    const QRegularExpression re(QStringLiteral("job-id \\(integer\\) = (\\d+)"));
+    for (QRegularExpressionMatchIterator it = re.globalMatch(ippResponse(queue, 0)); it.hasNext();)
+        last = std::max(last, it.next().captured(1).toInt());
+    return last;
+}
+
+// The value of the job attribute in ipptool's response ("" when the job has none).
+QString jobAttribute(const QString& response, const QString& name)
+{
+    const QRegularExpression re(QRegularExpression::escape(name) + QStringLiteral(" \\([^)]*\\) = (\\S+)"));
+    const QRegularExpressionMatch m = re.match(response);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+} // namespace
+
+TEST_F(SystemPrinterTest, ThePaperSourceReachesTheQueuesJob)
+{
+    KV_REQUIRE_CUPS_TEST_SERVER();
+    if (QStandardPaths::findExecutable(QStringLiteral("ipptool")).isEmpty())
+        GTEST_SKIP() << "ipptool is not installed (cups-ipp-utils)";
+    // The fixture's PPD offers the trays Upper and Lower; the automatic source names none.
+    struct Row
+    {
+        QPrinter::PaperSource source;
+        const char* inputSlot;
+    };
+    const Row rows[] = {{QPrinter::Lower, "Lower"}, {QPrinter::Upper, "Upper"}, {QPrinter::Auto, ""}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.inputSlot);
+        std::unique_ptr<CKvSystemPrinter> printer = systemPrinter("KV Test Fixture");
+        PrintJob job;
+        prepare(*printer, *job.job, QString());
+        printer->AdjustPaperSource(row.source);
+        const int before = lastJobId(KvCupsTestServer::fixtureQueue());
+        ASSERT_EQ(printer->BeginDocument(*job.job, CKvString("tray"), 1, false, CKvString()), 0);
+        const int id = lastJobId(KvCupsTestServer::fixtureQueue());
+        ASSERT_GT(id, before);
+        const QString response = ippResponse(KvCupsTestServer::fixtureQueue(), id);
+        ASSERT_TRUE(response.contains(QStringLiteral("successful-ok"))) << response.toStdString();
+        EXPECT_EQ(jobAttribute(response, QStringLiteral("InputSlot")), QString::fromLatin1(row.inputSlot));
+        EXPECT_EQ(jobAttribute(response, QStringLiteral("media-source")), QString());
+    }
+}
+
+TEST_F(SystemPrinterTest, APaperInPixelsIsTheFixturePrintersDevicePixels)
+{
+    KV_REQUIRE_CUPS_TEST_SERVER();
+    std::unique_ptr<CKvSystemPrinter> printer = systemPrinter("KV Test Fixture");
+    const double resolution = printer->getPrinter()->resolution();
+    ASSERT_GT(resolution, 0);
+    // A4 at the printer's resolution, in pixels; not 2480 by 3508 points.
+    MediaInfo paper;
+    paper.size.set(210.0 / 25.4 * resolution, 297.0 / 25.4 * resolution);
+    paper.units = OdDbPlotSettings::kPixels;
+    printer->GetMediaBounds(OdDbPlotSettings::k0degrees, paper);
+    EXPECT_TRUE(paper.filled);
+    const QPageLayout layout = printer->getPrinter()->pageLayout();
+    const QSizeF millimetres = layout.pageSize().size(QPageSize::Millimeter);
+    EXPECT_NEAR(millimetres.width(), 210.0, 1.0);
+    EXPECT_NEAR(millimetres.height(), 297.0, 1.0);
+    // The margins in pixels: first left, fourth top.
+    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+    EXPECT_NEAR(paper.margins.left, margins.left() / 25.4 * resolution, 1.0);
+    EXPECT_NEAR(paper.margins.top, margins.top() / 25.4 * resolution, 1.0);
+}
+
+TEST_F(SystemPrinterTest, TheNonePrinterHasNoPrinterAndPaintsNothingOfItsOwn)
+{
+    CKvSystemPrinter none;
+    EXPECT_TRUE(none.isSystemPrinter());
+    EXPECT_FALSE(none.IsVectorPlotter());
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    none.DrawPreview(&painter);
+    none.DrawTestGeometry(&painter);
+    painter.end();
+    EXPECT_EQ(image.pixel(10, 10), QColor(Qt::white).rgb());
 }

@@ -26,6 +26,8 @@ public:
     // Whether exported files carry the drawing's layers (PDF layers, DWF layer data).
     virtual bool layerInformation() const;
     virtual OdInt16 plotSetting() const;      // 16-bit background-plot setting
+    // Whether printing regenerates the views' geometry before it paints them.
+    virtual bool printingRegeneration() const;
     // The plot-transparency override: 0 never plot transparency, 1 as each page setup
     // says, any other value always.
     virtual OdInt16 plotTransparencyOverride() const;

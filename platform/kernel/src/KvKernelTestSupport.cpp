@@ -90,6 +90,11 @@ void setPrintStampAvailable(bool available)
     withHost([&](KvStandIn::HostState& h) { h.printStampAvailable = available; });
 }
 
+void setPrintingRegeneration(bool on)
+{
+    withHost([&](KvStandIn::HostState& h) { h.printingRegeneration = on; });
+}
+
 void setATFMode(bool on)
 {
     withHost([&](KvStandIn::HostState& h) { h.atfMode = on; });

@@ -81,6 +81,7 @@ void HostState::reset()
     validator = nullptr;
     plotOffsetSwitch = 0;
     plotSetting = 0;
+    printingRegeneration = false;
     plotTransparencyOverride = 1;
     hasActiveDocument = false;
     activeDatabase = nullptr;

@@ -26,6 +26,7 @@ struct HostState
     OdDbPlotSettingsValidator* validator = nullptr;
     OdInt16 plotOffsetSwitch = 0;
     OdInt16 plotSetting = 0;
+    bool printingRegeneration = false;
     OdInt16 plotTransparencyOverride = 1;
     bool hasActiveDocument = false;
     OdDbDatabase* activeDatabase = nullptr;

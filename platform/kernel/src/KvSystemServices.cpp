@@ -33,6 +33,11 @@ OdInt16 CKvHostApp::plotSetting() const
     return 0;
 }
 
+bool CKvHostApp::printingRegeneration() const
+{
+    return false;
+}
+
 OdInt16 CKvHostApp::plotTransparencyOverride() const
 {
     return 0;
@@ -175,6 +180,11 @@ public:
     {
         Lock lock(hostState().mutex);
         return hostState().plotSetting;
+    }
+    bool printingRegeneration() const override
+    {
+        Lock lock(hostState().mutex);
+        return hostState().printingRegeneration;
     }
     OdInt16 plotTransparencyOverride() const override
     {

@@ -31,6 +31,8 @@ void setHostAppAvailable(bool available);
 void setPlotSettingsValidator(OdDbPlotSettingsValidator* validator); // no reference taken
 void setPlotOffsetSwitch(OdInt16 value);
 void setPlotSetting(OdInt16 value);
+// The host's printing regeneration switch: off after resetHost.
+void setPrintingRegeneration(bool on);
 // Default 1: each page setup says whether it plots transparency.
 void setPlotTransparencyOverride(OdInt16 value);
 // Opens a document with that drawing (null: a document without a drawing) as the active one.
