@@ -120,6 +120,38 @@ bool mergeDocuments(const std::vector<std::wstring>& inputs, const std::wstring&
 
 namespace KvExportUtils
 {
+void TakeOverHostView(CKvDatabase* database, const OdDbObjectId& viewportId)
+{
+    OdGsView* view = database ? database->gsViewForViewport(viewportId) : nullptr;
+    if (!view)
+        return;
+    OdGsClientViewInfo client;
+    view->clientViewInfo(client);
+    OdDbObjectPtr record = viewportId.openObject();
+    OdAbstractViewPEPtr pe;
+    if (!record.isNull())
+        pe.attach(static_cast<OdAbstractViewPE*>(record->queryX(OdAbstractViewPE::desc())));
+    OdDbObjectPtr shown = client.viewportObjectId.openObject(OdDb::kForWrite);
+    if (!pe.isNull() && !shown.isNull())
+        pe->setView(shown.get(), view);
+}
+
+const ODCOLORREF* HostPalette(const CKvDatabase* database)
+{
+    CKvSystemServices* services = GetKvSystemServices();
+    const bool paperLayout = database && !database->IsModelLayoutActive();
+    return odcmAcadPalette(paperLayout ? services->layoutBackgroundColor() : services->modelBackgroundColor());
+}
+
+void SetCommonDrawInfo(CKvViewDrawInfo& info, const CKvDatabase* database, const CKvExportSettings& job)
+{
+    // Lineweights are drawn as the drawing shows them.
+    info.SetFlag(CKvViewDrawInfo::kPrintLineweights, database && database->getLWDISPLAY());
+    info.SetExtents(OdGeExtents3d(OdGePoint3d(-1e300, -1e300, -1e300), OdGePoint3d(1e300, 1e300, 1e300)));
+    info.SetFlag(CKvViewDrawInfo::kUnboundedExtents, true);
+    info.SetPlotTransparency(job.UsePlotTransparency());
+}
+
 CKvViewDrawInfo CreateDrawInfo(const CKvExportSettings& job, const unsigned int* palette)
 {
     CKvViewDrawInfo info;
@@ -133,40 +165,17 @@ CKvViewDrawInfo CreateDrawInfo(const CKvExportSettings& job, const unsigned int*
     {
         viewportId = database->GetActiveViewportId(OdDbObjectId());
         // The drawing's viewport takes over what the host's view of it shows.
-        if (OdGsView* view = database->gsViewForViewport(viewportId))
-        {
-            OdGsClientViewInfo client;
-            view->clientViewInfo(client);
-            OdDbObjectPtr record = viewportId.openObject();
-            OdAbstractViewPEPtr pe;
-            if (!record.isNull())
-                pe.attach(static_cast<OdAbstractViewPE*>(record->queryX(OdAbstractViewPE::desc())));
-            OdDbObjectPtr shown = client.viewportObjectId.openObject(OdDb::kForWrite);
-            if (!pe.isNull() && !shown.isNull())
-                pe->setView(shown.get(), view);
-        }
+        TakeOverHostView(database, viewportId);
     }
     info.InitializeFromDbViewport(viewportId, width, height, false);
-    // Lineweights are drawn as the drawing shows them.
-    info.SetFlag(CKvViewDrawInfo::kPrintLineweights, database && database->getLWDISPLAY());
-
-    if (!palette)
-    {
-        CKvSystemServices* services = GetKvSystemServices();
-        const bool paperLayout = database && !database->IsModelLayoutActive();
-        palette = odcmAcadPalette(paperLayout ? services->layoutBackgroundColor()
-                                              : services->modelBackgroundColor());
-    }
-    info.InitializePalette(palette);
-    info.SetExtents(OdGeExtents3d(OdGePoint3d(-1e300, -1e300, -1e300), OdGePoint3d(1e300, 1e300, 1e300)));
+    info.InitializePalette(palette ? palette : HostPalette(database));
+    SetCommonDrawInfo(info, database, job);
 
     const double a = info.GetViewWidth(), b = info.GetViewHeight();
     if (a > 0 && b > 0)
         info.SetEyeToOutputMatrix(OdGeMatrix3d::translation(OdGeVector3d(width / 2.0, height / 2.0, 0)) *
                                   OdGeMatrix3d::scaling(OdGeVector3d(width, -height, 1)) *
                                   OdGeMatrix3d::scaling(OdGeVector3d(1 / a, 1 / b, 1)));
-    info.SetFlag(CKvViewDrawInfo::kUnboundedExtents, true);
-    info.SetPlotTransparency(job.UsePlotTransparency());
     return info;
 }
 

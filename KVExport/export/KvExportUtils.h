@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CKvDatabase;
 class CKvExportSettings;
 class CKvSelectionSet;
 class QIODevice;
@@ -24,6 +25,15 @@ namespace KvExportUtils
 // 256 colours, or the host's palette for the background of the active layout; unbounded
 // extents; eye-to-output matrix from view units to pixels with y down.
 KVEXPORT_API CKvViewDrawInfo CreateDrawInfo(const CKvExportSettings& job, const unsigned int* palette);
+
+// The parts of the draw information that the export's draw information and the metafile
+// device's share: the drawing's viewport takes over what the host's view of it shows; the
+// host's palette for the background of the drawing's active space; lineweights drawn as the
+// drawing shows them, unbounded extents, flag 0x10 and the job's plot transparency.
+KVEXPORT_API void TakeOverHostView(CKvDatabase* database, const OdDbObjectId& viewportId);
+KVEXPORT_API const ODCOLORREF* HostPalette(const CKvDatabase* database);
+KVEXPORT_API void SetCommonDrawInfo(CKvViewDrawInfo& info, const CKvDatabase* database,
+                                    const CKvExportSettings& job);
 
 // The objects of the selection, opened for reading, in its order; an id that does not
 // open keeps its place as a null entry. Empty for a null selection.

@@ -6,12 +6,21 @@
 #include "KvVectorizeDeviceImpl.h"
 
 #include "KvGsMetafileContext.h"
+#include "KvViewDrawInfo.h"
+#include "OdArray.h"
 
 #include <QRect>
 
 class CKvExportSettings;
 class CKvExportWMFDevice;
 class CKvGDIObjectsCache;
+
+// A point of the platform's drawing surface, in its integer coordinates.
+struct tagPOINT
+{
+    long x;
+    long y;
+};
 
 // The draw context of the metafile device: it keeps the pen of each trait change and
 // would paint into the device's platform drawing surface, which this platform does not
@@ -22,7 +31,11 @@ public:
     explicit CKvExportWMFViewDrawContext(const CKvExportWMFDevice* device);
     ~CKvExportWMFViewDrawContext() override;
 
+    // Takes the view's eye-to-screen matrix (or a stand-alone view's screen and projection)
+    // as the output matrix and clips to the draw information's output rectangle.
     void BeginUpdate(const CKvViewDrawInfo& drawInfo) override;
+    // Pops the output rectangle's clip boundary.
+    void EndUpdate() override;
     void OnTraitsModified() override;
     void polylineOut(OdInt32, const OdGePoint3d*) override {}
     void polygonOut(OdInt32 numPoints, const OdGePoint3d* vertexList, const OdGeVector3d* = 0) override;
@@ -32,9 +45,16 @@ public:
 
     const CKvGDIObjectsCache* GetObjectsCache() const { return m_cache; }
 
+    // The outline points and the point counts of the geometry being painted.
+    const OdArray<tagPOINT>& GetPoints() const { return m_points; }
+    const OdArray<int>& GetCounts() const { return m_counts; }
+
 private:
+    OdArray<tagPOINT> m_points;
+    OdArray<int> m_counts;
     CKvGDIObjectsCache* m_cache; // owned
     const CKvExportWMFDevice* m_device;
+    bool m_clipPushed = false;
 };
 
 // The device of the metafile export (Windows metafile or enhanced metafile). The layout is
@@ -59,8 +79,14 @@ public:
     void BeginDeviceUpdate() override {}
     void EndDeviceUpdate() override { DestroyDrawDC(); }
 
-    // False: no metafile is written on this platform.
+    // False: no metafile is written on this platform. A job with a selection draws only the
+    // selected objects, through one draw context on the job's active view; any other job
+    // draws the drawing's current layout.
     bool Save(const CKvExportSettings* settings, CKvExport::_ExportFormat format);
+    // The draw information for drawing the job's active viewport at the size: the drawing's
+    // viewport takes over what the host's view shows; the given palette or the host's.
+    CKvViewDrawInfo CreateDrawInfo(int width, int height, const CKvExportSettings& job,
+                                   const unsigned int* palette) const;
     // Creates an empty file of the name when there is none; an existing file is not opened
     // for writing. False.
     bool DoSave(const CKvString& fileName);
@@ -80,6 +106,8 @@ public:
     static void GetLogicalDpi(int* x, int* y);
 
 private:
+    void drawSelection(const CKvExportSettings& settings);
+
     QRect m_rect;
     float m_extraScaling = 1.0f;
     CKvExport::_ExportFormat m_format = CKvExport::kEMF;

@@ -12,6 +12,8 @@
 #include "KvBitmapDevices.h"
 #include "KvKernelTestSupport.h"
 #include "KvSelectionSet.h"
+#include "KvSystemServices.h"
+#include "ColorMapping.h"
 #include "RxObjectImpl.h"
 
 #include <gtest/gtest.h>
@@ -283,4 +285,76 @@ TEST(ImageExportTest, TheExtendedImageIsDrawnByTheHostsRasterDevice)
     ASSERT_EQ(extended.size(), QSize(220, 120));
     EXPECT_EQ(extended.pixel(160, 60) & 0xFFFFFFu, 0x00FF00u);
     KvKernelTest::resetHost();
+}
+
+namespace
+{
+// A metafile context that counts the objects handed to it.
+class CountingMetafileContext : public CKvExportWMFViewDrawContext
+{
+public:
+    CountingMetafileContext(const CKvExportWMFDevice* device, int& drawn)
+        : CKvExportWMFViewDrawContext(device), m_drawn(drawn)
+    {
+    }
+    void DrawObject(const OdGiDrawable* drawable) override
+    {
+        ++m_drawn;
+        CKvExportWMFViewDrawContext::DrawObject(drawable);
+    }
+
+private:
+    int& m_drawn;
+};
+
+class CountingMetafileDevice : public CKvExportWMFDevice
+{
+public:
+    using CKvExportWMFDevice::CKvExportWMFDevice;
+    CKvViewDrawContext* CreateDrawContext(int, void*, int) const override
+    {
+        return new CountingMetafileContext(this, drawn);
+    }
+    mutable int drawn = 0;
+};
+} // namespace
+
+TEST(ImageExportTest, AMetafileOfASelectionDrawsOnlyItsObjectsAndStillFails)
+{
+    QTemporaryDir dir;
+    ModelJob job(sheetSetup(), dir.filePath("selection.emf"), 100.0);
+    const std::vector<OdDbObjectId> ids = modelEntities(job.db.get());
+    ASSERT_GT(ids.size(), 5u);
+    CKvSelectionSet selection({ids[5], ids[0]});
+    job.settings->SetSelectionSet(&selection);
+    CountingMetafileDevice device(job.db.get(), CKvExportWMFDevice::kEnhancedMetafile);
+    EXPECT_FALSE(device.Save(job.settings.get(), CKvExport::kEMF));
+    EXPECT_EQ(device.drawn, 2);
+    EXPECT_EQ(device.numViews(), 0); // no layout was set up
+    EXPECT_EQ(device.userGiContext(), nullptr);
+    EXPECT_EQ(QFileInfo(dir.filePath("selection.emf")).size(), 0);
+}
+
+TEST(ImageExportTest, TheMetafileContextClipsToTheOutputRectangleWhileItUpdates)
+{
+    ModelJob job(sheetSetup(), QString(), 100.0);
+    CKvExportWMFDevice device(job.db.get(), CKvExportWMFDevice::kWindowsMetafile);
+    const CKvViewDrawInfo info = device.CreateDrawInfo(400, 300, *job.settings, nullptr);
+    EXPECT_TRUE(info.HasFlag(CKvViewDrawInfo::kUnboundedExtents));
+    EXPECT_EQ(info.GetPlotTransparency(), job.settings->UsePlotTransparency());
+    EXPECT_EQ(info.GetPalette()[0], odcmAcadPalette(GetKvSystemServices()->modelBackgroundColor())[0]);
+
+    CKvExportWMFViewDrawContext context(&device);
+    EXPECT_EQ(context.GetCounts().size(), 8u);
+    context.BeginUpdate(info);
+    ASSERT_EQ(context.NumClipBoundaries(), 1);
+    // The boundary, taken back into output coordinates, is the output rectangle.
+    const OdGeExtents3d box = context.GetClipBox();
+    const OdGsDCRectDouble& rect = info.GetOutputRect();
+    EXPECT_NEAR(box.minPoint().x, std::min(rect.m_min.x, rect.m_max.x), 1e-6);
+    EXPECT_NEAR(box.maxPoint().x, std::max(rect.m_min.x, rect.m_max.x), 1e-6);
+    EXPECT_NEAR(box.minPoint().y, std::min(rect.m_min.y, rect.m_max.y), 1e-6);
+    EXPECT_NEAR(box.maxPoint().y, std::max(rect.m_min.y, rect.m_max.y), 1e-6);
+    context.EndUpdate();
+    EXPECT_EQ(context.NumClipBoundaries(), 0);
 }
