@@ -3,9 +3,12 @@
 // Virtual-table slots of member functions, for tests that hold a class's virtual operations
 // to the order the host's binaries were built against.
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace KvSlotsTest
 {
@@ -29,4 +32,11 @@ struct Slot
     const char* name;
     std::ptrdiff_t slot;
 };
+
+// Expects each row's slot to follow the one before it.
+inline void expectConsecutive(const std::vector<Slot>& table)
+{
+    for (size_t i = 1; i < table.size(); ++i)
+        EXPECT_EQ(table[i].slot, table[i - 1].slot + 1) << table[i].name << " after " << table[i - 1].name;
+}
 } // namespace KvSlotsTest

@@ -13,18 +13,12 @@
 
 #include <vector>
 
+using KvSlotsTest::expectConsecutive;
 using KvSlotsTest::Slot;
 using KvSlotsTest::slotOf;
 
 namespace
 {
-// Each row's slot follows the one before it.
-void expectConsecutive(const std::vector<Slot>& table)
-{
-    for (size_t i = 1; i < table.size(); ++i)
-        EXPECT_EQ(table[i].slot, table[i - 1].slot + 1) << table[i].name << " after " << table[i - 1].name;
-}
-
 // The graphics-device slots of the SDK, then the kernel device's own, as the template
 // over the base D implements them.
 template <class D> std::vector<Slot> templateSlots()

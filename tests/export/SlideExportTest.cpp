@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <memory>
 
 using namespace KvSlideTest;
 
@@ -35,16 +36,25 @@ struct SlideJob
     QString path;
 };
 
-// Exports the model layout of the drawing at 25.4 DPI (one pixel a millimetre), its view
-// first aimed at the page setup's plot area as the host does.
-bool exportModel(const SlideJob& job, double dpi = 25.4)
+// The export job of the drawing's model layout at the resolution (25.4 DPI: one pixel a
+// millimetre), its view first aimed at the page setup's plot area as the host does; null
+// when the view cannot be aimed.
+std::unique_ptr<CKvExportSettings> modelSettings(const SlideJob& job, double dpi = 25.4)
 {
     const OdDbObjectId model = job.db->findLayoutNamed(OD_T("Model"));
     job.db->setCurrentLayout(model);
-    CKvExportSettings settings(model, job.settings.get(), CKvString(job.path), false, nullptr);
-    settings.SetDPI(dpi, dpi);
-    settings.AimLayoutView();
-    return CKvExport::Export(CKvExport::kSLD, settings);
+    std::unique_ptr<CKvExportSettings> settings(
+        new CKvExportSettings(model, job.settings.get(), CKvString(job.path), false, nullptr));
+    settings->SetDPI(dpi, dpi);
+    if (!settings->AimLayoutView())
+        settings.reset();
+    return settings;
+}
+
+bool exportModel(const SlideJob& job, double dpi = 25.4)
+{
+    const std::unique_ptr<CKvExportSettings> settings = modelSettings(job, dpi);
+    return settings && CKvExport::Export(CKvExport::kSLD, *settings);
 }
 } // namespace
 
@@ -143,11 +153,9 @@ TEST(SlideExportTest, ACancelWhileDrawingGoesToTheCallerAndKeepsTheExistingFile)
         old.write("the user's file");
     }
     SlideJob job{knownDrawing(), sheetSetup(), path};
-    const OdDbObjectId model = job.db->findLayoutNamed(OD_T("Model"));
-    job.db->setCurrentLayout(model);
-    CKvExportSettings settings(model, job.settings.get(), CKvString(path), false, nullptr);
-    settings.SetDPI(25.4, 25.4);
-    ASSERT_TRUE(settings.AimLayoutView());
+    const std::unique_ptr<CKvExportSettings> aimed = modelSettings(job);
+    ASSERT_TRUE(aimed);
+    CKvExportSettings& settings = *aimed;
 
     {
         // Cancelled through the plot's flag on the device.
@@ -246,11 +254,9 @@ TEST(SlideExportTest, DrawContextWritesToTheDevicesOpenFile)
     QTemporaryDir dir;
     const QString path = dir.filePath("files.sld");
     SlideJob job{knownDrawing(), sheetSetup(), path};
-    const OdDbObjectId model = job.db->findLayoutNamed(OD_T("Model"));
-    job.db->setCurrentLayout(model);
-    CKvExportSettings settings(model, job.settings.get(), CKvString(path), false, nullptr);
-    settings.SetDPI(25.4, 25.4);
-    ASSERT_TRUE(settings.AimLayoutView());
+    const std::unique_ptr<CKvExportSettings> aimed = modelSettings(job);
+    ASSERT_TRUE(aimed);
+    CKvExportSettings& settings = *aimed;
     RecordingDevice device;
     ASSERT_TRUE(device.Save(&settings));
     ASSERT_FALSE(device.files.empty());

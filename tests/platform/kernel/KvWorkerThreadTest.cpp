@@ -36,6 +36,5 @@ TEST(KvWorkerThread, VirtualOperationsFollowQThreadsRunInTheirOrder)
     // QThread::run is the last of the toolkit's; the worker's own follow it one by one.
     const std::vector<Slot> table = SlotProbe::table();
     EXPECT_EQ(table.front().slot, SlotProbe::threadRun());
-    for (size_t i = 1; i < table.size(); ++i)
-        EXPECT_EQ(table[i].slot, table[i - 1].slot + 1) << table[i].name << " after " << table[i - 1].name;
+    KvSlotsTest::expectConsecutive(table);
 }
