@@ -1,6 +1,7 @@
 // System printers over the tests' private CUPS daemon: descriptions, papers, custom papers, the
 // plot protocol's adjustments, and printing a layout through the drawing layer into PDF files
 // that poppler's tools read.
+#include "KvBitmapDevices.h"
 #include "KvCUPSSupport.h"
 #include "KvCUPSTool.h"
 #include "KvExportSettings.h"
@@ -637,4 +638,48 @@ TEST_F(SystemPrinterTest, TheNonePrinterHasNoPrinterAndPaintsNothingOfItsOwn)
     none.DrawTestGeometry(&painter);
     painter.end();
     EXPECT_EQ(image.pixel(10, 10), QColor(Qt::white).rgb());
+}
+
+namespace
+{
+// A hairline plot device that notes whether each update regenerates the views.
+class RegenerationProbe : public CKvGDIBitmapDevice
+{
+public:
+    explicit RegenerationProbe(std::vector<bool>& seen) : m_seen(seen) {}
+    void addRef() override {}
+    void release() override {}
+    void BeginDeviceUpdate() override
+    {
+        m_seen.push_back(IsRegeneration());
+        CKvGDIBitmapDevice::BeginDeviceUpdate();
+    }
+
+private:
+    std::vector<bool>& m_seen;
+};
+} // namespace
+
+TEST_F(SystemPrinterTest, TheHostsRegenerationSwitchMakesThePrintRegenerateTheViews)
+{
+    KV_REQUIRE_CUPS_TEST_SERVER();
+    QTemporaryDir dir;
+    for (const bool regenerate : {false, true})
+    {
+        SCOPED_TRACE(regenerate);
+        KvKernelTest::setPrintingRegeneration(regenerate);
+        std::vector<bool> seen;
+        // The print deletes its device: the probe is the job's hairline device.
+        KvKernelTest::setHairlineDevice(new RegenerationProbe(seen));
+        std::unique_ptr<CKvSystemPrinter> printer = systemPrinter(KvCupsTestServer::pdfQueueDescription());
+        PrintJob job;
+        CKvHairlineModule::HairlineData hairline;
+        hairline.enabled = true;
+        job.job->SetHairline(hairline);
+        const QString file = dir.filePath(QStringLiteral("regenerated.pdf"));
+        prepare(*printer, *job.job, file);
+        printer->BeginDocument(*job.job, CKvString("plan"), 1, true, CKvString(file));
+        EXPECT_EQ(seen, std::vector<bool>{regenerate});
+        KvKernelTest::setHairlineDevice(nullptr);
+    }
 }

@@ -37,24 +37,24 @@ struct SlideJob
 };
 
 // The export job of the drawing's model layout at the resolution (25.4 DPI: one pixel a
-// millimetre), its view first aimed at the page setup's plot area as the host does; null
-// when the view cannot be aimed.
-std::unique_ptr<CKvExportSettings> modelSettings(const SlideJob& job, double dpi = 25.4)
+// millimetre), its view first aimed at the page setup's plot area as the host does; aimed
+// tells whether the view could be aimed.
+std::unique_ptr<CKvExportSettings> modelSettings(const SlideJob& job, double dpi = 25.4, bool* aimed = nullptr)
 {
     const OdDbObjectId model = job.db->findLayoutNamed(OD_T("Model"));
     job.db->setCurrentLayout(model);
     std::unique_ptr<CKvExportSettings> settings(
         new CKvExportSettings(model, job.settings.get(), CKvString(job.path), false, nullptr));
     settings->SetDPI(dpi, dpi);
-    if (!settings->AimLayoutView())
-        settings.reset();
+    const bool viewAimed = settings->AimLayoutView();
+    if (aimed)
+        *aimed = viewAimed;
     return settings;
 }
 
 bool exportModel(const SlideJob& job, double dpi = 25.4)
 {
-    const std::unique_ptr<CKvExportSettings> settings = modelSettings(job, dpi);
-    return settings && CKvExport::Export(CKvExport::kSLD, *settings);
+    return CKvExport::Export(CKvExport::kSLD, *modelSettings(job, dpi));
 }
 } // namespace
 
@@ -152,10 +152,11 @@ TEST(SlideExportTest, ACancelWhileDrawingGoesToTheCallerAndKeepsTheExistingFile)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("the user's file");
     }
-    SlideJob job{knownDrawing(), sheetSetup(), path};
-    const std::unique_ptr<CKvExportSettings> aimed = modelSettings(job);
+    SlideJob slide{knownDrawing(), sheetSetup(), path};
+    bool aimed = false;
+    const std::unique_ptr<CKvExportSettings> job = modelSettings(slide, 25.4, &aimed);
     ASSERT_TRUE(aimed);
-    CKvExportSettings& settings = *aimed;
+    CKvExportSettings& settings = *job;
 
     {
         // Cancelled through the plot's flag on the device.
@@ -253,10 +254,11 @@ TEST(SlideExportTest, DrawContextWritesToTheDevicesOpenFile)
     };
     QTemporaryDir dir;
     const QString path = dir.filePath("files.sld");
-    SlideJob job{knownDrawing(), sheetSetup(), path};
-    const std::unique_ptr<CKvExportSettings> aimed = modelSettings(job);
+    SlideJob slide{knownDrawing(), sheetSetup(), path};
+    bool aimed = false;
+    const std::unique_ptr<CKvExportSettings> job = modelSettings(slide, 25.4, &aimed);
     ASSERT_TRUE(aimed);
-    CKvExportSettings& settings = *aimed;
+    CKvExportSettings& settings = *job;
     RecordingDevice device;
     ASSERT_TRUE(device.Save(&settings));
     ASSERT_FALSE(device.files.empty());
