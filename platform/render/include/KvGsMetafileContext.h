@@ -9,6 +9,7 @@
 #include "Ge/GePoint3d.h"
 #include "OdString.h"
 
+#include <functional>
 #include <vector>
 
 class CKvVectorizer;
@@ -41,8 +42,9 @@ struct CKvTextRun
 // The default outputs: polygonOut breaks a face into triangles (triangleOut with indices
 // into vertexDataList()) and nothing else; shellOut joins the holes to the largest loop
 // and gives the one polygon to polygonOut;
-// polylineOut with indices gathers the points and calls the point form; textOut strokes
-// the text with a simple line font through polylineOut. triangleOut and the point form of
+// polylineOut with indices gathers the points and calls the point form; textOut draws the
+// text in its style's font: strokes of line fonts through polylineOut, glyph outlines
+// through shellOut. triangleOut and the point form of
 // polylineOut do nothing here.
 class CKvGsMetafileContext : public CKvViewDrawContext,
                              public CKvGsTraitsCalculator,
@@ -102,11 +104,18 @@ public:
     void SetDeviation(double deviation) { m_deviation = deviation; }
     double GetDeviation() const { return m_deviation; }
 
-    // Strokes the text with the built-in line font: one polyline per stroke, in output
-    // coordinates, through the callback.
+    // Draws the text in its style's font as lines: one polyline per stroke, and each glyph
+    // outline as a closed polyline, in output coordinates, through the callback.
     template <class F> static void StrokeText(const CKvTextRun& text, F&& polyline);
-    // The width of the text in text-frame units (the built-in font's advance).
+    // The width of the text in text-frame units, in the default line font.
     static double TextAdvance(const OdString& text);
+    // The width of the text in text-frame units, in the font of a style's font file.
+    static double TextAdvance(const OdString& text, const OdString& fontFile, bool lineFont);
+    // Hands the text's glyphs over in output coordinates: each stroke to the first callback,
+    // each glyph's outline loops (even-odd) to the second.
+    static void ShapeText(const CKvTextRun& text,
+                          const std::function<void(OdInt32, const OdGePoint3d*)>& stroke,
+                          const std::function<void(OdInt32, const OdInt32*, const OdGePoint3d*)>& fill);
 
 protected:
     // Used by the vectoriser.

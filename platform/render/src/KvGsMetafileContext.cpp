@@ -234,8 +234,3 @@ void CKvGsMetafileContext::shellOut(OdInt32 numLoops, const OdInt32* counts, con
     }
     polygonOut(OdInt32(ring.size()), ring.data());
 }
-
-void CKvGsMetafileContext::textOut(const CKvTextRun& text)
-{
-    StrokeText(text, [this](int n, const OdGePoint3d* p) { polylineOut(n, p); });
-}

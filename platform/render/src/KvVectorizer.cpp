@@ -466,7 +466,7 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         if (!text->isDefaultAlignment())
         {
             const OdGePoint3d a = text->alignmentPoint();
-            const double adv = CKvGsMetafileContext::TextAdvance(s) * h * wf;
+            const double adv = CKvGsMetafileContext::TextAdvance(s, style.fontFile, style.lineFont) * h * wf;
             const OdGeVector3d dir(std::cos(text->rotation()), std::sin(text->rotation()), 0);
             const OdGeVector3d up(-dir.y, dir.x, 0);
             const OdDb::TextHorzMode hm = text->horizontalMode();
@@ -495,7 +495,7 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
             {
                 const OdGePoint3d p0 = text->position();
                 const double len = OdGeVector3d(a.x - p0.x, a.y - p0.y, 0).length();
-                const double base = CKvGsMetafileContext::TextAdvance(s) * h * wf;
+                const double base = CKvGsMetafileContext::TextAdvance(s, style.fontFile, style.lineFont) * h * wf;
                 if (base > 0 && len > 0)
                 {
                     const double k = len / base;
@@ -576,7 +576,7 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
             if (lines[i].empty())
                 continue;
             const OdString s(lines[i]);
-            const double adv = CKvGsMetafileContext::TextAdvance(s) * h;
+            const double adv = CKvGsMetafileContext::TextAdvance(s, style.fontFile, style.lineFont) * h;
             const double x = col == 0 ? 0.0 : (col == 1 ? -adv / 2 : -adv);
             const OdGePoint3d origin = mt->location() + dir * x + up * (firstBaseline - spacing * double(i));
             drawText(frame, s, origin, normal, rotation, h, 1.0, 0.0, false, false, style);
