@@ -5,6 +5,7 @@
 #include "KvTextFont.h"
 #include "KvView.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
@@ -146,6 +147,8 @@ void CKvGDIContext::textOut(const CKvTextRun& text)
     {
         // Strokes of line fonts with the pen, glyph outlines filled.
         CKvGsMetafileContext::textOut(text);
+        if (text.lineFont && m_searchableLineText)
+            searchableText(text);
         return;
     }
     applyPen();
@@ -167,6 +170,37 @@ void CKvGDIContext::textOut(const CKvTextRun& text)
     m_painter->save();
     m_painter->setTransform(t, true);
     m_painter->setPen(m_color);
+    m_painter->setFont(font);
+    m_painter->drawText(QPointF(0, 0), str);
+    m_painter->restore();
+}
+
+void CKvGDIContext::searchableText(const CKvTextRun& text)
+{
+    if (text.text.isEmpty())
+        return;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(100);
+    // Unshaped: no ligature stands for its letters, so that searches find the words.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    font.setKerning(false);
+    const QFontMetricsF metrics(font);
+    const double capHeight = metrics.capHeight();
+    const QString str = QString::fromWCharArray(text.text.c_str(), text.text.getLength());
+    const double fontWidth = metrics.horizontalAdvance(str);
+    if (!(capHeight > 0.0) || !(fontWidth > 0.0))
+        return;
+    // The text frame has y up and one unit a capital's height; the font's y is downward.
+    // The invisible text is as long as the strokes, so that a selection covers them.
+    const double strokeWidth = TextAdvance(text.text, text.fontFile, true);
+    const OdGeMatrix3d& m = text.textToOutput;
+    const QTransform toOutput(m.entry[0][0], m.entry[1][0], m.entry[0][1], m.entry[1][1], m.entry[0][3],
+                              m.entry[1][3]);
+    const double sy = 1.0 / capHeight;
+    const double sx = strokeWidth > 0.0 ? strokeWidth / fontWidth : sy;
+    m_painter->save();
+    m_painter->setTransform(QTransform::fromScale(sx, -sy) * toOutput, true);
+    m_painter->setPen(QColor(0, 0, 0, 0));
     m_painter->setFont(font);
     m_painter->drawText(QPointF(0, 0), str);
     m_painter->restore();
