@@ -1,5 +1,7 @@
 #include "KvDxfReader.h"
 
+#include "KvDxfHatchPatterns.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -208,6 +210,13 @@ public:
         m_layers["0"] = pDb->getLayerZeroId();
         m_current.reset(std::string());
         m_previous.reset(std::string());
+    }
+
+    // The pattern definition lines of the file's hatches, in the file's order (dxflib does
+    // not hand them over).
+    void setHatchPatterns(std::vector<std::vector<HatchPatternLine>> patterns)
+    {
+        m_hatchPatterns = std::move(patterns);
     }
 
     bool sawSection() const { return m_sawSection; }
@@ -949,9 +958,12 @@ public:
                               d.solid ? OdString(OD_T("SOLID")) : textFromDxf(d.pattern, true));
                 p->setPatternScale(d.scale);
                 p->setPatternAngle(radians(d.angle));
+                if (!d.solid)
+                    addPatternLines(p.get());
                 m_loop.reset();
                 startPending(p);
             });
+        ++m_hatchesSeen;
     }
 
     void addHatchLoop(const DL_HatchLoopData&) override
@@ -1406,6 +1418,8 @@ private:
             break;
         case 2:
         {
+            if (addFullCircleEdge(e))
+                break;
             // Clockwise arcs keep their angles mirrored.
             const double a1 = e.ccw ? e.angle1 : -e.angle1;
             double sweep = e.angle2 - e.angle1;
@@ -1667,6 +1681,40 @@ private:
     std::vector<std::pair<double, double>> m_widths;
     bool m_skipVertices = false;
     SplineParts m_spline;
+    // A full circle as two half arcs (one vertex cannot carry a whole turn); false for any
+    // other arc.
+    bool addFullCircleEdge(const DL_HatchEdgeData& e)
+    {
+        if (std::fabs(std::fabs(e.angle2 - e.angle1) - 2.0 * kPi) > 1e-9 || !(e.radius > 0.0))
+            return false;
+        const double a1 = e.ccw ? e.angle1 : -e.angle1;
+        const double bulge = e.ccw ? 1.0 : -1.0; // a half turn each, clockwise negative
+        for (int i = 0; i < 2; ++i)
+        {
+            const double a = a1 + (e.ccw ? kPi : -kPi) * i;
+            m_loop.vertices.push_back(OdGePoint2d(e.cx + e.radius * std::cos(a), e.cy + e.radius * std::sin(a)));
+            m_loop.bulges.push_back(bulge);
+        }
+        return true;
+    }
+
+    // The pattern definition lines of the next hatch of the file (see setHatchPatterns).
+    void addPatternLines(OdDbHatch* hatch)
+    {
+        if (m_hatchesSeen >= m_hatchPatterns.size())
+            return;
+        for (const HatchPatternLine& line : m_hatchPatterns[m_hatchesSeen])
+        {
+            OdGeDoubleArray dashes;
+            for (double d : line.dashes)
+                dashes.push_back(d);
+            hatch->appendPatternDefinition(radians(line.angle), line.baseX, line.baseY, line.offsetX,
+                                           line.offsetY, dashes);
+        }
+    }
+
+    std::vector<std::vector<HatchPatternLine>> m_hatchPatterns;
+    size_t m_hatchesSeen = 0;
     Loop m_loop;
     std::string m_mtextChunks;
 };
@@ -1789,6 +1837,7 @@ void readFile(OdDbDatabase* database, const std::string& path, ReadReport& repor
         throw readError(eInvalidInput, path, "an entity gives a count beyond reason");
 
     Reader reader(database, report);
+    reader.setHatchPatterns(readHatchPatternLines(path));
     DL_Dxf dxf;
     try
     {

@@ -1,5 +1,6 @@
 #include "KvVectorizer.h"
 
+#include "KvHatchPatternFiller.h"
 #include "KvProgressorUtils.h"
 
 #include "DbBlockReference.h"
@@ -619,8 +620,6 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
     case OdDb::kEntityHatch:
     {
         const OdDbHatch* hatch = static_cast<const OdDbHatch*>(entity);
-        if (!hatch->isSolidFill())
-            break; // patterns are not drawn
         const OdGeMatrix3d ocs = ocsToWorld(hatch->normal());
         m_model2.clear();
         std::vector<OdInt32> counts;
@@ -653,6 +652,11 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         }
         if (counts.empty())
             break;
+        if (!hatch->isSolidFill())
+        {
+            drawHatchPattern(frame, hatch, counts);
+            break;
+        }
         m_out.resize(m_model2.size());
         bool finite = true;
         for (size_t i = 0; i < m_model2.size(); ++i)
@@ -1067,4 +1071,48 @@ void CKvVectorizer::point(const Frame& frame, const OdGePoint3d& p)
     if (m_context.RecordsVisiblePoints())
         m_context.SaveVisiblePoint(out);
     m_context.polylineOut(1, &out);
+}
+
+void CKvVectorizer::drawHatchPattern(const Frame& frame, const OdDbHatch* hatch, const std::vector<OdInt32>& counts)
+{
+    // The pattern's lines in the hatch's plane, inside its loops (in m_model2, in world
+    // coordinates) by the even-odd rule; they are drawn continuous whatever the linetype.
+    const OdGeMatrix3d ocs = ocsToWorld(hatch->normal());
+    const OdGeMatrix3d toPlane = ocs.inverse();
+    std::vector<std::vector<OdGePoint2d>> loops;
+    size_t at = 0;
+    for (OdInt32 count : counts)
+    {
+        std::vector<OdGePoint2d> loop;
+        for (OdInt32 i = 0; i < count; ++i, ++at)
+        {
+            const OdGePoint3d p = toPlane * m_model2[at];
+            loop.emplace_back(p.x, p.y);
+        }
+        loops.push_back(std::move(loop));
+    }
+    std::vector<CKvHatchPatternFiller::Line> pattern;
+    OdGeDoubleArray dashes;
+    for (int i = 0; i < hatch->numPatternDefinitions(); ++i)
+    {
+        CKvHatchPatternFiller::Line line;
+        double bx, by, ox, oy;
+        hatch->getPatternDefinitionAt(i, line.angle, bx, by, ox, oy, dashes);
+        line.base = OdGePoint2d(bx, by);
+        line.offset = OdGePoint2d(ox, oy);
+        line.dashes.assign(dashes.begin(), dashes.end());
+        pattern.push_back(std::move(line));
+    }
+    std::vector<CKvHatchPatternFiller::Segment> segments;
+    if (pattern.empty() || !CKvHatchPatternFiller::Fill(loops, pattern, segments))
+        return;
+    const Pattern* linetype = m_pattern;
+    m_pattern = nullptr;
+    const double z = hatch->elevation();
+    for (const CKvHatchPatternFiller::Segment& s : segments)
+    {
+        const OdGePoint3d ends[2] = {ocs * OdGePoint3d(s.from.x, s.from.y, z), ocs * OdGePoint3d(s.to.x, s.to.y, z)};
+        polyline(frame, ends, 2);
+    }
+    m_pattern = linetype;
 }

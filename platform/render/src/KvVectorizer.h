@@ -13,6 +13,7 @@
 #include <vector>
 
 class OdDbEntity;
+class OdDbHatch;
 class OdDbDatabase;
 class OdDbBlockTableRecord;
 class OdGiDrawable;
@@ -108,6 +109,8 @@ private:
                      double bulge, const Frame& frame, const OdGeMatrix3d& ocs) const;
     void drawPolylineVertices(const Frame& frame, const OdDbPolylineVertex* v, unsigned int n, bool closed,
                               double elevation, const OdGeVector3d& normal, double constantWidth);
+    // The lines of a patterned hatch whose loops (counts points each) are in m_model2.
+    void drawHatchPattern(const Frame& frame, const OdDbHatch* hatch, const std::vector<OdInt32>& counts);
     void drawText(const Frame& frame, const OdString& text, const OdGePoint3d& origin,
                   const OdGeVector3d& normal, double rotation, double height, double widthFactor,
                   double oblique, bool mirrorX, bool mirrorY, const StyleInfo& style);
