@@ -847,6 +847,8 @@ public:
                 m_spline = SplineParts();
                 m_spline.degree = static_cast<int>(d.degree);
                 m_spline.flags = d.flags;
+                m_spline.startTangent = OdGeVector3d(d.tangentStartX, d.tangentStartY, d.tangentStartZ);
+                m_spline.endTangent = OdGeVector3d(d.tangentEndX, d.tangentEndY, d.tangentEndZ);
                 startPending(p);
             });
     }
@@ -1061,6 +1063,7 @@ private:
         OdGeDoubleArray weights;
         OdGeDoubleArray knots;
         OdGePoint3dArray fitPoints;
+        OdGeVector3d startTangent, endTangent;
     };
 
     struct Loop
@@ -1255,6 +1258,10 @@ private:
                                   m_spline.controlPoints, m_spline.knots,
                                   rational ? m_spline.weights : OdGeDoubleArray());
             pSpline->setFitPoints(m_spline.fitPoints);
+            // A tangent that is not a finite direction counts as none.
+            auto direction = [](const OdGeVector3d& v)
+            { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) ? v : OdGeVector3d(); };
+            pSpline->setFitTangents(direction(m_spline.startTangent), direction(m_spline.endTangent));
             m_spline = SplineParts();
         }
         else if (m_pPending->entityKind() == OdDb::kEntityHatch)

@@ -1,5 +1,6 @@
 #include "KvVectorizer.h"
 
+#include "KvFitPointSpline.h"
 #include "KvHatchPatternFiller.h"
 #include "KvProgressorUtils.h"
 
@@ -387,10 +388,14 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         const int n = int(ctrl.size());
         if (n < 2 || p < 1 || int(knots.size()) != n + p + 1)
         {
-            // No usable curve data: the fit points, else the control polygon.
+            // No usable curve data: the curve through the fit points, else the control polygon.
             const OdGePoint3dArray& fit = sp->fitPoints();
-            const OdGePoint3dArray& pts = fit.size() >= 2 ? fit : ctrl;
-            polyline(frame, pts.getPtr(), int(pts.size()));
+            if (fit.size() >= 2)
+            {
+                drawFitPointSpline(frame, sp);
+                break;
+            }
+            polyline(frame, ctrl.getPtr(), int(ctrl.size()));
             break;
         }
         const OdGeDoubleArray& weights = sp->weights();
@@ -1115,4 +1120,19 @@ void CKvVectorizer::drawHatchPattern(const Frame& frame, const OdDbHatch* hatch,
         polyline(frame, ends, 2);
     }
     m_pattern = linetype;
+}
+
+void CKvVectorizer::drawFitPointSpline(const Frame& frame, const OdDbSpline* spline)
+{
+    const OdGePoint3dArray& fit = spline->fitPoints();
+    std::vector<OdGePoint3d> points(fit.begin(), fit.end());
+    // A closed spline comes back to its first point.
+    if (spline->isClosed() && points.size() > 2 && !points.front().isEqualTo(points.back()))
+        points.push_back(points.front());
+    // Each span in pieces of about three output units, as control-point splines are.
+    const double scale = frame.scale;
+    const std::vector<OdGePoint3d> curve = CKvFitPointSpline::Sample(
+        points, spline->startFitTangent(), spline->endFitTangent(), [scale](double chord)
+        { return std::max(4, std::min(1024, int(std::ceil(chord * scale * 1.5 / 3.0)))); });
+    polyline(frame, curve.data(), int(curve.size()));
 }

@@ -109,6 +109,8 @@ private:
                      double bulge, const Frame& frame, const OdGeMatrix3d& ocs) const;
     void drawPolylineVertices(const Frame& frame, const OdDbPolylineVertex* v, unsigned int n, bool closed,
                               double elevation, const OdGeVector3d& normal, double constantWidth);
+    // A spline given by its fit points only: the curve through them.
+    void drawFitPointSpline(const Frame& frame, const OdDbSpline* spline);
     // The lines of a patterned hatch whose loops (counts points each) are in m_model2.
     void drawHatchPattern(const Frame& frame, const OdDbHatch* hatch, const std::vector<OdInt32>& counts);
     void drawText(const Frame& frame, const OdString& text, const OdGePoint3d& origin,
