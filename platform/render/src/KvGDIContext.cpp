@@ -159,8 +159,7 @@ void CKvGDIContext::textOut(const CKvTextRun& text)
     const QTransform toOutput(m.entry[0][0], m.entry[1][0], m.entry[0][1], m.entry[1][1], m.entry[0][3],
                               m.entry[1][3]);
     const QTransform t = QTransform::fromScale(s, -s) * toOutput;
-    QFont font(outline->Family());
-    font.setPixelSize(int(outline->PixelSize()));
+    QFont font = outline->TextFont();
     // Unshaped, the glyphs advance as the outlines do and no ligature replaces letters
     // (the text must read back as it was written).
     font.setStyleStrategy(QFont::StyleStrategy((m_textAntialiasing ? QFont::PreferAntialias : QFont::NoAntialias) |

@@ -50,25 +50,36 @@ const QHash<QString, QString>& fontFiles()
     return g_filesByName;
 }
 
-QRawFont load(const std::wstring& fontFile)
+QRawFont load(const std::wstring& fontFileAndFlags)
 {
-    QString name = QString::fromStdWString(fontFile);
+    // "name|b1|i1": bold and italic asked for (paragraph text's font codes).
+    QString name = QString::fromStdWString(fontFileAndFlags);
+    const QStringList parts = name.split(QLatin1Char('|'));
+    name = parts.first();
+    const bool bold = parts.contains(QStringLiteral("b1"));
+    const bool italic = parts.contains(QStringLiteral("i1"));
     name = name.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
     const QString lower = name.toLower();
     const QHash<QString, QString>& files = fontFiles();
     auto it = files.find(lower);
     if (it == files.end() && !lower.contains(QLatin1Char('.')))
         it = files.find(lower + QStringLiteral(".ttf"));
+    QString family;
     if (it != files.end())
     {
         QRawFont font(it.value(), kPixelSize);
-        if (font.isValid())
+        if (font.isValid() && !bold && !italic)
             return font;
+        if (font.isValid())
+            family = font.familyName();
     }
     // The family the file name suggests ("arial.ttf": Arial), as fontconfig substitutes it.
-    const QString family = name.section(QLatin1Char('.'), 0, 0);
+    if (family.isEmpty())
+        family = name.section(QLatin1Char('.'), 0, 0);
     QFont font(family.isEmpty() ? QStringLiteral("DejaVu Sans") : family);
     font.setPixelSize(int(kPixelSize));
+    font.setBold(bold);
+    font.setItalic(italic);
     return QRawFont::fromFont(font);
 }
 } // namespace
@@ -142,4 +153,13 @@ std::vector<std::vector<OdGePoint2d>> CKvOutlineFont::Outline(uint codePoint) co
             loops.push_back(std::move(loop));
     }
     return loops;
+}
+
+QFont CKvOutlineFont::TextFont() const
+{
+    QFont font(m_font.familyName());
+    font.setPixelSize(int(m_font.pixelSize()));
+    font.setWeight(m_font.weight());
+    font.setStyle(m_font.style());
+    return font;
 }

@@ -2,6 +2,7 @@
 
 #include "Ge/GePoint2d.h"
 
+#include <QFont>
 #include <QRawFont>
 
 #include <string>
@@ -22,8 +23,8 @@ public:
     static const CKvOutlineFont* Fallback();
 
     bool IsUsable() const { return m_usable; }
-    // The family Qt knows the font by, for text written as text.
-    QString Family() const { return m_font.familyName(); }
+    // The font as Qt writes text in it (family, weight and style), at PixelSize().
+    QFont TextFont() const;
     // The height of a capital in the font's pixels, for text written as text.
     double PixelsPerCapHeight() const { return m_pixelsPerCap; }
     double PixelSize() const { return m_font.pixelSize(); }

@@ -2,6 +2,7 @@
 
 #include "KvFitPointSpline.h"
 #include "KvHatchPatternFiller.h"
+#include "KvMTextLayout.h"
 #include "KvProgressorUtils.h"
 
 #include "DbBlockReference.h"
@@ -520,75 +521,8 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         break;
     }
     case OdDb::kEntityMText:
-    {
-        const OdDbMText* mt = static_cast<const OdDbMText*>(entity);
-        const StyleInfo& style = styleOf(entity, mt->textStyleName());
-        const double h = mt->textHeight() > 0 ? mt->textHeight() : style.fixedHeight;
-        const std::wstring all = mt->text().c_str();
-        std::vector<std::wstring> lines;
-        size_t from = 0;
-        for (size_t i = 0; i <= all.size(); ++i)
-            if (i == all.size() || all[i] == L'\n')
-            {
-                lines.push_back(all.substr(from, i - from));
-                from = i + 1;
-            }
-        // Lines longer than the box's width wrap at spaces.
-        if (mt->width() > 0 && h > 0)
-        {
-            const double room = mt->width() / (h * 5.0 / 6.0);
-            std::vector<std::wstring> wrapped;
-            for (const std::wstring& line : lines)
-            {
-                std::wstring current;
-                size_t at = 0;
-                while (at <= line.size())
-                {
-                    size_t end = line.find(L' ', at);
-                    if (end == std::wstring::npos)
-                        end = line.size();
-                    const std::wstring word = line.substr(at, end - at);
-                    if (!current.empty() && double(current.size() + 1 + word.size()) > room)
-                    {
-                        wrapped.push_back(current);
-                        current = word;
-                    }
-                    else
-                        current = current.empty() ? word : current + L' ' + word;
-                    at = end + 1;
-                }
-                wrapped.push_back(current);
-            }
-            lines.swap(wrapped);
-        }
-        const double spacing = h * 5.0 / 3.0 * (mt->lineSpacingFactor() > 0 ? mt->lineSpacingFactor() : 1.0);
-        const int attach = int(mt->attachment());
-        const int row = (attach - 1) / 3, col = (attach - 1) % 3;
-        const double blockHeight = h + spacing * (lines.size() - 1);
-        double firstBaseline = -h; // below the top
-        if (row == 1)
-            firstBaseline = blockHeight / 2 - h;
-        else if (row == 2)
-            firstBaseline = blockHeight - h;
-        const OdGeVector3d normal = mt->normal();
-        OdGeVector3d dir = mt->direction();
-        if (dir.length() <= 1e-12)
-            dir = OdGeVector3d::kXAxis;
-        dir = dir * (1.0 / dir.length());
-        const OdGeVector3d up = normal.crossProduct(dir);
-        const double rotation = std::atan2(dir.y, dir.x);
-        for (size_t i = 0; i < lines.size(); ++i)
-        {
-            if (lines[i].empty())
-                continue;
-            const OdString s(lines[i]);
-            const double adv = CKvGsMetafileContext::TextAdvance(s, style.fontFile, style.lineFont) * h;
-            const double x = col == 0 ? 0.0 : (col == 1 ? -adv / 2 : -adv);
-            const OdGePoint3d origin = mt->location() + dir * x + up * (firstBaseline - spacing * double(i));
-            drawText(frame, s, origin, normal, rotation, h, 1.0, 0.0, false, false, style);
-        }
+        drawMText(frame, static_cast<const OdDbMText*>(entity), traits);
         break;
-    }
     case OdDb::kEntitySolid:
     case OdDb::kEntityTrace:
     {
@@ -1135,4 +1069,64 @@ void CKvVectorizer::drawFitPointSpline(const Frame& frame, const OdDbSpline* spl
         points, spline->startFitTangent(), spline->endFitTangent(), [scale](double chord)
         { return std::max(4, std::min(1024, int(std::ceil(chord * scale * 1.5 / 3.0)))); });
     polyline(frame, curve.data(), int(curve.size()));
+}
+
+void CKvVectorizer::drawMText(const Frame& frame, const OdDbMText* mt, const CKvDrawTraits& traits)
+{
+    const StyleInfo& style = styleOf(mt, mt->textStyleName());
+    CKvMTextLayout::Params params;
+    params.height = mt->textHeight() > 0 ? mt->textHeight() : style.fixedHeight;
+    if (!(params.height > 0))
+        return;
+    params.fontFile = style.fontFile.c_str();
+    params.lineFont = style.lineFont;
+    params.width = mt->width() > 0 ? mt->width() : 0.0;
+    params.lineSpacing = mt->lineSpacingFactor();
+    params.attachment = int(mt->attachment());
+    CKvMTextLayout layout;
+    layout.Lay(mt->contents().c_str(), params);
+
+    const OdGeVector3d normal = mt->normal();
+    OdGeVector3d dir = mt->direction();
+    if (dir.length() <= 1e-12)
+        dir = OdGeVector3d::kXAxis;
+    dir = dir * (1.0 / dir.length());
+    const OdGeVector3d up = normal.crossProduct(dir);
+    const double rotation = std::atan2(dir.y, dir.x);
+    const OdGePoint3d location = mt->location();
+    // Inline colours change the traits for their runs only.
+    CKvDrawTraits current = traits;
+    auto applyColour = [&](const CKvMTextLayout::Format& f)
+    {
+        CKvDrawTraits t = traits;
+        if (f.rgb >= 0)
+            t.color.setRGB(OdUInt8((f.rgb >> 16) & 0xFF), OdUInt8((f.rgb >> 8) & 0xFF), OdUInt8(f.rgb & 0xFF));
+        else if (f.colorIndex >= 1 && f.colorIndex <= 255)
+            t.color.setColorIndex(OdInt16(f.colorIndex));
+        else if (f.colorIndex == 0)
+            t.color = frame.byBlockColor;
+        if (t != current)
+        {
+            m_context.ApplyTraits(t);
+            current = t;
+        }
+    };
+    auto at = [&](const OdGePoint2d& p) { return location + dir * p.x + up * p.y; };
+    for (const CKvMTextLayout::Run& run : layout.Runs())
+    {
+        applyColour(run.format);
+        StyleInfo runStyle;
+        runStyle.fontFile = OdString(CKvMTextLayout::FontKey(run.format).c_str());
+        runStyle.lineFont = run.format.lineFont;
+        drawText(frame, OdString(run.text.c_str()), at(run.origin), normal, rotation, run.format.height,
+                 run.format.widthFactor, run.format.oblique, false, false, runStyle);
+    }
+    for (const CKvMTextLayout::Rule& rule : layout.Rules())
+    {
+        applyColour(rule.format);
+        const OdGePoint3d ends[2] = {at(rule.from), at(rule.to)};
+        polyline(frame, ends, 2);
+    }
+    if (current != traits)
+        m_context.ApplyTraits(traits);
 }

@@ -14,6 +14,7 @@
 
 class OdDbEntity;
 class OdDbHatch;
+class OdDbMText;
 class OdDbDatabase;
 class OdDbBlockTableRecord;
 class OdGiDrawable;
@@ -109,6 +110,8 @@ private:
                      double bulge, const Frame& frame, const OdGeMatrix3d& ocs) const;
     void drawPolylineVertices(const Frame& frame, const OdDbPolylineVertex* v, unsigned int n, bool closed,
                               double elevation, const OdGeVector3d& normal, double constantWidth);
+    // Paragraph text with its inline format codes applied, wrapped within its width.
+    void drawMText(const Frame& frame, const OdDbMText* mt, const CKvDrawTraits& traits);
     // A spline given by its fit points only: the curve through them.
     void drawFitPointSpline(const Frame& frame, const OdDbSpline* spline);
     // The lines of a patterned hatch whose loops (counts points each) are in m_model2.
