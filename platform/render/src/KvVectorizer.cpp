@@ -46,6 +46,29 @@ OdDb::LineWeight standardWeight(OdDb::LineWeight w)
 
 // The drawing's control codes of single-line text: %%d degree, %%p plus-minus, %%c
 // diameter, %%% percent; %%u and %%o (underline, overline) switch nothing here.
+// The text frame (baseline from the origin along x, one unit the text height) to model
+// coordinates.
+OdGeMatrix3d textToModel(const OdGePoint3d& origin, const OdGeVector3d& normal, double rotation, double height,
+                         double widthFactor, double oblique, bool mirrorX, bool mirrorY)
+{
+    const OdGeMatrix3d ocs = ocsToWorld(normal);
+    OdGeMatrix3d shape;
+    shape.entry[0][0] = height * widthFactor;
+    shape.entry[0][1] = height * std::tan(oblique);
+    shape.entry[1][1] = height;
+    if (mirrorX)
+        shape = OdGeMatrix3d::scaling(OdGeVector3d(-1, 1, 1)) * shape;
+    if (mirrorY)
+        shape = OdGeMatrix3d::scaling(OdGeVector3d(1, -1, 1)) * shape;
+    OdGeMatrix3d toModel = OdGeMatrix3d::translation(origin.asVector());
+    if (!isZ(normal))
+    {
+        OdGeMatrix3d rot = ocs;
+        toModel = toModel * rot;
+    }
+    return toModel * OdGeMatrix3d::rotation(rotation, OdGeVector3d::kZAxis) * shape;
+}
+
 OdString withControlCodes(const OdString& text)
 {
     const std::wstring in = text.c_str();
@@ -518,6 +541,9 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         }
         drawText(frame, s, isZ(normal) ? origin : ocs * origin, normal, text->rotation(), height, widthFactor,
                  text->oblique(), text->isMirroredInX(), text->isMirroredInY(), style);
+        drawTextLines(frame, text->textString(), style,
+                      textToModel(isZ(normal) ? origin : ocs * origin, normal, text->rotation(), height, widthFactor,
+                                  text->oblique(), text->isMirroredInX(), text->isMirroredInY()));
         break;
     }
     case OdDb::kEntityMText:
@@ -838,22 +864,8 @@ void CKvVectorizer::drawText(const Frame& frame, const OdString& text, const OdG
 {
     if (text.isEmpty() || !(height > 0))
         return;
-    const OdGeMatrix3d ocs = ocsToWorld(normal);
-    OdGeMatrix3d shape;
-    shape.entry[0][0] = height * widthFactor;
-    shape.entry[0][1] = height * std::tan(oblique);
-    shape.entry[1][1] = height;
-    if (mirrorX)
-        shape = OdGeMatrix3d::scaling(OdGeVector3d(-1, 1, 1)) * shape;
-    if (mirrorY)
-        shape = OdGeMatrix3d::scaling(OdGeVector3d(1, -1, 1)) * shape;
-    OdGeMatrix3d toModel = OdGeMatrix3d::translation(origin.asVector());
-    if (!isZ(normal))
-    {
-        OdGeMatrix3d rot = ocs;
-        toModel = toModel * rot;
-    }
-    toModel = toModel * OdGeMatrix3d::rotation(rotation, OdGeVector3d::kZAxis) * shape;
+    const OdGeMatrix3d toModel =
+        textToModel(origin, normal, rotation, height, widthFactor, oblique, mirrorX, mirrorY);
     CKvTextRun run;
     run.text = text;
     run.textToOutput = frame.toOutput * toModel;
@@ -1129,4 +1141,51 @@ void CKvVectorizer::drawMText(const Frame& frame, const OdDbMText* mt, const CKv
     }
     if (current != traits)
         m_context.ApplyTraits(traits);
+}
+
+void CKvVectorizer::drawTextLines(const Frame& frame, const OdString& raw, const StyleInfo& style,
+                                  const OdGeMatrix3d& textToModelMatrix)
+{
+    const std::wstring in = raw.c_str();
+    if (in.find(L"%%u") == std::wstring::npos && in.find(L"%%U") == std::wstring::npos &&
+        in.find(L"%%o") == std::wstring::npos && in.find(L"%%O") == std::wstring::npos)
+        return;
+    // %%u and %%o switch the line under and over the text on and off; x in text units.
+    double x = 0.0, underFrom = 0.0, overFrom = 0.0;
+    bool under = false, over = false;
+    auto rule = [&](double from, double to, double y)
+    {
+        if (to <= from)
+            return;
+        const OdGePoint3d ends[2] = {textToModelMatrix * OdGePoint3d(from, y, 0),
+                                     textToModelMatrix * OdGePoint3d(to, y, 0)};
+        polyline(frame, ends, 2);
+    };
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        std::wstring piece(1, in[i]);
+        if (in[i] == L'%' && i + 2 < in.size() && in[i + 1] == L'%')
+        {
+            const wchar_t code = wchar_t(std::towlower(in[i + 2]));
+            if (code == L'u' || code == L'o')
+            {
+                bool& on = code == L'u' ? under : over;
+                double& from = code == L'u' ? underFrom : overFrom;
+                if (on)
+                    rule(from, x, code == L'u' ? -0.2 : 1.2);
+                else
+                    from = x;
+                on = !on;
+                i += 2;
+                continue;
+            }
+            piece = withControlCodes(OdString(in.substr(i, 3).c_str())).c_str();
+            i += 2;
+        }
+        x += CKvGsMetafileContext::TextAdvance(OdString(piece.c_str()), style.fontFile, style.lineFont);
+    }
+    if (under)
+        rule(underFrom, x, -0.2);
+    if (over)
+        rule(overFrom, x, 1.2);
 }

@@ -110,6 +110,9 @@ private:
                      double bulge, const Frame& frame, const OdGeMatrix3d& ocs) const;
     void drawPolylineVertices(const Frame& frame, const OdDbPolylineVertex* v, unsigned int n, bool closed,
                               double elevation, const OdGeVector3d& normal, double constantWidth);
+    // The lines under and over single-line text that its %%u and %%o codes switch on.
+    void drawTextLines(const Frame& frame, const OdString& raw, const StyleInfo& style,
+                       const OdGeMatrix3d& textToModelMatrix);
     // Paragraph text with its inline format codes applied, wrapped within its width.
     void drawMText(const Frame& frame, const OdDbMText* mt, const CKvDrawTraits& traits);
     // A spline given by its fit points only: the curve through them.

@@ -1,5 +1,7 @@
 // The render layer's fonts, paragraph text layout, hatch pattern lines and fit-point
 // splines, each on its own.
+#include "RenderFixtures.h"
+
 #include "KvFitPointSpline.h"
 #include "KvHatchPatternFiller.h"
 #include "KvHersheyFont.h"
@@ -212,4 +214,42 @@ TEST(FitPointSpline, PassesThroughItsPointsAlongItsTangents)
                                         [](double) { return 8; })
                   .size(),
               2u);
+}
+
+// Single-line text: %%u and %%o draw lines under and over what they span. Paragraph text
+// drawn: each run in its colour, the entity's colour again after the group.
+TEST(TextDrawing, LinesOfTextCodesAndColoursOfParagraphRuns)
+{
+    RenderTest::Drawing d;
+    OdDbTextPtr text = OdDbText::createObject();
+    text->setPosition(OdGePoint3d(10, 10, 0));
+    text->setHeight(5);
+    text->setTextString(OD_T("%%uAB%%u%%oC"));
+    d.append(text.get());
+    OdDbMTextPtr mt = OdDbMText::createObject();
+    mt->setLocation(OdGePoint3d(10, 40, 0));
+    mt->setTextHeight(3);
+    mt->setContents(OD_T("a{\\C1;b}c"));
+    d.append(mt.get());
+    const std::vector<KvRenderTest::Primitive> out = RenderTest::drawModel(d);
+    const auto lines = KvRenderTest::ofKind(out, KvRenderTest::Primitive::kPolyline);
+    ASSERT_EQ(lines.size(), 2u);
+    const double ab = CKvGsMetafileContext::TextAdvance(OD_T("AB")) * 50;
+    const double abc = CKvGsMetafileContext::TextAdvance(OD_T("ABC")) * 50;
+    // (10, 10) is at (100, 400); y runs down the output.
+    EXPECT_NEAR(lines[0]->points[0].x, 100, 1e-6);
+    EXPECT_NEAR(lines[0]->points[1].x, 100 + ab, 1e-6);
+    EXPECT_NEAR(lines[0]->points[0].y, 400 + 0.2 * 50, 1e-6);
+    EXPECT_NEAR(lines[1]->points[0].x, 100 + ab, 1e-6);
+    EXPECT_NEAR(lines[1]->points[1].x, 100 + abc, 1e-6);
+    EXPECT_NEAR(lines[1]->points[0].y, 400 - 1.2 * 50, 1e-6);
+
+    const auto runs = KvRenderTest::ofKind(out, KvRenderTest::Primitive::kText);
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[0]->text, L"AB" L"C");
+    EXPECT_EQ(runs[2]->text, L"b");
+    EXPECT_EQ(runs[2]->color.colorIndex(), 1);
+    EXPECT_EQ(runs[3]->text, L"c");
+    EXPECT_EQ(runs[3]->color.colorIndex(), runs[1]->color.colorIndex());
+    EXPECT_NE(runs[3]->color.colorIndex(), 1);
 }
