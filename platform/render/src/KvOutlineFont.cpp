@@ -125,11 +125,13 @@ quint32 CKvOutlineFont::glyphOf(uint codePoint) const
 
 bool CKvOutlineFont::HasGlyph(uint codePoint) const
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_usable && m_font.supportsCharacter(codePoint) && glyphOf(codePoint) != 0;
 }
 
 double CKvOutlineFont::Advance(uint codePoint) const
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_usable)
         return 0.0;
     const QVector<QPointF> advances = m_font.advancesForGlyphIndexes(QVector<quint32>{glyphOf(codePoint)});
@@ -138,6 +140,7 @@ double CKvOutlineFont::Advance(uint codePoint) const
 
 std::vector<std::vector<OdGePoint2d>> CKvOutlineFont::Outline(uint codePoint) const
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<std::vector<OdGePoint2d>> loops;
     if (!m_usable)
         return loops;
@@ -157,6 +160,7 @@ std::vector<std::vector<OdGePoint2d>> CKvOutlineFont::Outline(uint codePoint) co
 
 QFont CKvOutlineFont::TextFont() const
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
     QFont font(m_font.familyName());
     font.setPixelSize(int(m_font.pixelSize()));
     font.setWeight(m_font.weight());

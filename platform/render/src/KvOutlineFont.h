@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QRawFont>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,11 @@ public:
     static const CKvOutlineFont* Fallback();
 
     bool IsUsable() const { return m_usable; }
-    // The font as Qt writes text in it (family, weight and style), at PixelSize().
+    // The font as Qt writes text in it: family, weight, style and the pixel size the cap
+    // height is measured at.
     QFont TextFont() const;
     // The height of a capital in the font's pixels, for text written as text.
     double PixelsPerCapHeight() const { return m_pixelsPerCap; }
-    double PixelSize() const { return m_font.pixelSize(); }
 
     bool HasGlyph(uint codePoint) const;
     // The advance of the character in text units.
@@ -40,6 +41,8 @@ private:
     explicit CKvOutlineFont(const QRawFont& font);
     quint32 glyphOf(uint codePoint) const;
 
+    // Plots draw from several threads: the font is used by one at a time.
+    mutable std::mutex m_mutex;
     QRawFont m_font;
     double m_pixelsPerCap = 1.0;
     bool m_usable = false;
