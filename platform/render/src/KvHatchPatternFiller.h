@@ -25,7 +25,7 @@ public:
 
     // No more than this many segments come out of one hatch: a pattern far too fine for its
     // area gives nothing rather than millions of lines.
-    static const size_t kMaxSegments = 2000000;
+    static const size_t kMaxSegments = 1000000;
 
     // Appends the pattern's segments inside the loops (each a closed polygon) to out; false
     // when the pattern is too fine (or degenerate) to be drawn, out then unchanged.
