@@ -2,6 +2,7 @@
 
 #include "KvGsMetafileContext.h"
 
+#include <QFont>
 #include <QPen>
 #include <QPointF>
 #include <QVector>
@@ -69,6 +70,11 @@ private:
     bool m_textAntialiasing = true;
     bool m_ttfAsText = true;
     bool m_searchableLineText = false;
+    // The Qt font of the last outline font text was written in, and of the searchable text.
+    const void* m_textFontOf = nullptr;
+    QFont m_textFont;
+    bool m_haveSearchFont = false;
+    QFont m_searchFont;
     int m_rasterHint = 6;
     int m_oleHint = 6;
     int m_resolutionColorsTradeoff = 50;

@@ -5,7 +5,6 @@
 #include "KvTextFont.h"
 #include "KvView.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
@@ -159,12 +158,17 @@ void CKvGDIContext::textOut(const CKvTextRun& text)
     const QTransform toOutput(m.entry[0][0], m.entry[1][0], m.entry[0][1], m.entry[1][1], m.entry[0][3],
                               m.entry[1][3]);
     const QTransform t = QTransform::fromScale(s, -s) * toOutput;
-    QFont font = outline->TextFont();
-    // Unshaped, the glyphs advance as the outlines do and no ligature replaces letters
-    // (the text must read back as it was written).
+    if (m_textFontOf != outline)
+    {
+        m_textFont = outline->TextFont();
+        // Unshaped, the glyphs advance as the outlines do and no ligature replaces letters
+        // (the text must read back as it was written).
+        m_textFont.setKerning(false);
+        m_textFontOf = outline;
+    }
+    QFont& font = m_textFont;
     font.setStyleStrategy(QFont::StyleStrategy((m_textAntialiasing ? QFont::PreferAntialias : QFont::NoAntialias) |
                                                QFont::PreferNoShaping));
-    font.setKerning(false);
     const QString str = QString::fromWCharArray(text.text.c_str(), text.text.getLength());
     m_painter->save();
     m_painter->setTransform(t, true);
@@ -176,31 +180,33 @@ void CKvGDIContext::textOut(const CKvTextRun& text)
 
 void CKvGDIContext::searchableText(const CKvTextRun& text)
 {
-    if (text.text.isEmpty())
+    const CKvOutlineFont* outline = CKvOutlineFont::Fallback();
+    if (text.text.isEmpty() || !outline->IsUsable())
         return;
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(100);
-    // Unshaped: no ligature stands for its letters, so that searches find the words.
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    font.setKerning(false);
-    const QFontMetricsF metrics(font);
-    const double capHeight = metrics.capHeight();
-    const QString str = QString::fromWCharArray(text.text.c_str(), text.text.getLength());
-    const double fontWidth = metrics.horizontalAdvance(str);
-    if (!(capHeight > 0.0) || !(fontWidth > 0.0))
+    if (!m_haveSearchFont)
+    {
+        m_searchFont = outline->TextFont();
+        // Unshaped: no ligature stands for its letters, so that searches find the words.
+        m_searchFont.setStyleStrategy(QFont::PreferNoShaping);
+        m_searchFont.setKerning(false);
+        m_haveSearchFont = true;
+    }
+    // Widths in text units (capital heights): the strokes' and the invisible font's.
+    const double strokeWidth = TextAdvance(text.text, text.fontFile, true);
+    const double fontWidth = CKvTextFont::ForStyle(L"DejaVuSans.ttf", false).Advance(text.text.c_str());
+    if (!(fontWidth > 0.0))
         return;
     // The text frame has y up and one unit a capital's height; the font's y is downward.
     // The invisible text is as long as the strokes, so that a selection covers them.
-    const double strokeWidth = TextAdvance(text.text, text.fontFile, true);
     const OdGeMatrix3d& m = text.textToOutput;
     const QTransform toOutput(m.entry[0][0], m.entry[1][0], m.entry[0][1], m.entry[1][1], m.entry[0][3],
                               m.entry[1][3]);
-    const double sy = 1.0 / capHeight;
-    const double sx = strokeWidth > 0.0 ? strokeWidth / fontWidth : sy;
+    const double sy = 1.0 / outline->PixelsPerCapHeight();
+    const double sx = strokeWidth > 0.0 ? sy * strokeWidth / fontWidth : sy;
     m_painter->save();
     m_painter->setTransform(QTransform::fromScale(sx, -sy) * toOutput, true);
     m_painter->setPen(QColor(0, 0, 0, 0));
-    m_painter->setFont(font);
-    m_painter->drawText(QPointF(0, 0), str);
+    m_painter->setFont(m_searchFont);
+    m_painter->drawText(QPointF(0, 0), QString::fromWCharArray(text.text.c_str(), text.text.getLength()));
     m_painter->restore();
 }

@@ -53,14 +53,23 @@ const CKvTextFont& CKvTextFont::ForStyle(const std::wstring& fontFile, bool line
 CKvTextFont::CKvTextFont(const CKvHersheyFont* hershey, const CKvOutlineFont* outline)
     : m_hershey(hershey), m_outline(outline)
 {
+    for (wchar_t c = 0; c < 128; ++c)
+        m_ascii.push_back(c >= 32 && c < 127 ? makeGlyph(c) : Glyph());
 }
 
 const CKvTextFont::Glyph& CKvTextFont::GlyphOf(wchar_t c) const
 {
+    if (c >= 32 && c < 127)
+        return m_ascii[size_t(c)];
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_glyphs.find(c);
-    if (it != m_glyphs.end())
-        return it->second;
+    if (it == m_glyphs.end())
+        it = m_glyphs.emplace(c, makeGlyph(c)).first;
+    return it->second;
+}
+
+CKvTextFont::Glyph CKvTextFont::makeGlyph(wchar_t c) const
+{
     Glyph g;
     const uint code = uint(c);
     if (m_outline && m_outline->HasGlyph(code))
@@ -83,7 +92,7 @@ const CKvTextFont::Glyph& CKvTextFont::GlyphOf(wchar_t c) const
         g.advance = m_hershey ? m_hershey->Advance(L' ') : 0.3;
     else
         g = missingGlyph();
-    return m_glyphs.emplace(c, std::move(g)).first->second;
+    return g;
 }
 
 double CKvTextFont::Advance(const std::wstring& text) const

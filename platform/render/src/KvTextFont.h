@@ -36,8 +36,11 @@ public:
 private:
     CKvTextFont(const CKvHersheyFont* hershey, const CKvOutlineFont* outline);
 
+    Glyph makeGlyph(wchar_t c) const;
+
     const CKvHersheyFont* m_hershey;
     const CKvOutlineFont* m_outline;
+    std::vector<Glyph> m_ascii; // printable ASCII, made up front and read without a lock
     mutable std::mutex m_mutex;
-    mutable std::map<wchar_t, Glyph> m_glyphs;
+    mutable std::map<wchar_t, Glyph> m_glyphs; // the others, made on first use
 };
