@@ -31,9 +31,12 @@ namespace
 // Pages are read at this many pixels per millimetre.
 const double kPixelsPerMm = 10.0;
 
+// Ink: a pixel far from the page's background, the colour of its corner (white paper for
+// PDF, the display's model background for SVG).
 bool inked(const QImage& page, int x, int y)
 {
-    return x >= 0 && y >= 0 && x < page.width() && y < page.height() && qGray(page.pixel(x, y)) < 160;
+    return x >= 0 && y >= 0 && x < page.width() && y < page.height() &&
+           std::abs(qGray(page.pixel(x, y)) - qGray(page.pixel(0, 0))) > 95;
 }
 
 // The exported page of the drawing, rendered by pdftoppm, with the frame found on it: the
@@ -155,19 +158,34 @@ protected:
             runTool("pdftoppm", {"-r", QString::number(kPixelsPerMm * 25.4), "-png", "-singlefile",
                                  s_dir->filePath("pages.pdf"), s_dir->filePath("pages")});
         ASSERT_TRUE(rendered.ok) << rendered.err.toStdString();
+        // The SVG as rsvg-convert renders it, at the same resolution (its size is in mm).
+        const ToolResult svg = runTool("rsvg-convert", {"--dpi-x", QString::number(kPixelsPerMm * 25.4), "--dpi-y",
+                                                        QString::number(kPixelsPerMm * 25.4), "-o",
+                                                        s_dir->filePath("pages-svg.png"), s_dir->filePath("pages.svg")});
+        ASSERT_TRUE(svg.ok) << svg.err.toStdString();
         s_page = new Page;
         s_page->image = QImage(s_dir->filePath("pages.png"));
         ASSERT_FALSE(s_page->image.isNull());
         ASSERT_TRUE(s_page->locateFrame());
-        // The page is left for a reviewer to look at.
+        s_svgPage = new Page;
+        s_svgPage->image = QImage(s_dir->filePath("pages-svg.png"));
+        ASSERT_FALSE(s_svgPage->image.isNull());
+        ASSERT_TRUE(s_svgPage->locateFrame());
+        // The pages are left for a reviewer to look at.
         QDir().mkpath(KV_ARTIFACTS_DIR "/pages");
-        QFile::remove(KV_ARTIFACTS_DIR "/pages/text-hatch-spline.png");
-        QFile::copy(s_dir->filePath("pages.png"), KV_ARTIFACTS_DIR "/pages/text-hatch-spline.png");
+        for (const char* name : {"pages.png", "pages-svg.png"})
+        {
+            const QString to = QString(KV_ARTIFACTS_DIR "/pages/text-hatch-spline-") + (name[5] == '.' ? "pdf.png" : "svg.png");
+            QFile::remove(to);
+            QFile::copy(s_dir->filePath(name), to);
+        }
     }
     static void TearDownTestSuite()
     {
         delete s_page;
         s_page = nullptr;
+        delete s_svgPage;
+        s_svgPage = nullptr;
         delete s_expect;
         s_expect = nullptr;
         s_dir.reset();
@@ -176,15 +194,18 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(s_page, nullptr) << "the page was not made";
+        ASSERT_NE(s_svgPage, nullptr) << "the SVG page was not made";
     }
 
     static std::unique_ptr<QTemporaryDir> s_dir;
     static QJsonObject* s_expect;
-    static Page* s_page;
+    static Page* s_page;    // the PDF, rendered by pdftoppm
+    static Page* s_svgPage; // the SVG, rendered by rsvg-convert
 };
 std::unique_ptr<QTemporaryDir> TextHatchSplinePagesTest::s_dir;
 QJsonObject* TextHatchSplinePagesTest::s_expect = nullptr;
 Page* TextHatchSplinePagesTest::s_page = nullptr;
+Page* TextHatchSplinePagesTest::s_svgPage = nullptr;
 
 // The ink width of a line of text in DejaVu Sans against the height of its capitals, as
 // ImageMagick (FreeType) renders the font: the width the line must have at a cap height of 1.
@@ -206,21 +227,22 @@ double imageMagickWidthPerCapHeight(const QString& text)
 // 5 mm text is 5 mm from baseline to the top of its capitals, in a shape font (drawn with
 // the Hershey simplex) and in a TrueType font; a line is as wide as the font makes it: the
 // Hershey text as the font's own .jhf file gives its glyphs, the TrueType text as
-// ImageMagick renders the same font, both within 5 %.
+// ImageMagick renders the same font, both within 5 %; in the PDF and in the SVG.
 TEST_F(TextHatchSplinePagesTest, TextIsAsTallAndAsWideAsItsFontMakesIt)
 {
     const double sansWidth = imageMagickWidthPerCapHeight("Office hours") * 5.0;
     ASSERT_GT(sansWidth, 0.0) << "ImageMagick gave no measure";
-    for (const QJsonValue& v : (*s_expect)["texts"].toArray())
-    {
-        const QJsonObject t = v.toObject();
-        SCOPED_TRACE(t["name"].toString().toStdString());
-        const QRectF caps = s_page->inkBox(t["capBox"].toArray());
-        EXPECT_NEAR(caps.height(), 5.0, 0.15);
-        const double expected = t.contains("inkWidth") ? t["inkWidth"].toDouble() : sansWidth;
-        const QRectF line = s_page->inkBox(t["box"].toArray());
-        EXPECT_NEAR(line.width(), expected, 0.05 * expected);
-    }
+    for (const Page* page : {s_page, s_svgPage})
+        for (const QJsonValue& v : (*s_expect)["texts"].toArray())
+        {
+            const QJsonObject t = v.toObject();
+            SCOPED_TRACE(t["name"].toString().toStdString() + (page == s_page ? " in the PDF" : " in the SVG"));
+            const QRectF caps = page->inkBox(t["capBox"].toArray());
+            EXPECT_NEAR(caps.height(), 5.0, 0.15);
+            const double expected = t.contains("inkWidth") ? t["inkWidth"].toDouble() : sansWidth;
+            const QRectF line = page->inkBox(t["box"].toArray());
+            EXPECT_NEAR(line.width(), expected, 0.05 * expected);
+        }
 }
 
 // The text layer reads back as it was written: no ligature stands for "ffi", the codes
