@@ -196,13 +196,16 @@ public:
             return dwfNoDatabase;
         if (params.arPageData.isEmpty())
             return dwfNoPages;
+        if (!params.pPageDrawing)
+            return dwfNoPageDrawing;
         const bool xps = params.format == DW_XPS;
         if (!xps && params.format != DW_COMPRESSED_BINARY && params.format != DW_UNCOMPRESSED_BINARY &&
             params.format != DW_ASCII)
             return dwfBadFormat;
         std::vector<Sheet> sheets;
-        for (const DwfPageData& page : params.arPageData)
+        for (unsigned index = 0; index < params.arPageData.size(); ++index)
         {
+            const DwfPageData& page = params.arPageData[index];
             const OdDbObjectId layoutId = params.pDb->findLayoutNamed(page.sLayout);
             if (layoutId.isNull())
                 return dwfLayoutNotFound;
@@ -222,7 +225,13 @@ public:
                 painter.setRenderHint(QPainter::Antialiasing, true);
                 try
                 {
-                    KvPaintLayout(painter, layoutId, p, page.zoomToExtents, true, kSheetDpi);
+                    CKvPageRequest request;
+                    request.layoutId = layoutId;
+                    request.index = index;
+                    request.page = p;
+                    request.zoomToExtents = page.zoomToExtents;
+                    request.dpi = kSheetDpi;
+                    KvPaintLayout(painter, *params.pPageDrawing, request);
                 }
                 catch (...)
                 {
@@ -278,6 +287,8 @@ public:
             return OdString("A layout cannot be drawn.");
         case dwfBadPageParams:
             return OdString("The page parameters describe no page.");
+        case dwfNoPageDrawing:
+            return OdString("Nothing was given to draw the pages with.");
         default:
             return OdString("The DWF file cannot be written.");
         }
