@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The consumer test: installs the build into a folder of its own, builds the host program of
+# this folder against the installed package alone, runs it on the sample plan and reads the
+# PDF it plotted with pdfinfo.
+# Usage: run-consumer-test.sh BUILD_DIR WORK_DIR SAMPLE.dxf [CMAKE ARGS...]
+set -euo pipefail
+build="$1" work="$2" sample="$3"
+shift 3
+here="$(cd "$(dirname "$0")" && pwd)"
+
+rm -rf "$work"
+mkdir -p "$work"
+cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
+# Only the prefix is searched: neither the build folder nor the source tree.
+cmake -S "$here" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF "$@" >"$work/configure.log"
+cmake --build "$work/build" -j 2 >"$work/build.log"
+# Every header folder and library of the consumer's compile and link lines is the prefix's or
+# the system's.
+strays=$(grep -E '^ *(INCLUDES|LINK_LIBRARIES|LINK_PATH) =' "$work/build/build.ninja" | tr ' ' '\n' |
+         sed -e 's/^-isystem//' -e 's/^-I//' -e 's/^-L//' -e 's/^-Wl,-rpath,//' | tr ':' '\n' |
+         grep '^/' | grep -v -e "^$work/prefix/" -e '^/usr/' || true)
+if [ -n "$strays" ]; then
+    echo "the consumer's build reaches outside the installed package:" >&2
+    echo "$strays" >&2
+    exit 1
+fi
+env -u LD_LIBRARY_PATH "$work/build/plot_sample_plan" "$sample" Plan "$work/plan.pdf"
+pdfinfo "$work/plan.pdf"
