@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The consumer test: installs the build into a folder of its own, builds the host program of
 # this folder against the installed package alone, runs it on the sample plan and reads the
-# PDF it plotted with pdfinfo.
+# PDF it plotted with pdfinfo; then the installed kvplot plots the sample plan to PDF and DWFx
+# (read by pdfinfo and xpstopng).
 # Usage: run-consumer-test.sh BUILD_DIR WORK_DIR SAMPLE.dxf [CMAKE ARGS...]
 set -euo pipefail
 build="$1" work="$2" sample="$3"
@@ -27,3 +28,17 @@ if [ -n "$strays" ]; then
 fi
 env -u LD_LIBRARY_PATH "$work/build/plot_sample_plan" "$sample" Plan "$work/plan.pdf"
 pdfinfo "$work/plan.pdf"
+
+# The installed programs load the prefix's libraries, not the build folder's.
+for program in kvplot kvimport kvprintconfig; do
+    if env -u LD_LIBRARY_PATH ldd "$work/prefix/bin/$program" | grep -E 'lib(KVExport|TD_Db|YRKERNEL)' | grep -v -F "$work/prefix/"; then
+        echo "$program does not load its libraries from the prefix" >&2
+        exit 1
+    fi
+done
+env -u LD_LIBRARY_PATH "$work/prefix/bin/kvplot" "$sample" --layout Plan -o "$work/kvplot.pdf" --quiet
+pdfinfo "$work/kvplot.pdf" | grep -E '^Pages:'
+env -u LD_LIBRARY_PATH "$work/prefix/bin/kvplot" "$sample" --layout Plan -o "$work/kvplot.dwfx" --quiet
+xpstopng -r 20 "$work/kvplot.dwfx" "$work/kvplot-dwfx"
+test -s "$work/kvplot-dwfx-1.png"
+echo "kvplot from the prefix wrote kvplot.pdf and kvplot.dwfx"
