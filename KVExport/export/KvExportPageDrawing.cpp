@@ -25,7 +25,9 @@ namespace
 class CKvModulePageDevice : public CKvGDIBitmapDevice
 {
 public:
-    explicit CKvModulePageDevice(const CKvPageDrawing::ContextMaker& makeContext) : m_makeContext(makeContext) {}
+    explicit CKvModulePageDevice(const CKvPageDrawing::ContextMaker& makeContext) : m_makeContext(makeContext)
+    {
+    }
     void addRef() override {}
     void release() override {}
     bool CreatePainter() override { return GetPainter() != nullptr; }
@@ -82,7 +84,8 @@ void CKvExportPageDrawing::drawPage(QPainter& painter, const CKvPageRequest& req
         m_job.GetPlotSettingsArray(jobPageSetups);
         OdArray<OdDbObjectId> layoutIds;
         m_job.GetLayoutIdArray(layoutIds);
-        if (layoutIds.size() >= 2 && jobPageSetups.size() == layoutIds.size() && request.index < layoutIds.size())
+        if (layoutIds.size() >= 2 && jobPageSetups.size() == layoutIds.size() &&
+            request.index < layoutIds.size())
             pageSetup = jobPageSetups[request.index].get();
         else if (layoutId == m_job.GetLayoutId() && m_job.GetPlotSettings())
             pageSetup = m_job.GetPlotSettings();

@@ -47,8 +47,8 @@ int main(int argc, char** argv)
         validator->setPlotCfgName(pageSetup.get(), OdString("PDF"));
         manager->setCurrentConfig(CKvString("PDF"));
         CKvCommandContext context(drawing.get(), CKvString(argv[1]), CKvString(argv[1]));
-        const int result = CKvCommandPlotBase::DoPlot(&context, pageSetup.get(), layoutId, CKvString(argv[3]), 1,
-                                                      false, 0, false, true, false, nullptr, nullptr);
+        const int result = CKvCommandPlotBase::DoPlot(&context, pageSetup.get(), layoutId, CKvString(argv[3]),
+                                                      1, false, 0, false, true, false, nullptr, nullptr);
         if (result == CKvCommandPlotBase::kSuccess)
             status = 0;
         else

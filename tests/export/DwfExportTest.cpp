@@ -89,7 +89,8 @@ QImage renderXps(const QString& path, int dpi)
 QImage renderPdf(const QString& path, int dpi)
 {
     const QString prefix = path + "-page";
-    if (run("pdftoppm", {"-r", QString::number(dpi), "-f", "1", "-l", "1", "-png", "-singlefile", path, prefix})
+    if (run("pdftoppm",
+            {"-r", QString::number(dpi), "-f", "1", "-l", "1", "-png", "-singlefile", path, prefix})
             .exitCode != 0)
         return QImage();
     return QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
@@ -211,7 +212,8 @@ TEST_F(DwfExportTest, AFailedExportIsReportedAndKeepsAFileThatWasThere)
 TEST_F(DwfExportTest, ADwfxSheetIsVectorPathsThatAgreeWithThePdfPage)
 {
     const OdDbPlotSettingsPtr settings = pageSetupOf(sheet);
-    const QString dwfx = dir.filePath("plan.dwfx"), dwf = dir.filePath("plan.dwf"), pdf = dir.filePath("plan.pdf");
+    const QString dwfx = dir.filePath("plan.dwfx"), dwf = dir.filePath("plan.dwf"),
+                  pdf = dir.filePath("plan.pdf");
     for (const auto& output : {std::make_pair(CKvExport::kDWFx, dwfx), std::make_pair(CKvExport::kDWF, dwf),
                                std::make_pair(CKvExport::kPDF, pdf)})
     {

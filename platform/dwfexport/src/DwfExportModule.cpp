@@ -138,15 +138,16 @@ void addXpsPackage(ZipWriter& zip, const std::vector<Sheet>& sheets)
         QByteArray page = QByteArray(kXmlHead) +
                           "<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" Width=\"" + utf8(w) +
                           "\" Height=\"" + utf8(h) + "\" xml:lang=\"und\" Name=\"Sheet" + utf8(n) + "\">" +
-                          "<Path Data=\"M 0,0 L " + utf8(w) + ",0 " + utf8(w) + "," + utf8(h) + " 0," + utf8(h) +
-                          " Z\" Fill=\"#FFFFFF\"/>";
+                          "<Path Data=\"M 0,0 L " + utf8(w) + ",0 " + utf8(w) + "," + utf8(h) + " 0," +
+                          utf8(h) + " Z\" Fill=\"#FFFFFF\"/>";
         page += sheet.markup;
         page += "</FixedPage>";
         zip.add("Documents/1/Pages/" + n + ".fpage", page);
         if (sheet.images.empty())
             continue;
-        QString rels = QString(kXmlHead) +
-                       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+        QString rels =
+            QString(kXmlHead) +
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
         for (size_t k = 0; k < sheet.images.size(); ++k)
         {
             rels += "<Relationship Id=\"R" + QString::number(k + 1) +
@@ -286,7 +287,7 @@ public:
             request.page = p;
             request.zoomToExtents = page.zoomToExtents;
             const OdUInt32 drawn = xps ? drawXpsPage(sheet, *params.pPageDrawing, request)
-                                        : drawSheetImage(sheet, *params.pPageDrawing, request);
+                                       : drawSheetImage(sheet, *params.pPageDrawing, request);
             if (drawn != dwfOk)
                 return drawn;
             sheets.push_back(sheet);

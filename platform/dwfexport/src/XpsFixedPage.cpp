@@ -103,7 +103,8 @@ QByteArray colourOf(const QColor& colour)
     if (qAlpha(rgb) == 255)
         std::snprintf(text, sizeof text, "#%02X%02X%02X", qRed(rgb), qGreen(rgb), qBlue(rgb));
     else
-        std::snprintf(text, sizeof text, "#%02X%02X%02X%02X", qAlpha(rgb), qRed(rgb), qGreen(rgb), qBlue(rgb));
+        std::snprintf(text, sizeof text, "#%02X%02X%02X%02X", qAlpha(rgb), qRed(rgb), qGreen(rgb),
+                      qBlue(rgb));
     return QByteArray(text);
 }
 
@@ -233,12 +234,14 @@ public:
         drawImage(r, pixmap.toImage(), source, Qt::AutoColor);
     }
 
-    void drawImage(const QRectF& r, const QImage& image, const QRectF& source, Qt::ImageConversionFlags) override
+    void drawImage(const QRectF& r, const QImage& image, const QRectF& source,
+                   Qt::ImageConversionFlags) override
     {
         if (image.isNull() || r.isEmpty())
             return;
         // The image's units are its pixels: it is stored at 96 dots per inch.
-        QImage stored = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        QImage stored =
+            image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         const int dotsPerMetre = int(std::lround(kXpsUnitsPerInch / kMmPerInch * 1000.0));
         stored.setDotsPerMeterX(dotsPerMetre);
         stored.setDotsPerMeterY(dotsPerMetre);
@@ -276,9 +279,10 @@ public:
         appendNumber(box, source.height());
         QPainterPath outline;
         outline.addRect(r);
-        element += "\"" + attribute("Data", geometryOf(outline, true)) + "><Path.Fill><ImageBrush ImageSource=\"" +
-                   resource.name.toUtf8() + "\" Viewbox=\"" + box + "\" ViewboxUnits=\"Absolute\" Viewport=\"" +
-                   rect + "\" ViewportUnits=\"Absolute\"/></Path.Fill></Path>";
+        element += "\"" + attribute("Data", geometryOf(outline, true)) +
+                   "><Path.Fill><ImageBrush ImageSource=\"" + resource.name.toUtf8() + "\" Viewbox=\"" + box +
+                   "\" ViewboxUnits=\"Absolute\" Viewport=\"" + rect +
+                   "\" ViewportUnits=\"Absolute\"/></Path.Fill></Path>";
         m_images.push_back(resource);
         emitElement(element);
     }
@@ -299,7 +303,8 @@ private:
         QPainter* p = painter();
         if (p && p->hasClipping())
         {
-            const QTransform toPage = p->combinedTransform() * QTransform::fromScale(m_unitsPerPixel, m_unitsPerPixel);
+            const QTransform toPage =
+                p->combinedTransform() * QTransform::fromScale(m_unitsPerPixel, m_unitsPerPixel);
             QPainterPath path = toPage.map(p->clipPath());
             clip = geometryOf(path, true);
             if (clip.isEmpty())
