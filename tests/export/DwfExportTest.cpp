@@ -15,11 +15,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QColor>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 namespace
 {
@@ -57,23 +60,52 @@ int inkOf(const QImage& image)
     return ink;
 }
 
-// The share of a's inked pixels that have ink of b within one pixel (both the same size).
-double inkCoveredBy(const QImage& a, const QImage& b)
+// The share of a's pixels that `counts` which have a pixel of b within one pixel that `matches`
+// them (both images the same size).
+double coveredBy(const QImage& a, const QImage& b, const std::function<bool(QRgb)>& counts,
+                 const std::function<bool(QRgb, QRgb)>& matches)
 {
-    int ink = 0, covered = 0;
+    int counted = 0, covered = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
         {
-            if (!inked(a.pixel(x, y)))
+            const QRgb pixel = a.pixel(x, y);
+            if (!counts(pixel))
                 continue;
-            ++ink;
+            ++counted;
             bool near = false;
             for (int dy = -1; dy <= 1 && !near; ++dy)
                 for (int dx = -1; dx <= 1 && !near; ++dx)
-                    near = b.valid(x + dx, y + dy) && inked(b.pixel(x + dx, y + dy));
+                    near = b.valid(x + dx, y + dy) && matches(pixel, b.pixel(x + dx, y + dy));
             covered += near ? 1 : 0;
         }
-    return ink == 0 ? 1.0 : double(covered) / ink;
+    return counted == 0 ? 1.0 : double(covered) / counted;
+}
+
+double inkCoveredBy(const QImage& a, const QImage& b)
+{
+    return coveredBy(a, b, inked, [](QRgb, QRgb other) { return inked(other); });
+}
+
+// How far a pixel's colour is from grey (0 to 255).
+int saturationOf(QRgb pixel)
+{
+    return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) - std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+}
+
+// The share of a's clearly coloured pixels that have a pixel of b of the same hue (within
+// 45 degrees) within one pixel; thin lines drawn lighter still show their hue.
+double colourCoveredBy(const QImage& a, const QImage& b)
+{
+    return coveredBy(
+        a, b, [](QRgb pixel) { return saturationOf(pixel) >= 128; },
+        [](QRgb pixel, QRgb other)
+        {
+            if (saturationOf(other) < 24)
+                return false;
+            const int d = std::abs(QColor(pixel).hsvHue() - QColor(other).hsvHue());
+            return std::min(d, 360 - d) <= 45;
+        });
 }
 
 // The first page of a DWFx file as xpstopng renders it.
@@ -207,7 +239,8 @@ TEST_F(DwfExportTest, AFailedExportIsReportedAndKeepsAFileThatWasThere)
 // A DWFx sheet is a page of vector paths: Path elements with strokes, fills and clips and no
 // image brush (the sample has no raster images), a quarter of the DWF 6 sheet's image in
 // size, and its rendering agrees with the PDF export's page of the same job: at 100 DPI,
-// at least 95 % of either page's ink lies within one pixel of the other's. The page box is
+// at least 95 % of either page's ink lies within one pixel of the other's, and as much of
+// either page's coloured ink within one pixel of ink of the same hue. The page box is
 // the paper's: its edges are white, not a dark band.
 TEST_F(DwfExportTest, ADwfxSheetIsVectorPathsThatAgreeWithThePdfPage)
 {
@@ -248,6 +281,9 @@ TEST_F(DwfExportTest, ADwfxSheetIsVectorPathsThatAgreeWithThePdfPage)
     EXPECT_GT(inkOf(reference), 20000);
     EXPECT_GE(inkCoveredBy(reference, xps), 0.95);
     EXPECT_GE(inkCoveredBy(xps, reference), 0.95);
+    // In the same colours: the PDF page's coloured lines and text are there in their hue.
+    EXPECT_GE(colourCoveredBy(reference, xps), 0.95);
+    EXPECT_GE(colourCoveredBy(xps, reference), 0.95);
     const QImage right = xps.copy(xps.width() - 4, 0, 4, xps.height());
     const QImage bottom = xps.copy(0, xps.height() - 4, xps.width(), 4);
     EXPECT_EQ(inkOf(right), 0);
