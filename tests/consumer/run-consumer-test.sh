@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The consumer test: installs the build into a folder of its own, builds the host program of
-# this folder against the installed package alone, runs it on the sample plan and reads the
-# PDF it plotted with pdfinfo; then the installed kvplot plots the sample plan to PDF and DWFx
-# (read by pdfinfo and xpstopng).
-# Usage: run-consumer-test.sh BUILD_DIR WORK_DIR SAMPLE.dxf [CMAKE ARGS...]
+# this folder against the installed package alone (with CMake, and with the pkg-config file),
+# runs it on the sample plan and reads the PDF it plotted with pdfinfo; then the installed
+# kvplot plots the sample plan to PDF and DWFx (read by pdfinfo and xpstopng).
+# Usage: run-consumer-test.sh BUILD_DIR WORK_DIR SAMPLE.dxf [SANITIZER FLAGS]
+# (the compiler flags the installed libraries were built with, given to the host as well)
 set -euo pipefail
-build="$1" work="$2" sample="$3"
-shift 3
+build="$1" work="$2" sample="$3" sanitizers="${4:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
 
 rm -rf "$work"
@@ -14,7 +14,8 @@ mkdir -p "$work"
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
 # Only the prefix is searched: neither the build folder nor the source tree.
 cmake -S "$here" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF "$@" >"$work/configure.log"
+      -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+      -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" >"$work/configure.log"
 cmake --build "$work/build" -j 2 >"$work/build.log"
 # Every header folder and library of the consumer's compile and link lines is the prefix's or
 # the system's.
@@ -28,6 +29,14 @@ if [ -n "$strays" ]; then
 fi
 env -u LD_LIBRARY_PATH "$work/build/plot_sample_plan" "$sample" Plan "$work/plan.pdf"
 pdfinfo "$work/plan.pdf"
+
+# The same host through the pkg-config file (Qt's flags come from Qt's own files).
+export PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig"
+# shellcheck disable=SC2046,SC2086
+c++ -std=c++17 -fPIC $sanitizers "$here/PlotSamplePlan.cpp" -o "$work/plot_sample_plan_pc" \
+    $(pkg-config --cflags --libs KVExport) -Wl,-rpath,"$work/prefix/lib"
+env -u LD_LIBRARY_PATH "$work/plot_sample_plan_pc" "$sample" Plan "$work/plan-pc.pdf" >/dev/null
+pdfinfo "$work/plan-pc.pdf" | grep -E '^Pages:'
 
 # The installed programs load the prefix's libraries, not the build folder's.
 for program in kvplot kvimport kvprintconfig; do
