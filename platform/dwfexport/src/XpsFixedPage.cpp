@@ -287,13 +287,8 @@ public:
         emitElement(element);
     }
 
-    void drawTiledPixmap(const QRectF& r, const QPixmap& pixmap, const QPointF& offset) override
-    {
-        QPaintEngine::drawTiledPixmap(r, pixmap, offset);
-    }
-
-    QByteArray m_markup;
-    std::vector<XpsFixedPage::Image> m_images;
+    const QByteArray& markup() const { return m_markup; }
+    const std::vector<XpsFixedPage::Image>& images() const { return m_images; }
 
 private:
     // The clip in XPS units, or empty when nothing is clipped.
@@ -402,6 +397,8 @@ private:
     QTransform m_transform;
     QByteArray m_clip;
     bool m_canvasOpen = false;
+    QByteArray m_markup;
+    std::vector<XpsFixedPage::Image> m_images;
 };
 
 XpsFixedPage::XpsFixedPage(double widthMm, double heightMm, int dpi, const QString& imagePrefix)
@@ -429,12 +426,12 @@ double XpsFixedPage::height() const
 
 QByteArray XpsFixedPage::markup() const
 {
-    return m_engine->m_markup;
+    return m_engine->markup();
 }
 
 const std::vector<XpsFixedPage::Image>& XpsFixedPage::images() const
 {
-    return m_engine->m_images;
+    return m_engine->images();
 }
 
 int XpsFixedPage::metric(PaintDeviceMetric metric) const
