@@ -11,8 +11,18 @@ set(KV_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/KVExport)
 set(KV_INSTALL_PLATFORM_INCLUDEDIR ${KV_INSTALL_INCLUDEDIR}/platform)
 set(KV_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/KVExport)
 
-set(KV_PLATFORM_LIBRARIES TD_Db YRKERNEL AppKitStandIn KVRenderBase KvRenderDeviceGLCommon KVCommandsBase pdfium)
-set(KV_PLATFORM_MODULES TD_PdfExport TD_Dwf7Export)
+# Every shared library of platform/ is installed and exported, every run-time module installed.
+kv_platform_targets(${CMAKE_SOURCE_DIR}/platform kv_platform_all)
+set(KV_PLATFORM_LIBRARIES)
+set(KV_PLATFORM_MODULES)
+foreach(target ${kv_platform_all})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY")
+    list(APPEND KV_PLATFORM_LIBRARIES ${target})
+  elseif(type STREQUAL "MODULE_LIBRARY")
+    list(APPEND KV_PLATFORM_MODULES ${target})
+  endif()
+endforeach()
 set(KV_PROGRAMS kvplot kvimport kvprintconfig)
 
 set_target_properties(KVExport PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
@@ -51,12 +61,11 @@ list(FILTER KV_PUBLIC_HEADERS EXCLUDE REGEX "TestSupport\\.h$")
 install(FILES ${KV_PUBLIC_HEADERS} DESTINATION ${KV_INSTALL_INCLUDEDIR})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/KVExport/KVExport_autogen/include/ DESTINATION ${KV_INSTALL_INCLUDEDIR}
         FILES_MATCHING PATTERN "ui_*.h")
-foreach(part odsdk kernel appkit render glcommon commands pdfium)
-  install(DIRECTORY ${CMAKE_SOURCE_DIR}/platform/${part}/include/ DESTINATION ${KV_INSTALL_PLATFORM_INCLUDEDIR})
+# (The layout painter's header is the export modules' own.)
+file(GLOB kv_platform_include_dirs LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/platform/*/include)
+foreach(dir ${kv_platform_include_dirs})
+  install(DIRECTORY ${dir}/ DESTINATION ${KV_INSTALL_PLATFORM_INCLUDEDIR} PATTERN "KvLayoutPainter.h" EXCLUDE)
 endforeach()
-install(FILES ${CMAKE_SOURCE_DIR}/platform/pdfexport/include/PdfExport.h
-              ${CMAKE_SOURCE_DIR}/platform/dwfexport/include/DwfExport.h
-        DESTINATION ${KV_INSTALL_PLATFORM_INCLUDEDIR})
 
 # The CMake package.
 install(EXPORT KVExportTargets NAMESPACE KVExport:: FILE KVExportTargets.cmake DESTINATION ${KV_INSTALL_CMAKEDIR})
