@@ -2,6 +2,7 @@
 // through the module and tells the user when it fails.
 
 #include "KvExport.h"
+#include "KvExportPageDrawing.h"
 #include "KvExportPdfParams.h"
 #include "KvExportSettings.h"
 
@@ -194,6 +195,9 @@ bool CKvExport::ExportToPDF(const CKvExportSettings& job)
     KvExportPdf::SetFlagsAndResolutions(block, job, layerInformation, tiffWritable);
 
     KvExportPdf::SetLayoutsAndPages(block, job);
+    // The pages are plotted with the layouts' own page setups.
+    const CKvExportPageDrawing drawing(job, CKvExportPageDrawing::kLayoutPageSetups);
+    block.m_pageDrawing = &drawing;
     if (job.IsMonochrome())
         applyMonochrome(database, block.m_layouts);
 
