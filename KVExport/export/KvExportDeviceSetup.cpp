@@ -53,6 +53,10 @@ void CKvExportSettings::SetupDeviceForPrinting(CKvVectorizeDevice* device,
     device->eraseAllViews();
     device->InitializeLayout(GetLayoutId());
     context = OdGiContextForDbDatabase::cast(device->userGiContext());
+    // Lineweights are millimetres on paper: a device that has not given its own output scale
+    // draws at the job's resolution.
+    if (!(device->GetPixelPerMM() > 0.0) && m_dpi.x > 0.0)
+        device->SetPixelPerMM(m_dpi.x / 25.4);
 
     // A model-space job keeps only the view of the model layout's active viewport. The job's
     // own layout decides, not the drawing's current one: a plot may draw a layout that is not

@@ -6,6 +6,7 @@
 #include "KvExportSettings.h"
 
 #include "DbDatabase.h"
+#include "KvDevicePlotFlagSetter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -86,7 +87,12 @@ bool CKvExportEPSDevice::Save(const CKvExportSettings* settings)
     m_printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 
     onSize(OdGsDCRect(0, static_cast<long>(w), static_cast<long>(h), 0));
-    // The layout's own views are drawn, as the layout shows them.
+    DPI dpi = settings->GetDPI();
+    if (dpi.x > 0.0)
+        SetPixelPerMM(dpi.x / 25.4);
+    // The layout's own views are drawn, as the layout shows them, and printed: layers that
+    // do not plot are left out.
+    CKvDevicePlotFlagSetter plotting(this, true);
     InitializeLayout(settings->GetLayoutId());
     UpdateAndDestroyLayout(w, h);
 

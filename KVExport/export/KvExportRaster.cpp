@@ -5,6 +5,7 @@
 #include "KvExportImage.h"
 #include "KvExportMessages.h"
 #include "KvExportSettings.h"
+#include "KvDevicePlotFlagSetter.h"
 #include "KvLayoutBackground.h"
 #include "KvPlotterBitmapDevice.h"
 
@@ -123,6 +124,12 @@ bool CKvExport::ExportToImage(const CKvExportSettings& settings, QImage& image)
     device.SetUsePlotTransparency(!setups.isEmpty() && !setups[0].isNull());
     const OdDbObjectId layoutId = settings.GetLayoutId();
     device.SetBackground(KvLayoutBackground::hostBackground(layoutId));
+    // A job with a page setup is an image of that plot: lineweights at the job's resolution,
+    // layers that do not plot left out. The background stays the host's.
+    const bool plot = !setups.isEmpty() && !setups[0].isNull();
+    if (plot && settings.GetDPI().x > 0.0)
+        device.SetPixelPerMM(settings.GetDPI().x / 25.4);
+    CKvDevicePlotFlagSetter plotting(&device, plot);
     image = GetImage(imageSide(size.width()), imageSide(size.height()), &device, layoutId,
                      settings.GetSelectionSet());
     return true;

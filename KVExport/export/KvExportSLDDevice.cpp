@@ -60,8 +60,9 @@ void CKvExportSLDViewDrawContext::BeginUpdate(const CKvViewDrawInfo& drawInfo)
         view->getViewport(viewport);
     double minX = std::min(viewport.m_min.x, viewport.m_max.x);
     double maxX = std::max(viewport.m_min.x, viewport.m_max.x);
-    double minY = std::min(viewport.m_min.y, viewport.m_max.y);
-    double maxY = std::max(viewport.m_min.y, viewport.m_max.y);
+    // The viewport is in screen pixels (y downward), the geometry in slide pixels (y upward).
+    double minY = height - std::max(viewport.m_min.y, viewport.m_max.y);
+    double maxY = height - std::min(viewport.m_min.y, viewport.m_max.y);
     minX = std::clamp(static_cast<double>(CKvSlideWriter::toSlideCoordinate(minX)), 0.0, m_slideWidth - 1.0);
     maxX = std::clamp(static_cast<double>(CKvSlideWriter::toSlideCoordinate(maxX)), 0.0, m_slideWidth - 1.0);
     minY = std::clamp(static_cast<double>(CKvSlideWriter::toSlideCoordinate(minY)), 0.0, m_slideHeight - 1.0);
