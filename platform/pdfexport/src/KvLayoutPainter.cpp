@@ -70,14 +70,17 @@ public:
 };
 
 // The page setup to draw a layout with: its own, or its extents fitted and centred, on the
-// page's paper (the page is the paper as the layout turns it, so it is not turned again).
+// page's paper (the page is the paper as the layout turns it, so it is not turned again;
+// a plot turned upside down keeps its rotation, which turns the drawing).
 OdDbPlotSettingsPtr pageSetupOf(const OdDbLayout& layout, bool zoomToExtents, const OdGsPageParams& page)
 {
     OdDbPlotSettingsPtr settings = OdDbPlotSettings::createObject();
     settings->copyFrom(&layout);
     OdSmartPtr<OdDbPlotSettingsValidator2> validator = OdDbPlotSettingsValidator2::createObject();
     validator->setPlotPaperUnits(settings.get(), OdDbPlotSettings::kMillimeters);
-    validator->setPlotRotation(settings.get(), OdDbPlotSettings::k0degrees);
+    const bool upsideDown = layout.plotRotation() == OdDbPlotSettings::k180degrees ||
+                            layout.plotRotation() == OdDbPlotSettings::k270degrees;
+    validator->setPlotRotation(settings.get(), upsideDown ? OdDbPlotSettings::k180degrees : OdDbPlotSettings::k0degrees);
     validator->setPlotPaperSize(settings.get(), page.getPaperWidth(), page.getPaperHeight());
     validator->setPlotPaperMargins(settings.get(), page.getLeftMargin(), page.getTopMargin(),
                                    page.getRightMargin(), page.getBottomMargin());
