@@ -9,11 +9,13 @@
 #include "KvBitmapDevices.h"
 #include "KvDatabase.h"
 #include "KvFileBuf.h"
+#include "KvProgressorUtils.h"
 #include "KvSystemServices.h"
 #include "KvVectorizeDevice.h"
 #include "KvView.h"
 
 #include "KvLayoutBackground.h"
+#include "KvProgressorUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,6 +59,10 @@ void CKvExportSettings::SetupDeviceForPrinting(CKvVectorizeDevice* device,
     // draws at the job's resolution.
     if (!(device->GetPixelPerMM() > 0.0) && m_dpi.x > 0.0)
         device->SetPixelPerMM(m_dpi.x / 25.4);
+    // A device without a progressor of its own reports to the job's.
+    KvProgressorUtils::Progressible* progressible = dynamic_cast<KvProgressorUtils::Progressible*>(device);
+    if (progressible && !progressible->GetProgressor())
+        progressible->SetProgressor(m_progressor);
 
     // A model-space job keeps only the view of the model layout's active viewport. The job's
     // own layout decides, not the drawing's current one: a plot may draw a layout that is not

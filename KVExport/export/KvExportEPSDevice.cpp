@@ -93,6 +93,8 @@ bool CKvExportEPSDevice::Save(const CKvExportSettings* settings)
     // The layout's own views are drawn, as the layout shows them, and printed: layers that
     // do not plot are left out.
     CKvDevicePlotFlagSetter plotting(this, true);
+    if (!GetProgressor())
+        SetProgressor(settings->GetProgressor());
     InitializeLayout(settings->GetLayoutId());
     UpdateAndDestroyLayout(w, h);
 

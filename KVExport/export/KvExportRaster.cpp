@@ -130,6 +130,7 @@ bool CKvExport::ExportToImage(const CKvExportSettings& settings, QImage& image)
     if (plot && settings.GetDPI().x > 0.0)
         device.SetPixelPerMM(settings.GetDPI().x / 25.4);
     CKvDevicePlotFlagSetter plotting(&device, plot);
+    device.SetProgressor(settings.GetProgressor());
     image = GetImage(imageSide(size.width()), imageSide(size.height()), &device, layoutId,
                      settings.GetSelectionSet());
     return true;
