@@ -93,6 +93,8 @@ bool CKvExportEPSDevice::Save(const CKvExportSettings* settings)
     // The layout's own views are drawn, as the layout shows them, and printed: layers that
     // do not plot are left out.
     CKvDevicePlotFlagSetter plotting(this, true);
+    m_upsideDown = settings->GetPlotRotation() == OdDbPlotSettings::k180degrees ||
+                   settings->GetPlotRotation() == OdDbPlotSettings::k270degrees;
     if (!GetProgressor())
         SetProgressor(settings->GetProgressor());
     InitializeLayout(settings->GetLayoutId());
@@ -105,6 +107,17 @@ bool CKvExportEPSDevice::Save(const CKvExportSettings* settings)
         return true;
     m_error = tr("The EPS file %1 cannot be written: %2").arg(path, reason);
     return false;
+}
+
+void CKvExportEPSDevice::BeginDeviceUpdate()
+{
+    CKvPaintedFileDeviceT<CKvGDIBitmapDevice>::BeginDeviceUpdate();
+    QPainter* painter = GetPainter();
+    if (!m_upsideDown || !painter)
+        return;
+    painter->translate(GetDeviceWidth() / 2.0, GetDeviceHeight() / 2.0);
+    painter->rotate(180.0);
+    painter->translate(-GetDeviceWidth() / 2.0, -GetDeviceHeight() / 2.0);
 }
 
 bool CKvExport::ExportToEPS(const CKvExportSettings& settings)

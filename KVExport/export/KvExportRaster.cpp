@@ -133,6 +133,10 @@ bool CKvExport::ExportToImage(const CKvExportSettings& settings, QImage& image)
     device.SetProgressor(settings.GetProgressor());
     image = GetImage(imageSide(size.width()), imageSide(size.height()), &device, layoutId,
                      settings.GetSelectionSet());
+    // The layout's own view is drawn upright; a plot turned upside down is turned here.
+    if (plot && (settings.GetPlotRotation() == OdDbPlotSettings::k180degrees ||
+                 settings.GetPlotRotation() == OdDbPlotSettings::k270degrees))
+        image = image.mirrored(true, true);
     return true;
 }
 

@@ -359,6 +359,10 @@ bool CKvExportSettings::AimLayoutView() const
     bool perspective = false;
     if (!GetViewParameters(target, direction, up, fieldWidth, fieldHeight, perspective))
         return false;
+    // The layout's view stays upright: a road that plots the job turns it again, and one
+    // that draws the layout's own view turns its output.
+    if (m_rotation == OdDbPlotSettings::k180degrees || m_rotation == OdDbPlotSettings::k270degrees)
+        up = -up;
     const OdDbLayoutPtr layout = OdDbLayout::cast(GetLayoutId().openObject(OdDb::kForRead));
     OdDbDatabase* database = GetDatabase();
     if (layout.isNull() || !database)
