@@ -56,9 +56,16 @@ void CKvExportSettings::SetupDeviceForPrinting(CKvVectorizeDevice* device,
     device->InitializeLayout(GetLayoutId());
     context = OdGiContextForDbDatabase::cast(device->userGiContext());
     // Lineweights are millimetres on paper: a device that has not given its own output scale
-    // draws at the job's resolution.
+    // draws them at the job's resolution, times the plot scale when the page setup scales
+    // them; a page setup that does not print them makes every pen a hairline.
     if (!(device->GetPixelPerMM() > 0.0) && m_dpi.x > 0.0)
-        device->SetPixelPerMM(m_dpi.x / 25.4);
+    {
+        const OdDbPlotSettings* settings = GetPlotSettings();
+        double perMm = m_dpi.x / 25.4;
+        if (settings && settings->scaleLineweights() && !m_scaledToFit && m_scale > 0.0)
+            perMm *= m_scale;
+        device->SetPixelPerMM(m_printLineweights ? perMm : 0.0);
+    }
     // A device without a progressor of its own reports to the job's.
     KvProgressorUtils::Progressible* progressible = dynamic_cast<KvProgressorUtils::Progressible*>(device);
     if (progressible && !progressible->GetProgressor())
