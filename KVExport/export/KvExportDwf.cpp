@@ -3,6 +3,7 @@
 // reports success.
 
 #include "KvExport.h"
+#include "KvExportPageDrawing.h"
 #include "KvExportPdfParams.h"
 #include "KvExportSettings.h"
 
@@ -59,6 +60,9 @@ bool CKvExport2::ExportToDWF(const CKvExportSettings& job, CKvExport::_ExportFor
     block.bSkipLayerInfo = host && host->layerInformation() ? 0 : 1;
     block.bInkedArea = 0;
     block.bColorMapOptimize = 0;
+    // The pages are plotted with the job's page setups.
+    const CKvExportPageDrawing drawing(job, CKvExportPageDrawing::kJobPageSetups);
+    block.pPageDrawing = &drawing;
 
     // The job's layouts, each on its own page setup's paper (or all on the job's).
     TD_PDF_2D_EXPORT::PDFExportParams pages;

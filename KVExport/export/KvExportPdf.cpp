@@ -2,9 +2,9 @@
 // through the module and tells the user when it fails.
 
 #include "KvExport.h"
+#include "KvExportPageDrawing.h"
 #include "KvExportPdfParams.h"
 #include "KvExportSettings.h"
-#include "KvLayoutState.h"
 
 #include "DbDatabase.h"
 #include "DbDictionary.h"
@@ -20,7 +20,6 @@
 #include <QSurfaceFormat>
 
 #include <algorithm>
-#include <memory>
 
 using TD_PDF_2D_EXPORT::PDFExportParams;
 
@@ -196,30 +195,10 @@ bool CKvExport::ExportToPDF(const CKvExportSettings& job)
     KvExportPdf::SetFlagsAndResolutions(block, job, layerInformation, tiffWritable);
 
     KvExportPdf::SetLayoutsAndPages(block, job);
-    // The module plots each layout by the page setup the layout holds: the job's own page
-    // setups (a copy made for this job, a model page setup plotting its extents) are put on
-    // the layouts while it runs.
-    std::unique_ptr<CKvLayoutState> jobPageSetups;
-    {
-        OdArray<OdDbObjectId> ids;
-        job.GetLayoutIdArray(ids);
-        if (ids.isEmpty())
-            ids.push_back(job.GetLayoutId());
-        OdArray<OdDbPlotSettingsPtr> setups;
-        job.GetPlotSettingsArray(setups);
-        bool complete = setups.size() >= ids.size();
-        KvLayoutIdArray layoutIds;
-        KvPlotSettingsArray pageSetups;
-        for (unsigned i = 0; complete && i < ids.size(); ++i)
-        {
-            complete = !setups[i].isNull();
-            layoutIds.push_back(ids[i]);
-            pageSetups.push_back(setups[i]);
-        }
-        if (complete)
-            jobPageSetups.reset(new CKvLayoutState(layoutIds, pageSetups));
-    }
-
+    // The pages are plotted with the job's page setups (a copy made for this job, such as a
+    // model page setup plotting its extents, reaches the module).
+    const CKvExportPageDrawing drawing(job, CKvExportPageDrawing::kJobPageSetups);
+    block.m_pageDrawing = &drawing;
     if (job.IsMonochrome())
         applyMonochrome(database, block.m_layouts);
 
