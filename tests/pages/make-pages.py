@@ -13,7 +13,8 @@ landscape page setup with 10 mm margins, so that its limits start at (-10, -10):
   - a 100 mm line at y = 250 from x = 20 with a lineweight of 2.00 mm;
   - a solid rectangle (150, 150)-(240, 200) on the non-plotting layer NOPLOT;
   - a cross at the plot origin (0, 0), 10 mm each way.
-sheet-upside-down.dxf: the same plotted turned by 180 degrees; sheet-turned.dxf: by 90 degrees.
+sheet-upside-down.dxf: the same plotted turned by 180 degrees; sheet-turned.dxf: by 90 degrees,
+and with $PSLTSCALE 0 (linetypes in viewports not scaled by the viewports' scales).
 """
 import os
 import sys
@@ -21,9 +22,9 @@ import sys
 import ezdxf
 
 
-def sheet(path, rotation):
+def sheet(path, rotation, scale_linetypes_in_viewports=True):
     doc = ezdxf.new("R2010", units=4)  # millimetres
-    doc.header["$PSLTSCALE"] = 1
+    doc.header["$PSLTSCALE"] = 1 if scale_linetypes_in_viewports else 0
     doc.layers.add("PLAN", color=7, lineweight=0)
     doc.layers.add("FROZEN_IN_VP", color=1, lineweight=0)
     doc.layers.add("PAPER", color=7, lineweight=0)
@@ -69,7 +70,7 @@ def main():
     os.makedirs(folder, exist_ok=True)
     sheet(os.path.join(folder, "sheet.dxf"), 0)
     sheet(os.path.join(folder, "sheet-upside-down.dxf"), 2)
-    sheet(os.path.join(folder, "sheet-turned.dxf"), 1)
+    sheet(os.path.join(folder, "sheet-turned.dxf"), 1, scale_linetypes_in_viewports=False)
     return 0
 
 
