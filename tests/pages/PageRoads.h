@@ -23,6 +23,7 @@ enum class Reader
     Raster, // the PNG or JPEG file itself
     Eps,    // Ghostscript
     Slide,  // sldtoppm
+    Xps,    // xpstopng, the first sheet of a DWFx package
 };
 
 struct Road
@@ -56,8 +57,9 @@ inline const Road kRoads[] = {
     {"DeviceSvg", "--device", "SVG", "svg", Reader::Svg, true, true, true, true, true},
     {"DevicePng", "--device", "PNG", "png", Reader::Raster, true, true, true, true, true},
     {"DeviceJpg", "--device", "JPG", "jpg", Reader::Raster, true, true, true, true, false},
-    // DWF and DWFx: their road is being rewritten to write vector pages; rows for
-    // "--export dwfx" and "--device DWF" (read back with xpstopng) go here once it does.
+    {"ExportDwfx", "--export", "dwfx", "dwfx", Reader::Xps, true, true, true, true, false},
+    // The DWF device and export write DWF 6 sheets, which are pictures in a package: a row
+    // for them needs a reader of that package.
 };
 
 inline const Road& pdfExport()
@@ -124,6 +126,9 @@ inline PageImage plotAndRead(const Road& road, const QString& drawing, const QSt
         read.output = QString::fromLocal8Bit(process.readAllStandardError());
         break;
     }
+    case Reader::Xps:
+        read = run("xpstopng", {"-r", "150", "-f", "1", "-l", "1", file, QDir(folder).filePath(base)});
+        break;
     case Reader::Raster:
         read.ok = true;
         break;
@@ -135,6 +140,7 @@ inline PageImage plotAndRead(const Road& road, const QString& drawing, const QSt
     }
     const QString readBack = road.reader == Reader::Raster  ? file
                              : road.reader == Reader::Slide ? QDir(folder).filePath(base + ".ppm")
+                             : road.reader == Reader::Xps   ? QDir(folder).filePath(base + "-1.png")
                                                             : picture;
     QImage image(readBack);
     if (image.isNull())
