@@ -212,16 +212,18 @@ TEST_P(PageRoadsTest, RotatedPlots)
 // Every road draws the page that the PDF export draws for the same page setup: at most 5 %
 // of either page's ink (in cells of 2 mm, one cell of slack) is missing from the other.
 // The slide also shows the non-plotting layers, so only the PDF page's ink is looked for
-// there.
+// there. The model's page setup, as ezdxf writes it, plots "the layout": kvplot plots its
+// extents fitted, and that copy must reach the PDF export as it reaches every other road.
 TEST_P(PageRoadsTest, AgreesWithThePdfExport)
 {
     const Road& road = GetParam();
     if (road.name == pdfExport().name)
         GTEST_SKIP() << "the reference itself";
     for (const auto& drawing : {std::make_pair(QString("sheet.dxf"), QString("Sheet")),
+                                std::make_pair(QString("sheet.dxf"), QString("Model")),
                                 std::make_pair(QString(KV_SAMPLE_PLAN), QString("Plan"))})
     {
-        SCOPED_TRACE(drawing.first.toStdString());
+        SCOPED_TRACE((drawing.first + " " + drawing.second).toStdString());
         const PageImage reference = plot(pdfExport(), drawing.first, drawing.second);
         const PageImage page = plot(road, drawing.first, drawing.second);
         ASSERT_FALSE(reference.isNull());
