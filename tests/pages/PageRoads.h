@@ -46,13 +46,13 @@ struct Road
 
 // Export roads keep the host's display background; the plot command's devices print.
 // The slide shows what the layout shows (its non-plotting layers too) in lines one pixel
-// wide, upright.
+// wide.
 inline const Road kRoads[] = {
     {"ExportPdf", "--export", "pdf", "pdf", Reader::Pdf, true, true, true, true, true},
     {"ExportSvg", "--export", "svg", "svg", Reader::Svg, true, false, true, true, true},
     {"ExportPng", "--export", "png", "png", Reader::Raster, true, false, true, true, true},
     {"ExportEps", "--export", "eps", "eps", Reader::Eps, true, false, true, true, false},
-    {"ExportSlide", "--export", "sld", "sld", Reader::Slide, false, false, false, false, false},
+    {"ExportSlide", "--export", "sld", "sld", Reader::Slide, false, false, false, true, false},
     {"DevicePdf", "--device", "PDF", "pdf", Reader::Pdf, true, true, true, true, true},
     {"DeviceSvg", "--device", "SVG", "svg", Reader::Svg, true, true, true, true, true},
     {"DevicePng", "--device", "PNG", "png", Reader::Raster, true, true, true, true, true},
