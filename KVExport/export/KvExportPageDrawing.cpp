@@ -97,6 +97,7 @@ void CKvExportPageDrawing::drawPage(QPainter& painter, const CKvPageRequest& req
     const OdDbPlotSettingsPtr settings = onPaper(*pageSetup, request.zoomToExtents, p);
     CKvExportSettings job(layoutId, settings.get(), CKvString(), true, nullptr);
     job.SetDPI(request.dpi, request.dpi);
+    job.SetProgressor(m_job.GetProgressor()); // long pages show their progress
     job.EnableClipping(request.clipViewports);
     const QRectF sheet(0.0, 0.0, p.getPaperWidth(), p.getPaperHeight());
     const QRectF printable(p.getLeftMargin(), p.getTopMargin(),
