@@ -6,6 +6,7 @@
 #include "KvExportSettings.h"
 
 #include "DbDatabase.h"
+#include "KvDevicePlotFlagSetter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -86,7 +87,16 @@ bool CKvExportEPSDevice::Save(const CKvExportSettings* settings)
     m_printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 
     onSize(OdGsDCRect(0, static_cast<long>(w), static_cast<long>(h), 0));
-    // The layout's own views are drawn, as the layout shows them.
+    DPI dpi = settings->GetDPI();
+    if (dpi.x > 0.0)
+        SetPixelPerMM(dpi.x / 25.4);
+    // The layout's own views are drawn, as the layout shows them, and printed: layers that
+    // do not plot are left out.
+    CKvDevicePlotFlagSetter plotting(this, true);
+    m_upsideDown = settings->GetPlotRotation() == OdDbPlotSettings::k180degrees ||
+                   settings->GetPlotRotation() == OdDbPlotSettings::k270degrees;
+    if (!GetProgressor())
+        SetProgressor(settings->GetProgressor());
     InitializeLayout(settings->GetLayoutId());
     UpdateAndDestroyLayout(w, h);
 
@@ -97,6 +107,17 @@ bool CKvExportEPSDevice::Save(const CKvExportSettings* settings)
         return true;
     m_error = tr("The EPS file %1 cannot be written: %2").arg(path, reason);
     return false;
+}
+
+void CKvExportEPSDevice::BeginDeviceUpdate()
+{
+    CKvPaintedFileDeviceT<CKvGDIBitmapDevice>::BeginDeviceUpdate();
+    QPainter* painter = GetPainter();
+    if (!m_upsideDown || !painter)
+        return;
+    painter->translate(GetDeviceWidth() / 2.0, GetDeviceHeight() / 2.0);
+    painter->rotate(180.0);
+    painter->translate(-GetDeviceWidth() / 2.0, -GetDeviceHeight() / 2.0);
 }
 
 bool CKvExport::ExportToEPS(const CKvExportSettings& settings)

@@ -195,8 +195,9 @@ bool CKvExport::ExportToPDF(const CKvExportSettings& job)
     KvExportPdf::SetFlagsAndResolutions(block, job, layerInformation, tiffWritable);
 
     KvExportPdf::SetLayoutsAndPages(block, job);
-    // The pages are plotted with the layouts' own page setups.
-    const CKvExportPageDrawing drawing(job, CKvExportPageDrawing::kLayoutPageSetups);
+    // The pages are plotted with the job's page setups (a copy made for this job, such as a
+    // model page setup plotting its extents, reaches the module).
+    const CKvExportPageDrawing drawing(job, CKvExportPageDrawing::kJobPageSetups);
     block.m_pageDrawing = &drawing;
     if (job.IsMonochrome())
         applyMonochrome(database, block.m_layouts);

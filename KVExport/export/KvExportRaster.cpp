@@ -5,6 +5,7 @@
 #include "KvExportImage.h"
 #include "KvExportMessages.h"
 #include "KvExportSettings.h"
+#include "KvDevicePlotFlagSetter.h"
 #include "KvLayoutBackground.h"
 #include "KvPlotterBitmapDevice.h"
 
@@ -123,8 +124,19 @@ bool CKvExport::ExportToImage(const CKvExportSettings& settings, QImage& image)
     device.SetUsePlotTransparency(!setups.isEmpty() && !setups[0].isNull());
     const OdDbObjectId layoutId = settings.GetLayoutId();
     device.SetBackground(KvLayoutBackground::hostBackground(layoutId));
+    // A job with a page setup is an image of that plot: lineweights at the job's resolution,
+    // layers that do not plot left out. The background stays the host's.
+    const bool plot = !setups.isEmpty() && !setups[0].isNull();
+    if (plot && settings.GetDPI().x > 0.0)
+        device.SetPixelPerMM(settings.GetDPI().x / 25.4);
+    CKvDevicePlotFlagSetter plotting(&device, plot);
+    device.SetProgressor(settings.GetProgressor());
     image = GetImage(imageSide(size.width()), imageSide(size.height()), &device, layoutId,
                      settings.GetSelectionSet());
+    // The layout's own view is drawn upright; a plot turned upside down is turned here.
+    if (plot && (settings.GetPlotRotation() == OdDbPlotSettings::k180degrees ||
+                 settings.GetPlotRotation() == OdDbPlotSettings::k270degrees))
+        image = image.mirrored(true, true);
     return true;
 }
 

@@ -42,6 +42,8 @@ public:
     void triangleOut(const OdInt32* vertexIndices, const OdGeVector3d* pNormal) override;
 
     CKvSlideWriter* GetWriter() const { return m_writer; }
+    // A plot turned upside down (180 or 270 degrees) is drawn turned on the slide.
+    void SetUpsideDown(bool upsideDown) { m_upsideDown = upsideDown; }
 
     // The slide colour of an entity colour: its index, or for a true colour the closest
     // standard colour on the slide's dark background.
@@ -54,6 +56,7 @@ private:
     CKvSlideWriter* m_writer; // not owned
     int m_slideWidth;
     int m_slideHeight;
+    bool m_upsideDown = false;
     bool m_traitsValid = false;
     CKvDCRectClipper* m_clipper = nullptr; // owned, made on the first BeginUpdate
 };
@@ -88,6 +91,7 @@ private:
     OdUInt16 m_width = 0;
     OdUInt16 m_height = 0;
     double m_aspectRatio = 0.0;
+    bool m_upsideDown = false;
     bool m_written = false;
     CKvString m_error;
 };

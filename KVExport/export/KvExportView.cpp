@@ -284,6 +284,10 @@ bool CKvExportSettings::GetViewParameters(OdGePoint3d& areaCentre, double& areaW
     perspective = m_viewProtocol->isPerspective(view);
     direction = m_viewProtocol->direction(view);
     upVector = normalised(m_viewProtocol->upVector(view));
+    // A plot turned by 180 or 270 degrees is the plot of 0 or 90 degrees upside down: the
+    // drawing turns with the paper.
+    if (m_rotation == OdDbPlotSettings::k180degrees || m_rotation == OdDbPlotSettings::k270degrees)
+        upVector = -upVector;
     OdGeVector3d xAxis, yAxis;
     viewAxes(direction, upVector, xAxis, yAxis);
 
@@ -355,6 +359,10 @@ bool CKvExportSettings::AimLayoutView() const
     bool perspective = false;
     if (!GetViewParameters(target, direction, up, fieldWidth, fieldHeight, perspective))
         return false;
+    // The layout's view stays upright: a road that plots the job turns it again, and one
+    // that draws the layout's own view turns its output.
+    if (m_rotation == OdDbPlotSettings::k180degrees || m_rotation == OdDbPlotSettings::k270degrees)
+        up = -up;
     const OdDbLayoutPtr layout = OdDbLayout::cast(GetLayoutId().openObject(OdDb::kForRead));
     OdDbDatabase* database = GetDatabase();
     if (layout.isNull() || !database)

@@ -124,6 +124,7 @@ struct Groups
     int flags = 0;      // 70
     bool hasFlags = false;
     std::string name;                              // 2
+    std::string handle;                            // 5
     double oblique = 0.0;                          // 51
     double thickness = 0.0;                        // 39
     double constantWidth = 0.0;                    // 43 (LWPOLYLINE)
@@ -141,6 +142,7 @@ struct Groups
         flags = 0;
         hasFlags = false;
         name.clear();
+        handle.clear();
         oblique = 0.0;
         thickness = 0.0;
         constantWidth = 0.0;
@@ -232,6 +234,7 @@ public:
             {
                 closeGroups();
                 flushPending();
+                applyViewportLinks();
                 applyHeader();
                 applyLayouts();
             });
@@ -272,6 +275,7 @@ public:
                 startSection(value);
             break;
         case 5:
+            g.handle = value;
             if (m_section == Section::Tables && g.kind == "BLOCK_RECORD")
                 m_recordHandle = value;
             break;
@@ -429,6 +433,8 @@ public:
                 pLayer->setIsFrozen((data.flags & 1) != 0);
                 pLayer->setIsPlottable(m_previous.plotFlag != 0);
                 pLayer->setLineWeight(OdDb::lineWeightFromValue(attributes.getWidth()));
+                if (!m_previous.handle.empty())
+                    m_layerByHandle[upper(m_previous.handle)] = id;
                 if (!attributes.getLinetype().empty())
                     pLayer->setLinetypeName(textFromDxf(attributes.getLinetype(), singleByte()));
             });
@@ -1229,7 +1235,7 @@ private:
                 OdSmartPtr<T> p = T::createObject();
                 setTraits(p.get());
                 fill(p.get());
-                pBlock->appendOdDbEntity(p.get());
+                rememberHandle(pBlock, m_previous.handle, pBlock->appendOdDbEntity(p.get()));
             });
     }
 
@@ -1243,6 +1249,7 @@ private:
     {
         m_pPending = pEnt;
         m_pPendingBlock = target();
+        m_pendingHandle = m_previous.handle;
         m_attributes.clear();
     }
 
@@ -1277,6 +1284,7 @@ private:
         if (pBlock.isNull())
             return;
         const OdDbObjectId id = pBlock->appendOdDbEntity(pEnt.get());
+        rememberHandle(pBlock.get(), m_pendingHandle, id);
         if (!attributes.empty())
         {
             OdDbBlockReferencePtr pRef = OdDbBlockReference::cast(id.openObject(OdDb::kForWrite).get());
@@ -1359,7 +1367,52 @@ private:
         // Status 0: off; flag 0x20000 of group 90: off as well.
         if (g.integer(68, 1) == 0 || (g.integer(90) & 0x20000) != 0)
             p->setOff();
-        pBlock->appendOdDbEntity(p.get());
+        // Its clip entity (340) and the layers frozen in it (331) are found by handle once
+        // the whole drawing is read.
+        ViewportLinks links;
+        links.clipOn = (g.integer(90) & 0x10000) != 0;
+        for (const auto& group : g.all)
+        {
+            if (group.first == 340 && links.clipEntity.empty())
+                links.clipEntity = upper(group.second);
+            else if (group.first == 331 || group.first == 341)
+                links.frozenLayers.push_back(upper(group.second)); // written under either
+        }
+        links.viewport = pBlock->appendOdDbEntity(p.get());
+        if (links.clipOn || !links.frozenLayers.empty())
+            m_viewportLinks.push_back(links);
+    }
+
+    // Entities outside model space by handle, for the viewports that clip by them.
+    void rememberHandle(const OdDbBlockTableRecord* pBlock, const std::string& handle, const OdDbObjectId& id)
+    {
+        if (!handle.empty() && pBlock != m_pModel.get())
+            m_entityByHandle[upper(handle)] = id;
+    }
+
+    void applyViewportLinks()
+    {
+        for (const ViewportLinks& links : m_viewportLinks)
+        {
+            OdDbViewportPtr p = OdDbViewport::cast(links.viewport.openObject(OdDb::kForWrite).get());
+            if (p.isNull())
+                continue;
+            OdDbObjectIdArray frozen;
+            for (const std::string& handle : links.frozenLayers)
+            {
+                const auto it = m_layerByHandle.find(handle);
+                if (it != m_layerByHandle.end())
+                    frozen.push_back(it->second);
+            }
+            p->freezeLayersInViewport(frozen);
+            const auto clip = m_entityByHandle.find(links.clipEntity);
+            if (links.clipOn && clip != m_entityByHandle.end())
+            {
+                p->setNonRectClipEntityId(clip->second);
+                p->setNonRectClipOn();
+            }
+        }
+        m_viewportLinks.clear();
     }
 
     void addAttributeDefinitionFromGroups(const Groups& g)
@@ -1546,6 +1599,8 @@ private:
             m_pDb->setMEASUREMENT(m_headerInt == 1 ? OdDb::kMetric : OdDb::kEnglish);
         else if (n == "$PSTYLEMODE")
             m_pDb->setPSTYLEMODE(m_headerInt != 0);
+        else if (n == "$PSLTSCALE")
+            m_pDb->setPSLTSCALE(m_headerInt != 0);
         else if (n == "$TILEMODE")
             m_paperCurrent = m_headerInt == 0;
         m_headerName.clear();
@@ -1684,6 +1739,18 @@ private:
 
     OdDbEntityPtr m_pPending;
     OdDbBlockTableRecordPtr m_pPendingBlock;
+    std::string m_pendingHandle;
+    struct ViewportLinks
+    {
+        OdDbObjectId viewport;
+        bool clipOn = false;
+        std::string clipEntity;                // handle
+        std::vector<std::string> frozenLayers; // handles
+    };
+    std::vector<ViewportLinks> m_viewportLinks;
+    std::unordered_map<std::string, OdDbObjectId> m_layerByHandle;  // by upper-case handle
+    std::unordered_map<std::string, OdDbObjectId> m_entityByHandle; // outside model space
+
     std::vector<OdDbAttributePtr> m_attributes;
     std::vector<std::pair<double, double>> m_widths;
     bool m_skipVertices = false;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "KvGsMatrixCalculator.h"
+#include "KvOutlineClipper.h"
 #include "KvGsTraitsCalculator.h"
 #include "KvViewDrawContext.h"
 #include "KvViewDrawInfo.h"
 
 #include "Ge/GeExtents3d.h"
+#include "DbObjectId.h"
 #include "Ge/GePoint3d.h"
 #include "OdString.h"
 
@@ -117,6 +119,15 @@ public:
                           const std::function<void(OdInt32, const OdGePoint3d*)>& stroke,
                           const std::function<void(OdInt32, const OdInt32*, const OdGePoint3d*)>& fill);
 
+    // What the view of a paper-space viewport leaves out, set up by BeginUpdate: geometry
+    // outside the viewport's outline (its rectangle, or the entity it clips by) and the
+    // layers frozen in it. Nothing for other views.
+    const CKvOutlineClipper& GetViewportClipper() const { return m_viewportClip; }
+    bool IsLayerFrozenInView(const OdDbObjectId& layerId) const;
+    // The factor of linetype dashes in the view: the viewport's model units per paper unit
+    // when the drawing scales linetypes in paper space ($PSLTSCALE), else 1.
+    double GetLinetypeViewScale() const { return m_linetypeViewScale; }
+
 protected:
     // Used by the vectoriser.
     friend class CKvVectorizer;
@@ -127,6 +138,7 @@ protected:
 private:
     static void strokeText(const CKvTextRun& text, void (*out)(void*, int, const OdGePoint3d*),
                            void* closure);
+    void setUpViewport();
 
     CKvViewDrawInfo m_drawInfo;
     std::vector<OdGePoint3d> m_vertices;
@@ -137,6 +149,9 @@ private:
     bool m_noSmallPoints = false;
     bool m_updating = false;
     bool m_traitsApplied = false;
+    CKvOutlineClipper m_viewportClip;
+    OdDbObjectIdArray m_frozenInView;
+    double m_linetypeViewScale = 1.0;
 };
 
 template <class F> void CKvGsMetafileContext::StrokeText(const CKvTextRun& text, F&& polyline)

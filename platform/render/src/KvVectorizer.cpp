@@ -172,6 +172,8 @@ const CKvVectorizer::LayerInfo& CKvVectorizer::layerOf(const OdDbObjectId& layer
             info.lineWeight = layer->lineWeight();
             info.isLayerZero = layer->getName() == OD_T("0");
             info.pattern = patternOf(layer->database(), layer->linetypeName());
+            if (m_context.IsLayerFrozenInView(layerId))
+                info.visible = false, info.frozen = true;
         }
         it = m_layers.emplace(key, info).first;
     }
@@ -320,7 +322,7 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
                        kind == OdDb::kEntity2dPolyline || kind == OdDb::kEntity3dPolyline ||
                        kind == OdDb::kEntitySpline;
     m_pattern = curve ? pattern : nullptr;
-    m_patternScale = entity->linetypeScale() > 0 ? entity->linetypeScale() : 1.0;
+    m_patternScale = (entity->linetypeScale() > 0 ? entity->linetypeScale() : 1.0) * m_context.GetLinetypeViewScale();
 
     switch (kind)
     {
@@ -631,7 +633,10 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         }
         if (!finite)
             break;
-        m_context.shellOut(OdInt32(counts.size()), counts.data(), m_out.data());
+        if (m_context.GetViewportClipper().IsSet())
+            clipLoops(counts);
+        if (!counts.empty())
+            m_context.shellOut(OdInt32(counts.size()), counts.data(), m_out.data());
         break;
     }
     case OdDb::kEntityViewport:
@@ -921,6 +926,21 @@ void CKvVectorizer::polyline(const Frame& frame, const OdGePoint3d* points, int 
         m_context.SaveVisiblePoint(OdGePoint3d(x0, y0, 0));
         m_context.SaveVisiblePoint(OdGePoint3d(x1, y1, 0));
     }
+    const CKvOutlineClipper& outline = m_context.GetViewportClipper();
+    if (outline.IsSet() && !outline.BoxInside(x0, y0, x1, y1))
+    {
+        // Only what lies inside the viewport's outline is drawn.
+        if (m_out.size() == 1 || (x1 - x0 < 1.0 && y1 - y0 < 1.0 && !m_context.IsSmallObjectsAsPointsDisabled()))
+        {
+            if (outline.Contains(m_out[0].x, m_out[0].y))
+                m_context.polylineOut(1, m_out.data());
+            return;
+        }
+        outline.ClipPolyline(m_out.data(), int(m_out.size()), m_pieces);
+        for (const std::vector<OdGePoint3d>& piece : m_pieces)
+            m_context.polylineOut(OdInt32(piece.size()), piece.data());
+        return;
+    }
     if (n > 1 && x1 - x0 < 1.0 && y1 - y0 < 1.0 && !m_context.IsSmallObjectsAsPointsDisabled())
     {
         m_context.polylineOut(1, m_out.data());
@@ -1008,16 +1028,49 @@ void CKvVectorizer::polygon(const Frame& frame, const OdGePoint3d* points, int n
         if (!std::isfinite(m_out[i].x) || !std::isfinite(m_out[i].y))
             return;
     }
+    const CKvOutlineClipper& outline = m_context.GetViewportClipper();
+    if (outline.IsSet())
+    {
+        std::vector<OdGePoint3d> cut;
+        outline.ClipPolygon(m_out.data(), n, cut);
+        if (cut.size() < 3)
+            return;
+        m_out.swap(cut);
+        n = int(m_out.size());
+    }
     if (m_context.RecordsVisiblePoints())
         for (int i = 0; i < n; ++i)
             m_context.SaveVisiblePoint(m_out[i]);
     m_context.polygonOut(n, m_out.data());
 }
 
+void CKvVectorizer::clipLoops(std::vector<OdInt32>& counts)
+{
+    // Each loop of the area cut to the viewport's outline on its own: with the even-odd
+    // rule the holes stay holes.
+    std::vector<OdGePoint3d> all, cut;
+    std::vector<OdInt32> kept;
+    size_t at = 0;
+    for (OdInt32 count : counts)
+    {
+        m_context.GetViewportClipper().ClipPolygon(m_out.data() + at, count, cut);
+        at += size_t(count);
+        if (cut.size() < 3)
+            continue;
+        all.insert(all.end(), cut.begin(), cut.end());
+        kept.push_back(OdInt32(cut.size()));
+    }
+    m_out.swap(all);
+    counts.swap(kept);
+}
+
 void CKvVectorizer::point(const Frame& frame, const OdGePoint3d& p)
 {
     const OdGePoint3d out = frame.toOutput * p;
     if (!std::isfinite(out.x) || !std::isfinite(out.y))
+        return;
+    const CKvOutlineClipper& outline = m_context.GetViewportClipper();
+    if (outline.IsSet() && !outline.Contains(out.x, out.y))
         return;
     if (m_context.RecordsVisiblePoints())
         m_context.SaveVisiblePoint(out);

@@ -100,6 +100,8 @@ private:
     void polyline(const Frame& frame, const OdGePoint3d* points, int n, bool closed = false);
     void polygon(const Frame& frame, const OdGePoint3d* points, int n);
     void point(const Frame& frame, const OdGePoint3d& p);
+    // The loops of a filled area (in m_out, counts points each) cut to the viewport's outline.
+    void clipLoops(std::vector<OdInt32>& counts);
     // Whether a curve of that output radius around the centre lies wholly outside the clip.
     bool culled(const Frame& frame, const OdGePoint3d& center, double outputRadius) const;
     // Segments of an arc of that radius in output units for that sweep.
@@ -126,6 +128,7 @@ private:
     CKvGsMetafileContext& m_context;
     OdGeMatrix3d m_worldToOutput;
     bool m_plotGeneration;
+    std::vector<std::vector<OdGePoint3d>> m_pieces; // a polyline cut to the viewport's outline
     volatile bool* m_abort = nullptr;
     KvProgressorUtils::Progressor* m_progressor = nullptr;
     int m_fixedSegments = 0;
