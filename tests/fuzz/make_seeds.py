@@ -86,6 +86,15 @@ DXF = {
                       "0\nATTDEF\n8\n0\n10\n0\n20\n0\n40\n1\n1\ndefault\n3\nprompt\n2\nTAG\n70\n0\n0\nENDBLK\n"),
     "dimension.dxf": dxf("0\nDIMENSION\n8\n0\n2\nBOX\n10\n10\n20\n5\n11\n5\n21\n6\n70\n0\n1\n<>\n13\n0\n23\n0\n14\n10\n24\n0\n", BOX),
     "viewport.dxf": dxf("0\nVIEWPORT\n8\n0\n67\n1\n10\n100\n20\n100\n40\n200\n41\n150\n68\n2\n69\n2\n12\n0\n22\n0\n45\n100\n"),
+    # Shapes of drawings made to exhaust the reader and the plot.
+    "self-insert.dxf": dxf("0\nINSERT\n8\n0\n2\nSELF\n10\n0\n20\n0\n0\nINSERT\n8\n0\n2\nBOX\n10\n0\n20\n0\n70\n300\n71\n300\n44\n1\n45\n1\n",
+                           BOX + "0\nBLOCK\n8\n0\n2\nSELF\n70\n0\n10\n0\n20\n0\n30\n0\n0\nINSERT\n8\n0\n2\nSELF\n10\n1\n20\n0\n"
+                           "0\nINSERT\n8\n0\n2\nBOX\n10\n2\n20\n0\n0\nENDBLK\n"),
+    "wide-sweeps.dxf": dxf("0\nARC\n8\n0\n10\n0\n20\n0\n40\n10\n50\n-1e308\n51\n1e308\n"
+                           "0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n91\n1\n92\n1\n93\n2\n"
+                           "72\n2\n10\n0\n20\n0\n40\n5\n50\n1e300\n51\n0\n73\n1\n"
+                           "72\n3\n10\n0\n20\n0\n11\n10\n21\n0\n40\n0.5\n50\n0\n51\n1e12\n73\n0\n97\n0\n75\n0\n76\n1\n98\n0\n"
+                           "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1e300\n1\nhuge\n"),
 }
 os.makedirs(os.path.join(HERE, "seeds", "dxf"), exist_ok=True)
 for name, body in DXF.items():
