@@ -1,6 +1,7 @@
 #include "KvVectorizer.h"
 
 #include "KvProgressorUtils.h"
+#include "KvRenderTestSupport.h"
 #include "KvUtils.h"
 
 #include <QString>
@@ -17,6 +18,7 @@
 #include "EdCancel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cwctype>
 
@@ -31,6 +33,7 @@ const int kMaxDepth = 32;
 // array of a million by a million cells) would take hours. Past it references are left
 // out, counted and logged.
 const unsigned long kMaxReferences = 1ul << 22;
+std::atomic<unsigned long> g_referenceBudget{kMaxReferences};
 // The progressor is asked once per this many entities (the flag at every entity).
 const unsigned long kProgressorPollMask = 0xFF;
 
@@ -98,9 +101,15 @@ OdString withControlCodes(const OdString& text)
 }
 } // namespace
 
+void KvRenderTest::setReferenceBudget(unsigned long references)
+{
+    g_referenceBudget = references ? references : kMaxReferences;
+}
+
 CKvVectorizer::CKvVectorizer(CKvGsMetafileContext& context, const OdGeMatrix3d& worldToOutput,
                              bool plotGeneration)
-    : m_context(context), m_worldToOutput(worldToOutput), m_plotGeneration(plotGeneration)
+    : m_context(context), m_worldToOutput(worldToOutput), m_plotGeneration(plotGeneration),
+      m_referenceBudget(g_referenceBudget.load())
 {
 }
 
@@ -136,7 +145,7 @@ void CKvVectorizer::Draw(const OdGiDrawable* drawable)
                            CKvString(QString::fromLatin1("%1 block references not drawn: a block inserted "
                                                          "into itself, or more than %2 references")
                                          .arg(m_referencesSkipped - skippedBefore)
-                                         .arg(kMaxReferences)));
+                                         .arg(m_referenceBudget)));
 }
 
 const CKvVectorizer::LayerInfo& CKvVectorizer::layerOf(const OdDbObjectId& layerId)
@@ -729,7 +738,7 @@ void CKvVectorizer::drawInsert(const OdDbEntity* entity, const Frame& frame, con
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
         {
-            if (m_references >= kMaxReferences)
+            if (m_references >= m_referenceBudget)
             {
                 // The cells left are counted, not visited.
                 m_referencesSkipped += static_cast<unsigned long>(rows - r) * cols - c;
@@ -768,7 +777,7 @@ void CKvVectorizer::drawBlockAt(const OdDbObjectId& blockId, const OdGeMatrix3d&
     // A block drawn inside itself (directly or through others) cannot be drawn whole; the
     // inner reference is left out. Past the budget nothing more is drawn through.
     const void* key = blockId.stub().get();
-    if (m_references >= kMaxReferences ||
+    if (m_references >= m_referenceBudget ||
         std::find(m_blockPath.begin(), m_blockPath.end(), key) != m_blockPath.end())
     {
         ++m_referencesSkipped;

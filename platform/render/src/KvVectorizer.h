@@ -121,6 +121,7 @@ private:
     KvProgressorUtils::Progressor* m_progressor = nullptr;
     int m_fixedSegments = 0;
     unsigned long m_entities = 0;
+    unsigned long m_referenceBudget;
     unsigned long m_references = 0; // drawn through, against the budget
     unsigned long m_referencesSkipped = 0;
     std::vector<const void*> m_blockPath; // the blocks being drawn through, outermost first
