@@ -1,6 +1,7 @@
 // Drawings (".dxf"): the reader, then every layout of what it read drawn as a slide at its
 // own page setup (or on a fixed sheet when it names no paper), which runs the page geometry
 // and the vectoriser over the drawing.
+#include "FuzzHost.h"
 #include "fuzz_common.h"
 
 #include "KvExportSLDDevice.h"
@@ -69,5 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CKvExportSLDDevice device;
         device.Save(&job);
     }
+    KvFuzz::clearHost();
     return 0;
 }
