@@ -165,6 +165,22 @@ std::string hatchEdge(int type, const char* start, const char* end)
            edge + "97\n0\n75\n0\n76\n1\n98\n0\n";
 }
 
+// A solid hatch whose one boundary is a spline edge of that degree through that many
+// control points (clamped knots).
+std::string hatchSplineEdge(int degree, int controlPoints)
+{
+    const int knots = controlPoints + degree + 1;
+    std::string edge = "72\n4\n94\n" + std::to_string(degree) + "\n73\n0\n74\n0\n95\n" + std::to_string(knots) +
+                       "\n96\n" + std::to_string(controlPoints) + "\n";
+    for (int i = 0; i < knots; ++i)
+        edge += "40\n" + std::to_string(i <= degree ? 0 : i >= controlPoints ? controlPoints - degree : i - degree) +
+                "\n";
+    for (int i = 0; i < controlPoints; ++i)
+        edge += "10\n" + std::to_string(i) + "\n20\n" + std::to_string(i % 2) + "\n";
+    return "0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n210\n0\n220\n0\n230\n1\n2\nSOLID\n70\n1\n71\n0\n91\n1\n92\n1\n93\n1\n" +
+           edge + "97\n0\n75\n0\n76\n1\n98\n0\n";
+}
+
 std::string spline(int degree, int controlPoints, const std::string& knotCount = std::string())
 {
     const int knots = controlPoints + degree + 1;
@@ -223,6 +239,9 @@ TEST_F(HostileDrawings, LoadOrAreRefusedAndThePlotEnds)
         {"arc-of-1e308-degrees", drawing("0\nARC\n8\n0\n10\n0\n20\n0\n40\n10\n50\n-1e308\n51\n1e308\n"),
          "loaded plotted 2", ""},
         {"spline-of-degree-3000", drawing(spline(3000, 3001) + line(0)), "loaded skipped SPLINE 1 plotted 2", ""},
+        {"hatch-spline-edge-of-degree-3000", drawing(hatchSplineEdge(3000, 3001) + line(0)),
+         "loaded skipped HATCH 1 plotted 2", ""},
+        {"hatch-spline-edge-of-degree-3", drawing(hatchSplineEdge(3, 40)), "loaded plotted 2", ""},
         {"block-inserting-itself-twice",
          drawing(insert("SELF", 0), block("SELF", line(0) + insert("SELF", 1) + insert("SELF", 2))),
          "loaded plotted 2", "block references not drawn"},
