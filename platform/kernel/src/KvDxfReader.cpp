@@ -41,8 +41,9 @@ const double kPi = 3.14159265358979323846;
 // Splines of a higher degree are passed over: drawings hold degrees up to about ten, and
 // each point of a curve costs the square of its degree.
 const int kMaxSplineDegree = 64;
-// Points taken along one spline edge of a hatch boundary at most.
-const int kMaxSplineEdgeSteps = 1 << 16;
+// The work of the points taken along one spline edge of a hatch boundary at most: each
+// point costs the square of the degree.
+const int kMaxSplineEdgeWork = 1 << 22;
 
 double radians(double degrees)
 {
@@ -1547,7 +1548,7 @@ private:
         }
         const bool rational = e.weights.size() == static_cast<size_t>(n);
         const double u0 = e.knots[static_cast<size_t>(p)], u1 = e.knots[static_cast<size_t>(n)];
-        const int steps = std::min(16 * (n - p), kMaxSplineEdgeSteps);
+        const int steps = std::min(16 * (n - p), std::max(64, kMaxSplineEdgeWork / ((p + 1) * (p + 1))));
         std::vector<double> wx(static_cast<size_t>(p + 1)), wy(wx.size()), ww(wx.size());
         for (int s = 0; s < steps; ++s)
         {
