@@ -273,10 +273,13 @@ unsigned int CKvExportSettings::GetShadeDPI(unsigned int dpi, unsigned int maxDp
 DPI CKvExportSettings::GetShadeDPI(const DPI& dpi, const DPI& maxDpi,
                                    OdDbPlotSettings::ShadePlotResLevel level, const DPI& customDpi)
 {
+    // Resolutions beyond what an int holds (or not numbers) are taken at the nearest end.
+    auto rounded = [](double value)
+    { return value >= 2147483647.0 ? 2147483647 : value > -2147483648.0 ? qRound(value) : -2147483647 - 1; };
     DPI result;
-    result.x = GetShadeDPI(static_cast<unsigned int>(qRound(dpi.x)),
-                           static_cast<unsigned int>(qRound(maxDpi.x)), level, qRound(customDpi.x));
-    result.y = GetShadeDPI(static_cast<unsigned int>(qRound(dpi.y)),
-                           static_cast<unsigned int>(qRound(maxDpi.y)), level, qRound(customDpi.y));
+    result.x = GetShadeDPI(static_cast<unsigned int>(rounded(dpi.x)), static_cast<unsigned int>(rounded(maxDpi.x)),
+                           level, rounded(customDpi.x));
+    result.y = GetShadeDPI(static_cast<unsigned int>(rounded(dpi.y)), static_cast<unsigned int>(rounded(maxDpi.y)),
+                           level, rounded(customDpi.y));
     return result;
 }

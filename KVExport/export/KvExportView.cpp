@@ -404,13 +404,14 @@ bool CKvExportSettings::PlaceAreaOnPaper(double w, double h, int settingsUnits, 
     QRectF snapped = sheet;
     if (inPixels)
     {
-        snapped.setWidth(qRound(sheet.width()));
-        snapped.setHeight(qRound(sheet.height()));
+        snapped.setWidth(std::floor(sheet.width() + 0.5));
+        snapped.setHeight(std::floor(sheet.height() + 0.5));
     }
     else
     {
-        snapped.setWidth(qRound(sheet.width() * m_dpi.x / 25.4) * 25.4 / m_dpi.x);
-        snapped.setHeight(qRound(sheet.height() * m_dpi.y / 25.4) * 25.4 / m_dpi.y);
+        // Rounded as doubles: a sheet of more pixels than an int holds stays a number.
+        snapped.setWidth(std::floor(sheet.width() * m_dpi.x / 25.4 + 0.5) * 25.4 / m_dpi.x);
+        snapped.setHeight(std::floor(sheet.height() * m_dpi.y / 25.4 + 0.5) * 25.4 / m_dpi.y);
     }
     const QRectF printable = page.intersected(snapped);
     if (printable.isEmpty() || page.isEmpty() || sheet.isEmpty())

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +16,10 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
@@ -33,10 +40,28 @@ namespace KvDxf
 namespace
 {
 const double kPi = 3.14159265358979323846;
+// Splines of a higher degree are passed over: drawings hold degrees up to about ten, and
+// each point of a curve costs the square of its degree.
+const int kMaxSplineDegree = 64;
+// The work of the points taken along one spline edge of a hatch boundary at most: each
+// point costs the square of the degree.
+const int kMaxSplineEdgeWork = 1 << 22;
 
 double radians(double degrees)
 {
+    // Angles of many turns (1e308 degrees) are taken within one turn first, so that the
+    // conversion does not overflow.
+    if (std::fabs(degrees) > 1e300)
+        degrees = std::fmod(degrees, 360.0);
     return degrees * kPi / 180.0;
+}
+
+// The counter-clockwise sweep from one angle to the next in radians, in (0, 2 pi]; not a
+// number when an angle is not finite.
+double sweepBetween(double from, double to)
+{
+    const double sweep = std::fmod(to - from, 2.0 * kPi);
+    return sweep <= 0.0 ? sweep + 2.0 * kPi : sweep;
 }
 
 std::string upper(const std::string& s)
@@ -57,10 +82,49 @@ int toInt(const std::string& s)
     return static_cast<int>(std::strtol(s.c_str(), nullptr, 10));
 }
 
+// Value lines too long for dxflib, read from a copy of the file in which each stands
+// as a short mark: SOH, STX, its number, ETX. Set on the thread that reads a drawing while
+// it reads one that has them; textFromDxf puts the values back.
+struct LongValues
+{
+    std::vector<std::string> values;
+    std::unordered_map<std::string, size_t> numbers; // one mark for equal values
+
+    std::string markFor(const std::string& value)
+    {
+        const auto it = numbers.emplace(value, values.size()).first;
+        if (it->second == values.size())
+            values.push_back(value);
+        return "\x01\x02" + std::to_string(it->second) + "\x03";
+    }
+
+    std::string expanded(const std::string& s) const
+    {
+        std::string out;
+        size_t from = 0;
+        for (size_t at = s.find("\x01\x02"); at != std::string::npos; at = s.find("\x01\x02", from))
+        {
+            const size_t end = s.find('\x03', at);
+            if (end == std::string::npos)
+                break;
+            const size_t number = std::strtoul(s.c_str() + at + 2, nullptr, 10);
+            out.append(s, from, at - from);
+            out += number < values.size() ? values[number] : std::string();
+            from = end + 1;
+        }
+        return from == 0 ? s : out + s.substr(from);
+    }
+};
+thread_local const LongValues* t_longValues = nullptr;
+
 // Text of the file: UTF-8 (drawings of 2007 and later), or single-byte text of older ones
 // taken as Latin-1; "\U+XXXX" escapes give their character.
-OdString textFromDxf(const std::string& s, bool singleByte)
+OdString textFromDxf(const std::string& text, bool singleByte)
 {
+    std::string withLongValues;
+    if (t_longValues && text.find('\x01') != std::string::npos)
+        withLongValues = t_longValues->expanded(text);
+    const std::string& s = withLongValues.empty() ? text : withLongValues;
     std::wstring out;
     out.reserve(s.size());
     size_t i = 0;
@@ -851,11 +915,13 @@ public:
                 setTraits(p.get());
                 p->setNormal(extrusion());
                 m_spline = SplineParts();
-                m_spline.degree = static_cast<int>(d.degree);
+                const bool tooHigh = d.degree > static_cast<unsigned int>(kMaxSplineDegree);
+                m_spline.degree = tooHigh ? kMaxSplineDegree : static_cast<int>(d.degree);
                 m_spline.flags = d.flags;
                 m_spline.startTangent = OdGeVector3d(d.tangentStartX, d.tangentStartY, d.tangentStartZ);
                 m_spline.endTangent = OdGeVector3d(d.tangentEndX, d.tangentEndY, d.tangentEndZ);
                 startPending(p);
+                m_pendingBroken = tooHigh;
             });
     }
 
@@ -1247,6 +1313,7 @@ private:
     // An entity whose parts come in later reports; it is appended once complete.
     void startPending(const OdDbEntityPtr& pEnt)
     {
+        m_pendingBroken = false;
         m_pPending = pEnt;
         m_pPendingBlock = target();
         m_pendingHandle = m_previous.handle;
@@ -1281,6 +1348,13 @@ private:
         m_pPendingBlock.release();
         std::vector<OdDbAttributePtr> attributes;
         attributes.swap(m_attributes);
+        if (m_pendingBroken)
+        {
+            // Parts beyond what can be drawn (a degree of thousands, angles beyond range).
+            m_pendingBroken = false;
+            skip(pEnt->entityKind() == OdDb::kEntitySpline ? "SPLINE" : "HATCH");
+            return;
+        }
         if (pBlock.isNull())
             return;
         const OdDbObjectId id = pBlock->appendOdDbEntity(pEnt.get());
@@ -1482,9 +1556,12 @@ private:
                 break;
             // Clockwise arcs keep their angles mirrored.
             const double a1 = e.ccw ? e.angle1 : -e.angle1;
-            double sweep = e.angle2 - e.angle1;
-            while (sweep <= 0.0)
-                sweep += 2.0 * kPi;
+            double sweep = sweepBetween(e.angle1, e.angle2);
+            if (!std::isfinite(sweep))
+            {
+                m_pendingBroken = true;
+                break;
+            }
             if (!e.ccw)
                 sweep = -sweep;
             m_loop.vertices.push_back(
@@ -1497,9 +1574,12 @@ private:
             const OdGeVector2d major(e.mx, e.my);
             const OdGeVector2d minor(-e.my * e.ratio, e.mx * e.ratio);
             double t1 = e.ccw ? e.angle1 : -e.angle1;
-            double sweep = e.angle2 - e.angle1;
-            while (sweep <= 0.0)
-                sweep += 2.0 * kPi;
+            double sweep = sweepBetween(e.angle1, e.angle2);
+            if (!std::isfinite(sweep))
+            {
+                m_pendingBroken = true;
+                break;
+            }
             if (!e.ccw)
                 sweep = -sweep;
             const int n = std::max(4, static_cast<int>(std::ceil(std::fabs(sweep) / (2.0 * kPi) * 64.0)));
@@ -1523,6 +1603,11 @@ private:
     // Points along a spline edge (de Boor's algorithm), without its end point.
     void addSplineEdge(const DL_HatchEdgeData& e)
     {
+        if (e.degree > static_cast<unsigned int>(kMaxSplineDegree))
+        {
+            m_pendingBroken = true;
+            return;
+        }
         const int p = static_cast<int>(e.degree);
         const int n = static_cast<int>(e.controlPoints.size());
         if (p < 1 || n <= p || e.knots.size() != static_cast<size_t>(n + p + 1))
@@ -1537,7 +1622,7 @@ private:
         }
         const bool rational = e.weights.size() == static_cast<size_t>(n);
         const double u0 = e.knots[static_cast<size_t>(p)], u1 = e.knots[static_cast<size_t>(n)];
-        const int steps = 16 * (n - p);
+        const int steps = std::min(16 * (n - p), std::max(64, kMaxSplineEdgeWork / ((p + 1) * (p + 1))));
         std::vector<double> wx(static_cast<size_t>(p + 1)), wy(wx.size()), ww(wx.size());
         for (int s = 0; s < steps; ++s)
         {
@@ -1738,6 +1823,7 @@ private:
     std::vector<LayoutRecord> m_layouts;
 
     OdDbEntityPtr m_pPending;
+    bool m_pendingBroken = false; // passed over (and counted) instead of appended
     OdDbBlockTableRecordPtr m_pPendingBlock;
     std::string m_pendingHandle;
     struct ViewportLinks
@@ -1793,16 +1879,25 @@ private:
     std::string m_mtextChunks;
 };
 
+// dxflib reads lines of at most 1 023 bytes with their line end; a longer value line
+// would be cut and the rest taken for the next line. Values longer than this are handed to
+// dxflib as a short stand-in (see LongValues).
+const size_t kLongValue = 1000;
+
 // dxflib sizes its arrays by the counts an entity gives (vertices of light-weight
 // polylines and leaders, knots and points of splines, loops and edges of hatches, dashes of linetypes) and
 // its sums overflow for counts near 2^31. The counts are checked before dxflib sees them: true when every one
-// is in 0 .. 2^22.
-bool countsAreSane(const std::string& path)
+// is at least 0 and all of them together do not ask for more items than the file can hold
+// (an item takes two lines at least, four bytes). hasLongValues: whether a value line is
+// longer than kLongValue.
+bool countsAreSane(const std::string& path, std::uint64_t fileSize, bool& hasLongValues)
 {
+    hasLongValues = false;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
         return true; // dxflib reports what it cannot open
-    const long kMaxCount = 1L << 22;
+    const std::uint64_t kMaxItems = fileSize / 4;
+    std::uint64_t items = 0;
     enum Kind
     {
         Other,
@@ -1819,6 +1914,8 @@ bool countsAreSane(const std::string& path)
     bool sane = true;
     auto handle = [&](const char* b, const char* e)
     {
+        if (!codeLine && static_cast<size_t>(e - b) > kLongValue)
+            hasLongValues = true;
         while (e > b && (e[-1] == '\r' || e[-1] == ' '))
             --e;
         while (b < e && *b == ' ')
@@ -1842,8 +1939,16 @@ bool countsAreSane(const std::string& path)
                  (kind == Linetype && code == 73))
         {
             const long count = std::strtol(std::string(b, e).c_str(), nullptr, 10);
-            if (count < 0 || count > kMaxCount)
+            // The path type of a hatch boundary (92) and the degree of its spline edges (94)
+            // are no counts of items.
+            if (count < 0)
                 sane = false;
+            else if (!(kind == Hatch && (code == 92 || code == 94)))
+            {
+                items += static_cast<std::uint64_t>(count);
+                if (items > kMaxItems)
+                    sane = false;
+            }
         }
         codeLine = !codeLine;
     };
@@ -1875,6 +1980,54 @@ bool countsAreSane(const std::string& path)
     return sane;
 }
 
+// A file of the temporary folder, removed with this object.
+struct TemporaryCopy
+{
+    explicit TemporaryCopy(std::string p) : path(std::move(p)) {}
+    ~TemporaryCopy()
+    {
+        if (!path.empty())
+            std::remove(path.c_str());
+    }
+    TemporaryCopy(const TemporaryCopy&) = delete;
+    TemporaryCopy& operator=(const TemporaryCopy&) = delete;
+    const std::string path;
+};
+
+// A copy of the drawing in the temporary folder with each value line longer than
+// kLongValue replaced by its mark in values; empty when it cannot be written.
+std::string copyWithMarks(const std::string& source, LongValues& values)
+{
+    std::error_code ec;
+    std::string name = (std::filesystem::temp_directory_path(ec) / "kvdxf-XXXXXX").string();
+    if (ec)
+        return std::string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return std::string();
+    ::close(fd);
+    std::ifstream in(source, std::ios::binary);
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    bool codeLine = true;
+    for (std::string line; std::getline(in, line); codeLine = !codeLine)
+    {
+        if (!codeLine && line.size() > kLongValue)
+        {
+            // As dxflib takes a value: without its line end.
+            const bool cr = line.back() == '\r';
+            line = values.markFor(line.substr(0, line.size() - (cr ? 1 : 0))) + (cr ? "\r" : "");
+        }
+        out << line << '\n';
+    }
+    out.close();
+    if (!out)
+    {
+        std::remove(name.c_str());
+        return std::string();
+    }
+    return name;
+}
+
 OdError readError(OdResult code, const std::string& path, const char* what)
 {
     return OdError(code, OdString(OD_T("Cannot read the drawing ")) + OdString(path.c_str()) + OD_T(": ") +
@@ -1886,12 +2039,31 @@ OdError readError(OdResult code, const std::string& path, const char* what)
 void readFile(OdDbDatabase* database, const std::string& path, ReadReport& report)
 {
     report = ReadReport();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
-        throw readError(eFileNotFound, path, "there is no such file");
-    if (std::filesystem::is_directory(path, ec))
+    // Opened without waiting (a pipe or a device would block or never end) and read only
+    // when it is a regular file; the reads go through this descriptor, so what was checked
+    // is what is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        if (errno == ENOENT || errno == ENOTDIR)
+            throw readError(eFileNotFound, path, "there is no such file");
+        throw readError(eFileAccessErr, path, "the file cannot be opened");
+    }
+    const std::unique_ptr<int, void (*)(int*)> closer(new int(fd),
+                                                      [](int* f)
+                                                      {
+                                                          ::close(*f);
+                                                          delete f;
+                                                      });
+    struct stat status;
+    if (::fstat(fd, &status) != 0)
+        throw readError(eFileAccessErr, path, "the file cannot be opened");
+    if (S_ISDIR(status.st_mode))
         throw readError(eFileAccessErr, path, "it is a folder");
-    std::ifstream in(path, std::ios::binary);
+    if (!S_ISREG(status.st_mode))
+        throw readError(eFileAccessErr, path, "it is not a regular file (a device or a pipe)");
+    const std::string source = "/dev/fd/" + std::to_string(fd);
+    std::ifstream in(source, std::ios::binary);
     if (!in)
         throw readError(eFileAccessErr, path, "the file cannot be opened");
     // Binary DXF and DWG are not read; say so rather than "not a drawing".
@@ -1907,15 +2079,25 @@ void readFile(OdDbDatabase* database, const std::string& path, ReadReport& repor
 
     // dxflib hands over the group stream only when it opens the file itself. Nothing
     // thrown passes through it: the reader keeps the first error and stops.
-    if (!countsAreSane(path))
+    bool hasLongValues = false;
+    if (!countsAreSane(source, static_cast<std::uint64_t>(status.st_size), hasLongValues))
         throw readError(eInvalidInput, path, "an entity gives a count beyond reason");
+    LongValues longValues;
+    const TemporaryCopy copy(hasLongValues ? copyWithMarks(source, longValues) : std::string());
+    if (hasLongValues && copy.path.empty())
+        throw readError(eFileAccessErr, path, "its long texts cannot be set aside (no temporary folder)");
+    const std::string& dxflibSource = hasLongValues ? copy.path : source;
+    t_longValues = hasLongValues ? &longValues : nullptr;
+    const std::unique_ptr<const LongValues*, void (*)(const LongValues**)> unset(&t_longValues,
+                                                                              [](const LongValues** p)
+                                                                              { *p = nullptr; });
 
     Reader reader(database, report);
     reader.setHatchPatterns(readHatchPatternLines(path));
     DL_Dxf dxf;
     try
     {
-        if (!dxf.in(path, &reader))
+        if (!dxf.in(dxflibSource, &reader))
             throw readError(eFileAccessErr, path, "the file cannot be opened");
     }
     catch (const std::bad_alloc&)

@@ -4,6 +4,10 @@
 #include "KvHatchPatternFiller.h"
 #include "KvMTextLayout.h"
 #include "KvProgressorUtils.h"
+#include "KvRenderTestSupport.h"
+#include "KvUtils.h"
+
+#include <QString>
 
 #include "DbBlockReference.h"
 #include "DbCurves.h"
@@ -17,6 +21,7 @@
 #include "EdCancel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cwctype>
 
@@ -26,6 +31,12 @@ const double kPi = 3.14159265358979323846;
 const double kTwoPi = 2 * kPi;
 // Block references nested deeper than this are taken for a loop and not followed.
 const int kMaxDepth = 32;
+// The block references (array cells counted one by one) drawn through for one drawable:
+// far more than drawings hold, where nested blocks inserted many times each (or an
+// array of a million by a million cells) would take hours. Past it references are left
+// out, counted and logged.
+const unsigned long kMaxReferences = 1ul << 22;
+std::atomic<unsigned long> g_referenceBudget{kMaxReferences};
 // The progressor is asked once per this many entities (the flag at every entity).
 const unsigned long kProgressorPollMask = 0xFF;
 
@@ -116,9 +127,15 @@ OdString withControlCodes(const OdString& text)
 }
 } // namespace
 
+void KvRenderTest::setReferenceBudget(unsigned long references)
+{
+    g_referenceBudget = references ? references : kMaxReferences;
+}
+
 CKvVectorizer::CKvVectorizer(CKvGsMetafileContext& context, const OdGeMatrix3d& worldToOutput,
                              bool plotGeneration)
-    : m_context(context), m_worldToOutput(worldToOutput), m_plotGeneration(plotGeneration)
+    : m_context(context), m_worldToOutput(worldToOutput), m_plotGeneration(plotGeneration),
+      m_referenceBudget(g_referenceBudget.load())
 {
 }
 
@@ -144,10 +161,17 @@ void CKvVectorizer::Draw(const OdGiDrawable* drawable)
     root.toOutput = m_worldToOutput;
     root.scale = m_worldToOutput.scale();
     root.byBlockColor.setColorIndex(7);
+    const unsigned long skippedBefore = m_referencesSkipped;
     if (const OdDbBlockTableRecord* block = dynamic_cast<const OdDbBlockTableRecord*>(drawable))
         drawBlock(block, root);
     else if (const OdDbEntity* entity = dynamic_cast<const OdDbEntity*>(drawable))
         drawEntity(entity, root);
+    if (m_referencesSkipped > skippedBefore)
+        CKvUtils::KvLogger(CKvString(L"CKvVectorizer::Draw"), CKvString(L"limit"),
+                           CKvString(QString::fromLatin1("%1 block references not drawn: a block inserted "
+                                                         "into itself, or more than %2 references")
+                                         .arg(m_referencesSkipped - skippedBefore)
+                                         .arg(m_referenceBudget)));
 }
 
 const CKvVectorizer::LayerInfo& CKvVectorizer::layerOf(const OdDbObjectId& layerId)
@@ -430,7 +454,7 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         for (int i = 1; i < n; ++i)
             lenPx += ctrl[i].distanceTo(ctrl[i - 1]);
         lenPx *= frame.scale;
-        const int samples = std::max(8, std::min(4096, int(std::ceil(lenPx / 3.0))));
+        const int samples = int(std::max(8.0, std::min(4096.0, std::ceil(lenPx / 3.0))));
         const double t0 = knots[p], t1 = knots[n];
         m_model.clear();
         m_spline.assign(4 * (p + 1), 0.0);
@@ -688,6 +712,13 @@ void CKvVectorizer::drawInsert(const OdDbEntity* entity, const Frame& frame, con
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
         {
+            if (m_references >= m_referenceBudget)
+            {
+                // The cells left are counted, not visited.
+                m_referencesSkipped += static_cast<unsigned long>(rows - r) * cols - c;
+                r = rows;
+                break;
+            }
             OdGeMatrix3d m = placement;
             if (minsert)
                 m = m * OdGeMatrix3d::translation(
@@ -717,6 +748,16 @@ void CKvVectorizer::drawBlockAt(const OdDbObjectId& blockId, const OdGeMatrix3d&
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject());
     if (block.isNull())
         return;
+    // A block drawn inside itself (directly or through others) cannot be drawn whole; the
+    // inner reference is left out. Past the budget nothing more is drawn through.
+    const void* key = blockId.stub().get();
+    if (m_references >= m_referenceBudget ||
+        std::find(m_blockPath.begin(), m_blockPath.end(), key) != m_blockPath.end())
+    {
+        ++m_referencesSkipped;
+        return;
+    }
+    ++m_references;
     Frame child;
     child.toOutput = frame.toOutput * blockToWorld;
     child.scale = child.toOutput.scale();
@@ -725,7 +766,17 @@ void CKvVectorizer::drawBlockAt(const OdDbObjectId& blockId, const OdGeMatrix3d&
     child.layer = layer;
     child.byBlockPattern = pattern;
     child.depth = frame.depth + 1;
-    drawBlock(block.get(), child);
+    m_blockPath.push_back(key);
+    try
+    {
+        drawBlock(block.get(), child);
+    }
+    catch (...)
+    {
+        m_blockPath.pop_back();
+        throw;
+    }
+    m_blockPath.pop_back();
 }
 
 bool CKvVectorizer::culled(const Frame& frame, const OdGePoint3d& center, double outputRadius) const
@@ -740,6 +791,9 @@ bool CKvVectorizer::culled(const Frame& frame, const OdGePoint3d& center, double
 
 int CKvVectorizer::arcSegments(double outputRadius, double sweep) const
 {
+    // Angles beyond any range (a broken drawing) give points that are not drawn.
+    if (!std::isfinite(sweep))
+        return 1;
     if (m_fixedSegments > 0)
         return std::max(1, int(std::ceil(m_fixedSegments * sweep / kTwoPi)));
     const double d = m_context.GetDeviation();

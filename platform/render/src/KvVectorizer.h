@@ -42,6 +42,8 @@ public:
 
     void Draw(const OdGiDrawable* drawable);
     unsigned long EntitiesDrawn() const { return m_entities; }
+    // Block references left out: blocks inside themselves, and references past the budget.
+    unsigned long ReferencesSkipped() const { return m_referencesSkipped; }
 
 private:
     // A dash pattern: lengths in drawing units, dashes positive, gaps negative, dots 0.
@@ -133,6 +135,10 @@ private:
     KvProgressorUtils::Progressor* m_progressor = nullptr;
     int m_fixedSegments = 0;
     unsigned long m_entities = 0;
+    unsigned long m_referenceBudget;
+    unsigned long m_references = 0; // drawn through, against the budget
+    unsigned long m_referencesSkipped = 0;
+    std::vector<const void*> m_blockPath; // the blocks being drawn through, outermost first
     std::unordered_map<const void*, LayerInfo> m_layers;
     std::unordered_map<std::wstring, StyleInfo> m_styles;
     std::unordered_map<std::wstring, std::unique_ptr<Pattern>> m_patterns;

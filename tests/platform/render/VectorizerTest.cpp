@@ -170,9 +170,8 @@ TEST(Vectorizer, NestedReferenceToItselfEnds)
     ref->setBlockTableRecord(block);
     d.append(ref.get());
     const std::vector<Primitive> out = drawModel(d);
-    const auto lines = ofKind(out, Primitive::kPolyline);
-    EXPECT_GT(lines.size(), 1u);
-    EXPECT_LE(lines.size(), 40u);
+    // The block cannot hold itself: its own line is drawn, the reference inside it is not.
+    EXPECT_EQ(ofKind(out, Primitive::kPolyline).size(), 1u);
 }
 
 TEST(Vectorizer, SolidsTracesAndSolidHatchesAreFilled)
