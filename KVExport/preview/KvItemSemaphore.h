@@ -85,10 +85,11 @@ public:
     }
 
 private:
-    // About the time between two items of a busy producer (a few microseconds): a worker
-    // catches the next item without a sleep and a wake-up, and does not burn a processor that
-    // a loaded machine needs elsewhere.
-    static constexpr int kSpins = 100;
+    // About 4 µs (a pause takes some 15 ns here): longer than a producer under contention
+    // takes from one item to the next, so that a worker catches the next item without a
+    // sleep and a wake-up, and short enough not to burn a processor that a loaded machine
+    // needs elsewhere once the producer has stopped.
+    static constexpr int kSpins = 300;
 
     alignas(64) std::atomic<int> m_count;
     alignas(64) std::atomic<int> m_waiters{0};
