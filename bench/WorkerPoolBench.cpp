@@ -16,6 +16,7 @@
 #include "KvWorkerTask.h"
 
 #include <QRunnable>
+#include <QSemaphore>
 #include <QThreadPool>
 
 #include <benchmark/benchmark.h>
@@ -151,6 +152,25 @@ void cases(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_WorkerPool)->Apply(cases);
 BENCHMARK(BM_QThreadPool)->Apply(cases);
+
+// Why the queues count their permits themselves: what one permit per queued task costs with
+// no waiter. Qt 5.15's QSemaphore::release enters the kernel whenever permits are already
+// outstanding, waiter or not; the item semaphore only counts.
+template <class Semaphore> void BM_SemaphoreRelease(benchmark::State& state)
+{
+    constexpr int kPermits = 2000;
+    Semaphore semaphore;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kPermits; ++i)
+            semaphore.release();
+        for (int i = 0; i < kPermits; ++i)
+            semaphore.tryAcquire();
+    }
+    state.SetItemsProcessed(state.iterations() * kPermits);
+}
+BENCHMARK_TEMPLATE(BM_SemaphoreRelease, QSemaphore)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_SemaphoreRelease, CKvItemSemaphore)->Unit(benchmark::kMicrosecond);
 
 // The console report, and at the end the ratio of the library's pool to QThreadPool per case.
 class RatioReporter : public benchmark::ConsoleReporter
