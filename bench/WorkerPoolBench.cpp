@@ -47,13 +47,14 @@ unsigned long long spin(long long iterations)
     return x;
 }
 
-// The best of a few timings: the one least disturbed by the other programs on the machine.
+// The best of many short timings: on a loaded machine a long one is always interrupted, and
+// tasks calibrated on it would come out short.
 void calibrate()
 {
     using Clock = std::chrono::steady_clock;
-    constexpr long long kIterations = 2000000;
+    constexpr long long kIterations = 100000;
     double best = 0.0;
-    for (int round = 0; round < 7; ++round)
+    for (int round = 0; round < 100; ++round)
     {
         const auto begin = Clock::now();
         benchmark::DoNotOptimize(spin(kIterations));
@@ -253,6 +254,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     calibrate();
+    std::printf("Work loop: %.0f iterations per microsecond\n", g_iterationsPerMicro);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
