@@ -182,14 +182,19 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
         {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            if (run.error_occurred)
                 continue;
             const std::string& family = run.run_name.function_name;
             const std::string& args = run.run_name.args;
+            // The repetitions themselves; only their medians when the command line asks
+            // for aggregates alone.
+            auto& times = run.run_type == Run::RT_Iteration ? m_times : m_medians;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
             if (family == "BM_WorkerPool")
-                m_library[args].push_back(run.GetAdjustedRealTime());
+                times[args].library.push_back(run.GetAdjustedRealTime());
             else if (family == "BM_QThreadPool")
-                m_qt[args].push_back(run.GetAdjustedRealTime());
+                times[args].qt.push_back(run.GetAdjustedRealTime());
         }
     }
 
@@ -197,15 +202,16 @@ public:
     {
         ConsoleReporter::Finalize();
         std::printf("\nLibrary pool / QThreadPool, real time per batch (above 1: the library is slower)\n");
+        if (m_times.empty())
+            std::printf("(from the medians alone: without the repetitions there is no spread)\n");
         std::printf("%-20s %12s %12s %8s %24s %5s\n", "case", "library ms", "QThreadPool", "ratio",
                     "paired ratios min..max", "reps");
-        for (const auto& entry : m_library)
+        for (const auto& entry : m_times.empty() ? m_medians : m_times)
         {
-            const auto qt = m_qt.find(entry.first);
-            if (qt == m_qt.end() || qt->second.empty() || entry.second.empty())
+            const std::vector<double>& lib = entry.second.library;
+            const std::vector<double>& base = entry.second.qt;
+            if (lib.empty() || base.empty())
                 continue;
-            const std::vector<double>& lib = entry.second;
-            const std::vector<double>& base = qt->second;
             std::vector<double> paired;
             for (size_t i = 0; i < std::min(lib.size(), base.size()); ++i)
                 paired.push_back(lib[i] / base[i]);
@@ -225,8 +231,14 @@ private:
         return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
     }
 
-    std::map<std::string, std::vector<double>> m_library;
-    std::map<std::string, std::vector<double>> m_qt;
+    // Real times per batch of one case (the benchmark's arguments), for both pools.
+    struct Times
+    {
+        std::vector<double> library;
+        std::vector<double> qt;
+    };
+    std::map<std::string, Times> m_times;
+    std::map<std::string, Times> m_medians;
 };
 
 bool hasOption(int argc, char** argv, const std::string& name)
