@@ -207,6 +207,18 @@ private:
     mutable long m_entities = 0;
 };
 
+// What the reader left out, kind by kind.
+void reportSkippedKinds(const CKvDatabase& database, bool quiet)
+{
+    if (quiet || database.skippedEntityCount() == 0)
+        return;
+    std::fprintf(stderr, "kvplot: %u entities of kinds this reader does not draw were skipped:\n",
+                 static_cast<unsigned>(database.skippedEntityCount()));
+    for (const auto& kind : database.skippedEntityKinds())
+        std::fprintf(stderr, "kvplot:     %-12s %u\n", text(CKvString(kind.first)).c_str(),
+                     static_cast<unsigned>(kind.second));
+}
+
 void listEverything()
 {
     std::printf("export formats (--export KEYWORD, or by the output's extension):\n");
@@ -394,10 +406,12 @@ bool exportLayout(CKvDatabase* database, const OdDbObjectId& layoutId, CKvExport
     CKvExportSettings job(layoutId, settings.get(), CKvString(output), isPlot, &abort);
     job.SetDPI(options.dpi, options.dpi);
     job.AimLayoutView();
+    // Long drawings show their progress on every road.
+    DrawingProgress drawing(options.quiet);
+    job.SetProgressor(&drawing);
     if (format == CKvExport::kSLD)
     {
-        // The slide device itself, so that long drawings show their progress.
-        DrawingProgress drawing(options.quiet);
+        // The slide device itself.
         CKvExportSLDDevice device;
         device.SetProgressor(&drawing);
         if (device.Save(&job))
@@ -429,6 +443,8 @@ bool exportLayoutsToOneFile(CKvDatabase* database, const std::vector<OdDbObjectI
     CKvExportSettings job(layoutIds.front(), pageSetups[0].get(), CKvString(options.output), ownPapers,
                           &abort);
     job.SetDPI(options.dpi, options.dpi);
+    DrawingProgress drawing(options.quiet);
+    job.SetProgressor(&drawing);
     job.SetLayoutIdArray(ids);
     job.SetPlotSettingsArray(pageSetups);
     if (CKvExport::Export(format, job))
@@ -524,6 +540,7 @@ int main(int argc, char** argv)
             return 1;
         }
         progress.done(QString("loaded %1").arg(options.drawing));
+        reportSkippedKinds(*database, options.quiet);
         host.setActiveDocument(database.get());
     }
 

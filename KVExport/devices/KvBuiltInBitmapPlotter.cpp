@@ -2,11 +2,14 @@
 
 #include "KvBuiltInMediaTables.h"
 #include "KvDevicePlotFlagSetter.h"
+#include "KvExportImage.h"
+#include "KvExportMessages.h"
 #include "KvPlPlotConfigImp.h"
 
 #include "ColorMapping.h"
 #include "Gi/GiContext.h"
 
+#include <QCoreApplication>
 #include <QImage>
 
 #include <cmath>
@@ -41,6 +44,13 @@ int CKvBuiltInBitmapPlotter::BeginDocument(CKvExportSettings&, const CKvString&,
     const OdGsDCRectDouble paper = settings->GetDCPaperRect();
     const double w = std::fabs(paper.m_max.x - paper.m_min.x);
     const double h = std::fabs(paper.m_max.y - paper.m_min.y);
+    const QString tooLarge = KvRasterSize::problem(w, h);
+    if (!tooLarge.isEmpty())
+    {
+        KvExportMessages::reportError(QCoreApplication::translate("CKvExport", "The image file %1 cannot be written: %2")
+                                          .arg(settings->GetFileName().toQString(), tooLarge));
+        return 4;
+    }
     onSize(OdGsDCRect(0, static_cast<long>(w), static_cast<long>(h), 0));
 
     CKvDevicePlotFlagSetter plotting(this, true);

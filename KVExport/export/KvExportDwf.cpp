@@ -4,6 +4,7 @@
 
 #include "KvExport.h"
 #include "KvExportDwfParams.h"
+#include "KvExportPageDrawing.h"
 #include "KvExportPdfParams.h"
 #include "KvExportSettings.h"
 #include "KvLayoutState.h"
@@ -89,6 +90,9 @@ bool CKvExport2::ExportToDWF(const CKvExportSettings& job, CKvExport::_ExportFor
 
     DwExportParams block;
     KvExportDwf::SetParameters(block, job, format, CKvString(part.fileName()).toOdString());
+    // The pages are plotted with the job's page setups.
+    const CKvExportPageDrawing drawing(job, CKvExportPageDrawing::kJobPageSetups);
+    block.pPageDrawing = &drawing;
 
     const OdUInt32 kNoExporter = 0x10000;
     OdUInt32 result = kNoExporter;

@@ -7,6 +7,7 @@
 #include "KvExportUtils.h"
 
 #include "DbDatabase.h"
+#include "KvDevicePlotFlagSetter.h"
 #include "KvGDIContext.h"
 #include "KvSelectionSet.h"
 
@@ -89,6 +90,15 @@ bool CKvExportEPSDevice::Save(const CKvExportSettings* settings)
     m_printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 
     onSize(OdGsDCRect(0, static_cast<long>(w), static_cast<long>(h), 0));
+    DPI dpi = settings->GetDPI();
+    if (dpi.x > 0.0)
+        SetPixelPerMM(dpi.x / 25.4);
+    // Printed: layers that do not plot are left out.
+    CKvDevicePlotFlagSetter plotting(this, true);
+    m_upsideDown = settings->GetPlotRotation() == OdDbPlotSettings::k180degrees ||
+                   settings->GetPlotRotation() == OdDbPlotSettings::k270degrees;
+    if (!GetProgressor())
+        SetProgressor(settings->GetProgressor());
     const CKvSelectionSet* selection = settings->GetSelectionSet();
     if (selection && selection->numEntities() > 0)
         drawSelection(*settings);
@@ -127,6 +137,17 @@ void CKvExportEPSDevice::drawSelection(const CKvExportSettings& settings)
         throw;
     }
     EndDeviceUpdate();
+}
+
+void CKvExportEPSDevice::BeginDeviceUpdate()
+{
+    CKvPaintedFileDeviceT<CKvGDIBitmapDevice>::BeginDeviceUpdate();
+    QPainter* painter = GetPainter();
+    if (!m_upsideDown || !painter)
+        return;
+    painter->translate(GetDeviceWidth() / 2.0, GetDeviceHeight() / 2.0);
+    painter->rotate(180.0);
+    painter->translate(-GetDeviceWidth() / 2.0, -GetDeviceHeight() / 2.0);
 }
 
 bool CKvExport::ExportToEPS(const CKvExportSettings& settings)

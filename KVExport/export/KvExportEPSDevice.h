@@ -29,12 +29,15 @@ public:
 
 protected:
     QPaintDevice* PaintDevice() override { return &m_printer; }
+    // A plot turned upside down (180 or 270 degrees) is painted turned.
+    void BeginDeviceUpdate() override;
 
 private:
     // Draws only the job's selected objects, in selection order, on the page.
     void drawSelection(const CKvExportSettings& settings);
 
     QPrinter m_printer;
+    bool m_upsideDown = false;
 };
 
 #endif

@@ -2,6 +2,7 @@
 // through the module and tells the user when it fails.
 
 #include "KvExport.h"
+#include "KvExportPageDrawing.h"
 #include "KvExportPdfParams.h"
 #include "KvExportSettings.h"
 
@@ -198,6 +199,10 @@ bool CKvExport::ExportToPDF(const CKvExportSettings& job)
     KvExportPdf::SetFlagsAndResolutions(block, job, layerInformation, tiffWritable);
 
     KvExportPdf::SetLayoutsAndPages(block, job);
+    // The pages are plotted with the job's page setups (a copy made for this job, such as a
+    // model page setup plotting its extents, reaches the module).
+    const CKvExportPageDrawing drawing(job, CKvExportPageDrawing::kJobPageSetups);
+    block.m_pageDrawing = &drawing;
     if (job.IsMonochrome())
         applyMonochrome(database, block.m_layouts);
 

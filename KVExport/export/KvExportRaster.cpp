@@ -5,6 +5,7 @@
 #include "KvExportImage.h"
 #include "KvExportMessages.h"
 #include "KvExportSettings.h"
+#include "KvDevicePlotFlagSetter.h"
 #include "KvExportUtils.h"
 #include "KvLayoutBackground.h"
 #include "KvPlotterBitmapDevice.h"
@@ -86,9 +87,24 @@ public:
 };
 } // namespace
 
+QString KvRasterSize::problem(double width, double height)
+{
+    const double w = std::round(std::fabs(width)), h = std::round(std::fabs(height));
+    if (!(w >= 1.0) || !(h >= 1.0) || !std::isfinite(w * h))
+        return tr("the job has no paper or no resolution");
+    if (w * h > kMaxPixels)
+        return tr("the image would be %1 by %2 pixels; an image holds at most %3 pixels")
+            .arg(w, 0, 'f', 0)
+            .arg(h, 0, 'f', 0)
+            .arg(kMaxPixels, 0, 'f', 0);
+    return QString();
+}
+
 QImage GetImage(int width, int height, CKvBitmapDeviceRender* device, OdDbObjectId layoutId,
                 const CKvSelectionSet* selection)
 {
+    if (width > 0 && height > 0 && !KvRasterSize::problem(width, height).isEmpty())
+        return QImage();
     QImage result = filledImage(width, height, device ? device->GetBackground() : 0);
     if (!device || width <= 0 || height <= 0)
         return result;
@@ -127,6 +143,11 @@ QImage GetImage(int width, int height, CKvBitmapDeviceRender* device, OdDbObject
 bool CKvExport::ExportToImage(const CKvExportSettings& settings, QImage& image)
 {
     const QSizeF size = sheetPixels(settings);
+    if (!KvRasterSize::problem(size.width(), size.height()).isEmpty())
+    {
+        image = QImage();
+        return true;
+    }
     CKvStackBitmapDevice device;
     device.SetUseTextAntialiasing(false);
     OdArray<OdSmartPtr<OdDbPlotSettings>> setups;
@@ -134,8 +155,19 @@ bool CKvExport::ExportToImage(const CKvExportSettings& settings, QImage& image)
     device.SetUsePlotTransparency(!setups.isEmpty() && !setups[0].isNull());
     const OdDbObjectId layoutId = settings.GetLayoutId();
     device.SetBackground(KvLayoutBackground::hostBackground(layoutId));
+    // A job with a page setup is an image of that plot: lineweights at the job's resolution,
+    // layers that do not plot left out. The background stays the host's.
+    const bool plot = !setups.isEmpty() && !setups[0].isNull();
+    if (plot && settings.GetDPI().x > 0.0)
+        device.SetPixelPerMM(settings.GetDPI().x / 25.4);
+    CKvDevicePlotFlagSetter plotting(&device, plot);
+    device.SetProgressor(settings.GetProgressor());
     image = GetImage(imageSide(size.width()), imageSide(size.height()), &device, layoutId,
                      settings.GetSelectionSet());
+    // The layout's own view is drawn upright; a plot turned upside down is turned here.
+    if (plot && (settings.GetPlotRotation() == OdDbPlotSettings::k180degrees ||
+                 settings.GetPlotRotation() == OdDbPlotSettings::k270degrees))
+        image = image.mirrored(true, true);
     return true;
 }
 
@@ -151,6 +183,11 @@ bool CKvExport::ExportToImageExtended(const CKvExportSettings& settings, QImage&
     device.SetBackground(KvLayoutBackground::hostBackground(layoutId), !model);
 
     const QSizeF size = sheetPixels(settings);
+    if (!KvRasterSize::problem(size.width(), size.height()).isEmpty())
+    {
+        image = QImage();
+        return true;
+    }
     image = filledImage(imageSide(size.width()), imageSide(size.height()), device.GetBackground());
     if (image.isNull())
         return true;
@@ -172,20 +209,23 @@ bool CKvExport::ExportToImageExtended(const CKvExportSettings& settings, QImage&
 
 bool CKvExport::ExportToRaster(_ExportFormat format, const CKvExportSettings& settings)
 {
-    QImage image;
-    ExportToImage(settings, image);
     const char* name = rasterFormatName(format);
     if (!name)
         return false;
+    const QSizeF size = sheetPixels(settings);
+    QString reason = KvRasterSize::problem(size.width(), size.height());
+    // Nothing is drawn for an image that cannot be made.
+    QImage image;
+    if (reason.isEmpty())
+        ExportToImage(settings, image);
+    if (reason.isEmpty() && image.isNull())
+        reason = tr("the job has no paper or no resolution");
     const QString path = settings.GetFileName().toQString();
     QSaveFile file(path);
     bool written = false;
-    QString reason;
-    if (image.isNull())
-        reason = tr("the job has no paper or no resolution");
-    else if (!file.open(QIODevice::WriteOnly))
+    if (reason.isEmpty() && !file.open(QIODevice::WriteOnly))
         reason = file.errorString();
-    else
+    if (reason.isEmpty())
     {
         QImageWriter writer(&file, name);
         writer.setQuality(-1);

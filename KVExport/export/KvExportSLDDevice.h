@@ -48,6 +48,8 @@ public:
     // The file the records go to: the device's file, written under a temporary name and
     // put in place when the slide is complete.
     QFileDevice* GetFile() const { return m_file; }
+    // A plot turned upside down (180 or 270 degrees) is drawn turned on the slide.
+    void SetUpsideDown(bool upsideDown) { m_upsideDown = upsideDown; }
 
     // The slide colour of an entity colour: its index, or for a true colour the closest
     // standard colour on the slide's dark background.
@@ -61,6 +63,7 @@ private:
     QFileDevice* m_file;      // not owned
     int m_slideWidth;
     int m_slideHeight;
+    bool m_upsideDown = false;
     bool m_traitsValid = false;
     CKvDCRectClipper* m_clipper = nullptr; // owned, made on the first BeginUpdate
 };
@@ -95,6 +98,7 @@ private:
     OdUInt16 m_width = 0;
     OdUInt16 m_height = 0;
     double m_aspectRatio = 0.0;
+    bool m_upsideDown = false;
     bool m_written = false;
     CKvString m_error;
 };

@@ -41,7 +41,11 @@ CKvViewDrawContext* CKvExportSVGDevice::CreateGDIContext() const
 {
     CKvViewDrawContext* context = CKvPaintedFileDeviceT<CKvPlotterBitmapDevice>::CreateGDIContext();
     if (CKvGDIContext* gdi = dynamic_cast<CKvGDIContext*>(context))
+    {
         gdi->SetDisableSmallObjectsAsPoints(true);
+        // Text drawn as strokes stays searchable in the file.
+        gdi->SetSearchableLineText(true);
+    }
     return context;
 }
 

@@ -76,6 +76,14 @@ bool mergeDocuments(const std::vector<std::wstring>& inputs, const std::wstring&
     for (const std::wstring& input : inputs)
     {
         const QString path = QString::fromStdWString(input);
+        // A pipe or a device would block the reading or never end: only files are read.
+        const QFileInfo info(path);
+        if (info.exists() && !info.isFile())
+        {
+            problem = tr("The PDF file %1 is not a regular file (a folder, a device or a pipe).")
+                          .arg(QDir::toNativeSeparators(path));
+            break;
+        }
         FPDF_DOCUMENT source = FPDF_LoadDocument(input.c_str(), nullptr);
         if (!source)
         {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <sys/resource.h>
 
 #include <thread>
@@ -86,6 +88,7 @@ TEST_F(PdfMergeTest, ASourceThatCannotBeMergedFailsTheMergeAndLeavesTheOutputAlo
     const QByteArray whole = contents("sheet.copy.pdf");
     writeFile("cut.pdf", whole.left(whole.size() / 2));
     ASSERT_TRUE(PdfTestFiles::encryptPdf(path("a.pdf"), path("locked.pdf"), "user"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.pdf")).constData(), 0600), 0);
     const struct
     {
         const char* source;
@@ -93,7 +96,8 @@ TEST_F(PdfMergeTest, ASourceThatCannotBeMergedFailsTheMergeAndLeavesTheOutputAlo
     } cases[] = {{"missing.pdf", "is missing or cannot be read"},
                  {"garbage.pdf", "is damaged or is not a PDF file"},
                  {"cut.pdf", "is damaged or is not a PDF file"},
-                 {"locked.pdf", "is encrypted and needs a password"}};
+                 {"locked.pdf", "is encrypted and needs a password"},
+                 {"pipe.pdf", "is not a regular file"}};
     for (bool outputExists : {false, true})
     {
         for (const auto& c : cases)

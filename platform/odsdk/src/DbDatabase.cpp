@@ -74,6 +74,7 @@ struct OdDbDatabase::Data {
   OdString fileName;
   bool colorDependentStyles = true;
   bool lineweightDisplay = false;
+  bool paperSpaceLinetypeScale = true;
   OdDb::MeasurementValue measurement = OdDb::kEnglish;
 };
 
@@ -359,6 +360,14 @@ bool OdDbDatabase::getLWDISPLAY() const {
 
 void OdDbDatabase::setLWDISPLAY(bool display) {
   m_pData->lineweightDisplay = display;
+}
+
+bool OdDbDatabase::getPSLTSCALE() const {
+  return m_pData->paperSpaceLinetypeScale;
+}
+
+void OdDbDatabase::setPSLTSCALE(bool scaleByViewport) {
+  m_pData->paperSpaceLinetypeScale = scaleByViewport;
 }
 
 OdDb::MeasurementValue OdDbDatabase::getMEASUREMENT() const { return m_pData->measurement; }
