@@ -392,10 +392,15 @@ TEST(PdfExportParamsTest, TheBlocksFieldsLieInTheModulesOrder)
         {"second flag byte", offsetof(PDFExportParams, m_simplifyGeometry)},
         {"16-bit value", offsetof(PDFExportParams, m_simplifyThreshold)},
         {"last word", offsetof(PDFExportParams, m_exportOptions)},
+        {"page drawing", offsetof(PDFExportParams, m_pageDrawing)},
     };
     for (size_t i = 1; i < sizeof(fields) / sizeof(fields[0]); ++i)
         EXPECT_GT(fields[i].offset, fields[i - 1].offset) << fields[i].name << " after " << fields[i - 1].name;
-    EXPECT_EQ(offsetof(PDFExportParams, m_exportOptions) + sizeof(OdUInt32), sizeof(PDFExportParams));
+    // After the module's last word only the drawing of the pages follows, and it ends the block.
+    EXPECT_EQ(offsetof(PDFExportParams, m_pageDrawing),
+              (offsetof(PDFExportParams, m_exportOptions) + sizeof(OdUInt32) + alignof(const void*) - 1) /
+                  alignof(const void*) * alignof(const void*));
+    EXPECT_EQ(offsetof(PDFExportParams, m_pageDrawing) + sizeof(const void*), sizeof(PDFExportParams));
 }
 
 TEST(PdfExportParamsTest, PagesComeFromEachPageSetupOnlyWhenEveryLayoutHasOne)
