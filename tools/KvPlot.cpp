@@ -21,6 +21,7 @@
 #include "KvExportUtils.h"
 #include "KvPlPlotConfigMgrImp.h"
 #include "KvPlotMain.h"
+#include "KvSafeFile.h"
 
 #include "DbDictionary.h"
 #include "DbLayout.h"
@@ -345,6 +346,18 @@ bool hasOwnPaper(const OdDbObjectId& layoutId)
     return width > 0.0 && height > 0.0;
 }
 
+// Says that the output was not written and, where the file system shows it (a missing
+// folder, a FIFO), why; the library shows its own messages besides.
+void reportNotWritten(const QString& output)
+{
+    const QString cause = KvSafeFile::refusal(output);
+    if (cause.isEmpty())
+        std::fprintf(stderr, "kvplot: %s was not written\n", output.toUtf8().constData());
+    else
+        std::fprintf(stderr, "kvplot: %s was not written: %s\n", output.toUtf8().constData(),
+                     cause.toUtf8().constData());
+}
+
 // The library shows its own messages (on standard error, through the host program).
 bool exportLayout(CKvDatabase* database, const OdDbObjectId& layoutId, CKvExport::_ExportFormat format,
                   const QString& output, const Options& options)
@@ -373,7 +386,7 @@ bool exportLayout(CKvDatabase* database, const OdDbObjectId& layoutId, CKvExport
     }
     if (CKvExport::Export(format, job))
         return true;
-    std::fprintf(stderr, "kvplot: %s was not written\n", output.toUtf8().constData());
+    reportNotWritten(output);
     return false;
 }
 
@@ -399,7 +412,7 @@ bool exportLayoutsToOneFile(CKvDatabase* database, const std::vector<OdDbObjectI
     job.SetPlotSettingsArray(pageSetups);
     if (CKvExport::Export(format, job))
         return true;
-    std::fprintf(stderr, "kvplot: %s was not written\n", options.output.toUtf8().constData());
+    reportNotWritten(options.output);
     return false;
 }
 

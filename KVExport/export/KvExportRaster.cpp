@@ -7,6 +7,7 @@
 #include "KvExportSettings.h"
 #include "KvLayoutBackground.h"
 #include "KvPlotterBitmapDevice.h"
+#include "KvSafeFile.h"
 
 #include "KvView.h"
 
@@ -16,7 +17,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScreen>
 
 #include <cmath>
@@ -165,24 +165,14 @@ bool CKvExport::ExportToRaster(_ExportFormat format, const CKvExportSettings& se
     if (!name)
         return false;
     const QString path = settings.GetFileName().toQString();
-    QSaveFile file(path);
     bool written = false;
     QString reason;
     if (image.isNull())
         reason = tr("the job has no paper or no resolution");
-    else if (!file.open(QIODevice::WriteOnly))
-        reason = file.errorString();
     else
-    {
-        QImageWriter writer(&file, name);
-        writer.setQuality(-1);
-        written = writer.write(image) && file.commit();
-        if (!written)
-            reason = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
-    }
+        written = KvSafeFile::saveImage(image, path, name, -1, &reason);
     if (!written)
     {
-        file.cancelWriting();
         KvExportMessages::reportError(tr("The image file %1 cannot be written: %2").arg(path, reason));
     }
     return written;

@@ -1,5 +1,7 @@
 #include "KvPrintConfigFiles.h"
 
+#include "KvSafeFile.h"
+
 #include "KvMessageBox.h"
 #include "KvSystemServices.h"
 #include "KvUtils.h"
@@ -9,7 +11,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QXmlStreamReader>
 
@@ -187,8 +188,8 @@ bool write(const QDomDocument& document, const QString& path)
     }
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    KvSafeFile::File file(path);
+    if (!file.open())
         return false;
     QTextStream stream(&file);
     stream.setCodec("UTF-8");

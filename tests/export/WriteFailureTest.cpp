@@ -1,0 +1,92 @@
+// Every export road under the faults of a full disk and a folder it may not write: the road
+// answers failure and a file that was there is left byte for byte.
+
+#include "KvExport.h"
+#include "KvExportSettings.h"
+
+#include "ExportDrawings.h"
+#include "WriteFaults.h"
+
+#include "KvKernelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+using namespace KvExportTest;
+using KvWriteFaults::Fault;
+
+namespace
+{
+struct Road
+{
+    CKvExport::_ExportFormat format;
+    const char* extension;
+};
+
+const Road kRoads[] = {
+    {CKvExport::kPDF, "pdf"}, {CKvExport::kDWF, "dwf"}, {CKvExport::kDWFx, "dwfx"}, {CKvExport::kBMP, "bmp"},
+    {CKvExport::kJPEG, "jpg"}, {CKvExport::kPNG, "png"}, {CKvExport::kTIFF, "tif"}, {CKvExport::kSLD, "sld"},
+    {CKvExport::kSVG, "svg"}, {CKvExport::kEPS, "eps"},
+};
+
+bool exportTo(CKvExport::_ExportFormat format, const QString& path)
+{
+    ModelJob job(sheetSetup(), path, 100.0);
+    return CKvExport::Export(format, *job.settings);
+}
+
+const QByteArray kUsersFile = QByteArray("the user's file, which no failed export may touch\n").repeated(4);
+} // namespace
+
+TEST(WriteFailureTest, EveryRoadFailsUnderAFaultAndKeepsTheFileThatWasThere)
+{
+    // The child starts afresh: the GUI toolkit's worker threads (image conversion) do not
+    // survive a bare fork.
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    for (const Road& road : kRoads)
+    {
+        for (Fault fault : {Fault::FileSizeLimit, Fault::ReadOnlyFolder})
+        {
+            SCOPED_TRACE(std::string(road.extension) + " under a " + KvWriteFaults::name(fault));
+            QTemporaryDir dir;
+            const QString folder = dir.filePath(QStringLiteral("out"));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString path = QDir(folder).filePath(QStringLiteral("kept.") + road.extension);
+            // Without a fault the road writes more than the limit lets through.
+            ASSERT_TRUE(exportTo(road.format, path));
+            ASSERT_GT(QFileInfo(path).size(), KvWriteFaults::kFileSizeLimit);
+            ASSERT_TRUE(QFile::remove(path));
+            ASSERT_TRUE(writeFile(path, kUsersFile));
+
+            EXPECT_EXIT(KvWriteFaults::expectFailureUnder(fault, folder, [&] { return exportTo(road.format, path); }),
+                        ::testing::ExitedWithCode(0), "");
+            KvWriteFaults::restoreFolder(folder);
+            EXPECT_EQ(fileBytes(path), kUsersFile);
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{QFileInfo(path).fileName()})
+                << "no temporary file is left behind";
+        }
+    }
+}
+
+// A FIFO or a device node named as the output is never replaced by a regular file.
+TEST(WriteFailureTest, AnOutputThatIsNotARegularFileIsNotReplaced)
+{
+    for (const Road& road : kRoads)
+    {
+        SCOPED_TRACE(road.extension);
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("pipe.") + road.extension);
+        ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        EXPECT_FALSE(exportTo(road.format, fifo));
+        struct stat info;
+        ASSERT_EQ(stat(QFile::encodeName(fifo).constData(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    }
+}
