@@ -90,3 +90,35 @@ TEST(WriteFailureTest, AnOutputThatIsNotARegularFileIsNotReplaced)
         EXPECT_TRUE(S_ISFIFO(info.st_mode));
     }
 }
+
+// A file that was there keeps its permissions, a new file gets the umask's, and a symbolic
+// link is written through to its target.
+TEST(WriteFailureTest, EveryRoadKeepsModesAndWritesThroughLinks)
+{
+    const mode_t savedMask = umask(027);
+    for (const Road& road : kRoads)
+    {
+        SCOPED_TRACE(road.extension);
+        QTemporaryDir dir;
+        const QString fresh = dir.filePath(QStringLiteral("new.") + road.extension);
+        ASSERT_TRUE(exportTo(road.format, fresh));
+        EXPECT_EQ(QFileInfo(fresh).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                                QFileDevice::ReadGroup);
+
+        const QString own = dir.filePath(QStringLiteral("own.") + road.extension);
+        ASSERT_TRUE(writeFile(own, kUsersFile));
+        ASSERT_TRUE(QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        ASSERT_TRUE(exportTo(road.format, own));
+        EXPECT_EQ(QFileInfo(own).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
+        EXPECT_NE(fileBytes(own), kUsersFile);
+
+        const QString target = dir.filePath(QStringLiteral("target.") + road.extension);
+        const QString link = dir.filePath(QStringLiteral("link.") + road.extension);
+        ASSERT_TRUE(writeFile(target, kUsersFile));
+        ASSERT_TRUE(QFile::link(target, link));
+        ASSERT_TRUE(exportTo(road.format, link));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_NE(fileBytes(target), kUsersFile);
+    }
+    umask(savedMask);
+}
