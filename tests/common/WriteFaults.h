@@ -8,6 +8,7 @@
 // - a folder without write permission, made effective also for root by dropping the
 //   capabilities that override file permissions.
 
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QString>
@@ -36,15 +37,22 @@ inline const char* name(Fault fault)
     return fault == Fault::FileSizeLimit ? "file-size limit" : "read-only folder";
 }
 
-// Drops the capabilities that let root write where the permissions say no.
-inline void dropPermissionOverrides()
+// Drops (or takes back) the capabilities that let root write where the permissions say
+// no; they stay permitted, so they can be taken back.
+inline void setPermissionOverrides(bool effective)
 {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[2] = {};
     if (syscall(SYS_capget, &header, data) != 0)
         return;
     for (int cap : {CAP_DAC_OVERRIDE, CAP_FOWNER})
-        data[cap / 32].effective &= ~(1u << (cap % 32));
+    {
+        const unsigned bit = 1u << (cap % 32);
+        if (effective)
+            data[cap / 32].effective |= data[cap / 32].permitted & bit;
+        else
+            data[cap / 32].effective &= ~bit;
+    }
     syscall(SYS_capset, &header, data);
 }
 
@@ -61,25 +69,29 @@ inline void inject(Fault fault, const QString& folder)
     }
     else
     {
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                          QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
-        dropPermissionOverrides();
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                          QFileDevice::ReadOther | QFileDevice::ExeOther);
+        setPermissionOverrides(false);
     }
 }
 
-// Gives the folder its owner's rights back after a read-only run (in the parent).
-inline void restoreFolder(const QString& folder)
-{
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
-// The child's body: injects the fault, runs the write and exits 0 when it answered failure,
-// 1 when it claimed success.
-[[noreturn]] inline void expectFailureUnder(Fault fault, const QString& folder, const std::function<bool()>& write)
+// The child's body: injects the fault, runs the write and exits 0 when it answered failure
+// and the check of what is on disk holds, 1 when it claimed success, 2 when the check failed.
+// Run in the "threadsafe" death-test style (the GUI toolkit's worker threads do not survive
+// a bare fork), the child runs the test afresh up to this statement, with folders of its
+// own: the outcome can be checked only here, in the child.
+// The child's scratch folder (which holds the folder) is removed before it exits.
+[[noreturn]] inline void expectFailureUnder(Fault fault, const QString& scratch, const QString& folder,
+                                            const std::function<bool()>& write,
+                                            const std::function<bool()>& check)
 {
     inject(fault, folder);
     const bool written = write();
-    _exit(written ? 1 : 0);
+    const int code = written ? 1 : check() ? 0 : 2;
+    setPermissionOverrides(true);
+    QDir(scratch).removeRecursively();
+    _exit(code);
 }
 } // namespace KvWriteFaults
 

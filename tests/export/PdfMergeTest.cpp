@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -191,6 +192,50 @@ TEST_F(PdfMergeTest, MergesMoreFilesThanTheProcessMayOpenAtOnce)
     ASSERT_TRUE(merged);
     EXPECT_EQ(PdfTestFiles::qpdfPageCount(path("many.pdf")), kFiles);
     EXPECT_EQ(PdfTestFiles::qpdfOutlines(path("many.pdf")).size(), size_t(kFiles));
+}
+
+// Ghostscript's bounding boxes of the pages: how many show nothing.
+int blankPages(const QString& path)
+{
+    QProcess gs;
+    gs.start(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                                    QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=bbox"), path});
+    if (!gs.waitForFinished(120000))
+        return -1;
+    const QString boxes = QString::fromLatin1(gs.readAllStandardError() + gs.readAllStandardOutput());
+    return boxes.count(QStringLiteral("%%BoundingBox: 0 0 0 0"));
+}
+
+// Runs in a child process: merges under a descriptor limit far below the number of inputs
+// (though below the count of sources the save keeps open when it can); exits 0 when the
+// merge reports success with every page (qpdf counts them, Ghostscript finds none blank).
+void mergeUnderDescriptorLimit(const std::vector<std::wstring>& inputs, const QString& output)
+{
+    rlimit low{};
+    getrlimit(RLIMIT_NOFILE, &low);
+    low.rlim_cur = QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size() + 40;
+    setrlimit(RLIMIT_NOFILE, &low);
+    int code = 1;
+    if (KvExportUtils::joinPDFFiles(inputs, output.toStdWString()))
+        code = PdfTestFiles::qpdfPageCount(output) == int(inputs.size()) && blankPages(output) == 0 ? 0 : 2;
+    QDir(QFileInfo(output).absolutePath()).removeRecursively();
+    _exit(code);
+}
+
+// With few descriptors left the sources stay readable for the save: every page is copied.
+TEST_F(PdfMergeTest, AMergeWithFewDescriptorsLeftCopiesEveryPage)
+{
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    const int kFiles = 150;
+    std::vector<std::wstring> inputs;
+    for (int i = 0; i < kFiles; ++i)
+    {
+        const QString name = QString("copy%1.pdf").arg(i);
+        ASSERT_TRUE(QFile::copy(path("b.pdf"), path(name)));
+        inputs.push_back(wpath(name));
+    }
+    // The child runs the test afresh, with files of its own: it checks the merge itself.
+    EXPECT_EXIT(mergeUnderDescriptorLimit(inputs, path("many.pdf")), ::testing::ExitedWithCode(0), "");
 }
 
 // A merge on a worker thread shows no box there: its message waits for the GUI thread.

@@ -30,9 +30,9 @@ struct Road
 };
 
 const Road kRoads[] = {
-    {CKvExport::kPDF, "pdf"}, {CKvExport::kDWF, "dwf"}, {CKvExport::kDWFx, "dwfx"}, {CKvExport::kBMP, "bmp"},
-    {CKvExport::kJPEG, "jpg"}, {CKvExport::kPNG, "png"}, {CKvExport::kTIFF, "tif"}, {CKvExport::kSLD, "sld"},
-    {CKvExport::kSVG, "svg"}, {CKvExport::kEPS, "eps"},
+    {CKvExport::kPDF, "pdf"},  {CKvExport::kDWF, "dwf"}, {CKvExport::kDWFx, "dwfx"}, {CKvExport::kBMP, "bmp"},
+    {CKvExport::kJPEG, "jpg"}, {CKvExport::kPNG, "png"}, {CKvExport::kTIFF, "tif"},  {CKvExport::kSLD, "sld"},
+    {CKvExport::kSVG, "svg"},  {CKvExport::kEPS, "eps"},
 };
 
 bool exportTo(CKvExport::_ExportFormat format, const QString& path)
@@ -64,13 +64,16 @@ TEST(WriteFailureTest, EveryRoadFailsUnderAFaultAndKeepsTheFileThatWasThere)
             ASSERT_TRUE(QFile::remove(path));
             ASSERT_TRUE(writeFile(path, kUsersFile));
 
-            EXPECT_EXIT(KvWriteFaults::expectFailureUnder(fault, folder, [&] { return exportTo(road.format, path); }),
-                        ::testing::ExitedWithCode(0), "");
-            KvWriteFaults::restoreFolder(folder);
-            EXPECT_EQ(fileBytes(path), kUsersFile);
-            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
-                      QStringList{QFileInfo(path).fileName()})
-                << "no temporary file is left behind";
+            // The file that was there is left whole, and no temporary file beside it.
+            const auto untouched = [&]
+            {
+                return fileBytes(path) == kUsersFile && QDir(folder).entryList(QDir::Files | QDir::Hidden) ==
+                                                            QStringList{QFileInfo(path).fileName()};
+            };
+            EXPECT_EXIT(
+                KvWriteFaults::expectFailureUnder(
+                    fault, dir.path(), folder, [&] { return exportTo(road.format, path); }, untouched),
+                ::testing::ExitedWithCode(0), "");
         }
     }
 }
@@ -102,8 +105,8 @@ TEST(WriteFailureTest, EveryRoadKeepsModesAndWritesThroughLinks)
         QTemporaryDir dir;
         const QString fresh = dir.filePath(QStringLiteral("new.") + road.extension);
         ASSERT_TRUE(exportTo(road.format, fresh));
-        EXPECT_EQ(QFileInfo(fresh).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser |
-                                                                QFileDevice::ReadGroup);
+        EXPECT_EQ(QFileInfo(fresh).permissions() & 0x0777,
+                  QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
 
         const QString own = dir.filePath(QStringLiteral("own.") + road.extension);
         ASSERT_TRUE(writeFile(own, kUsersFile));

@@ -60,11 +60,13 @@ protected:
     bool plot(const Device& device, const QString& path)
     {
         manager->setCurrentConfig(device.name);
-        OdDbPlotSettingsPtr setup = KvPlotTest::pageSetup(device.name, device.media, device.width, device.height);
+        OdDbPlotSettingsPtr setup =
+            KvPlotTest::pageSetup(device.name, device.media, device.width, device.height);
         if (device.pixels)
             OdDbPlotSettingsImpl::getImpl(setup.get())->m_paperUnits = OdDbPlotSettings::kPixels;
-        return CKvCommandPlotBase::DoPlot(context.get(), setup.get(), layout1, CKvString(path), 1, false, 0, false,
-                                          true, false, nullptr, nullptr) == CKvCommandPlotBase::kSuccess;
+        return CKvCommandPlotBase::DoPlot(context.get(), setup.get(), layout1, CKvString(path), 1, false, 0,
+                                          false, true, false, nullptr,
+                                          nullptr) == CKvCommandPlotBase::kSuccess;
     }
 };
 
@@ -89,12 +91,15 @@ TEST_F(DeviceWriteFailureTest, EveryDeviceFailsUnderAFaultAndKeepsTheFileThatWas
             ASSERT_TRUE(QFile::remove(path));
             ASSERT_TRUE(writeBytes(path, kUsersFile));
 
-            EXPECT_EXIT(KvWriteFaults::expectFailureUnder(fault, folder, [&] { return plot(device, path); }),
+            // The file that was there is left whole, and no temporary file beside it.
+            const auto untouched = [&]
+            {
+                return bytesOf(path) == kUsersFile && QDir(folder).entryList(QDir::Files | QDir::Hidden) ==
+                                                          QStringList{QFileInfo(path).fileName()};
+            };
+            EXPECT_EXIT(KvWriteFaults::expectFailureUnder(
+                            fault, dir.path(), folder, [&] { return plot(device, path); }, untouched),
                         ::testing::ExitedWithCode(0), "");
-            KvWriteFaults::restoreFolder(folder);
-            EXPECT_EQ(bytesOf(path), kUsersFile);
-            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()})
-                << "no temporary file is left behind";
         }
     }
 }
@@ -112,8 +117,8 @@ TEST(ConcurrentDevicePlotTest, PngPlotsOfSeveralProcessesToOneNameLeaveAWholeIma
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         plots.back()->setProcessEnvironment(environment);
         plots.back()->start(QStringLiteral(KV_KVPLOT),
-                            {QStringLiteral(KV_SAMPLE_PLAN), QStringLiteral("--device"), QStringLiteral("PNG"),
-                             QStringLiteral("--quiet"), QStringLiteral("-o"), output});
+                            {QStringLiteral(KV_SAMPLE_PLAN), QStringLiteral("--device"),
+                             QStringLiteral("PNG"), QStringLiteral("--quiet"), QStringLiteral("-o"), output});
     }
     for (std::unique_ptr<QProcess>& process : plots)
     {
@@ -125,5 +130,6 @@ TEST(ConcurrentDevicePlotTest, PngPlotsOfSeveralProcessesToOneNameLeaveAWholeIma
     ASSERT_TRUE(identify.waitForFinished(30000));
     EXPECT_EQ(identify.exitCode(), 0) << identify.readAllStandardError().toStdString();
     EXPECT_FALSE(QImage(output).isNull());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("same.png")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("same.png")});
 }
