@@ -513,8 +513,11 @@ int CKvSystemPrinter::Print(CKvExportSettings& settings, const CKvString& docume
         }
         catch (const OdEdCancel&)
         {
-            // Cancelled while the job was set up: nothing was painted or sent.
+            // Cancelled while the job was set up: nothing was painted or sent. The job's
+            // abort flag tells the plot that the user cancelled it.
             painted = false;
+            if (volatile bool* abort = settings.GetAbortFlag())
+                *abort = true;
         }
         device->DestroyLayout();
     }
