@@ -33,11 +33,12 @@ qlonglong integer(const QDomElement& element, const char* attribute)
     return text(element, attribute).toLongLong();
 }
 
-// An enumeration's value, or 0 (as for a missing value) when it lies outside 0 to last.
+// An enumeration's value: the page setup keeps it in 16 bits, so a larger number is cut to
+// its low 16 bits (signed); 0 (as for a missing value) when that lies outside 0 to last.
 template <typename Enum> Enum enumeration(const QDomElement& element, const char* attribute, Enum last)
 {
-    const qlonglong value = integer(element, attribute);
-    return static_cast<Enum>(value >= 0 && value <= static_cast<qlonglong>(last) ? value : 0);
+    const qint16 value = static_cast<qint16>(static_cast<quint16>(integer(element, attribute) & 0xFFFF));
+    return static_cast<Enum>(value >= 0 && value <= static_cast<qint16>(last) ? value : 0);
 }
 
 double real(const QDomElement& element, const char* attribute)
