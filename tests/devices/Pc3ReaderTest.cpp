@@ -95,6 +95,19 @@ TEST_F(Pc3ReaderTest, BodyEndsAtNulOrStatedLengthAndShortStreamsAreReadAsFarAsTh
     ASSERT_FALSE(xml.isNull());
     EXPECT_TRUE(xml.contains(QStringLiteral("name=\"key0\" value=\"value 0\"")));
     EXPECT_FALSE(xml.contains(QStringLiteral("key1999")));
+
+    // Only the trailer is cut off (or a stated length larger than the text): the last line
+    // is whole and kept, with or without its newline.
+    for (const char* text : {"a=1\nb=22", "a=1\nb=22\n"})
+    {
+        Pc3Layout trailerCut;
+        trailerCut.keepPacked = static_cast<int>(deflateBody(text).size()) - 4;
+        trailerCut.rawLength = 4096;
+        EXPECT_EQ(convert(text, trailerCut),
+                  document("<group name=\"\">\n<node name=\"a\" value=\"1\"/>\n<node name=\"b\" "
+                           "value=\"22\"/>\n</group>\n"))
+            << text;
+    }
 }
 
 TEST_F(Pc3ReaderTest, FilesThatCannotBeReadGiveNothing)
@@ -113,16 +126,20 @@ TEST_F(Pc3ReaderTest, FilesThatCannotBeReadGiveNothing)
 
 TEST_F(Pc3ReaderTest, LengthsAreCappedAndDeepNestingRefused)
 {
+    // A header stating far more than the file holds: the intact body is read.
+    const QString one = document("<group name=\"\">\n<node name=\"a\" value=\"1\"/>\n</group>\n");
     Pc3Layout huge;
-    huge.rawLength = 0xFFFFFFFFull; // would be a 4 GiB buffer
+    huge.rawLength = 0xFFFFFFFFull; // about 4 GiB
     huge.packedLength = 0xFFFFFFFFull;
-    EXPECT_TRUE(convert("a=1\n", huge).isNull());
+    EXPECT_EQ(convert("a=1\n", huge), one);
     Pc3Layout overCap;
     overCap.rawLength = pc3_implementation::kMaxBodySize + 1ull;
-    EXPECT_TRUE(convert("a=1\n", overCap).isNull());
-    Pc3Layout atCap;
-    atCap.rawLength = pc3_implementation::kMaxBodySize;
-    EXPECT_FALSE(convert("a=1\n", atCap).isNull());
+    EXPECT_EQ(convert("a=1\n", overCap), one);
+    // A body that really inflates past the cap is refused.
+    std::string big;
+    while (big.size() <= pc3_implementation::kMaxBodySize)
+        big += "key=a value that repeats and packs well\n";
+    EXPECT_TRUE(convert(big, huge).isNull());
 
     std::string deep;
     for (int i = 0; i <= pc3_implementation::kMaxGroupDepth; ++i)
