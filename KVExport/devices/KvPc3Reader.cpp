@@ -238,11 +238,20 @@ QString pc3_to_xml(const QFileInfo& file, const QString& codecName)
     QTextCodec* codec = codecName.isEmpty() ? nullptr : QTextCodec::codecForName(codecName.toUtf8());
     if (!codec)
         return QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size()));
+    // Whether the text is Shift_JIS is decided by its bytes, not by what a codec made of them:
+    // bytes that are valid UTF-8 are not Shift_JIS (a decoded "é" would look like a lead
+    // byte); other bytes that look like Shift_JIS are converted as such, whatever the codec.
+    QTextCodec::ConverterState utf8State;
+    QTextCodec::codecForName("UTF-8")->toUnicode(bytes.data(), static_cast<int>(bytes.size()), &utf8State);
+    const bool validUtf8 = utf8State.invalidChars == 0 && utf8State.remainingChars == 0;
+    if (!validUtf8)
+    {
+        const CKvString eightBit(QString::fromLatin1(bytes.data(), static_cast<int>(bytes.size())));
+        if (CKvTextCodec::isShiftJis(eightBit))
+            return CKvTextCodec::ShiftJis2Utf8(eightBit).toQString();
+    }
     std::unique_ptr<QTextDecoder> decoder(codec->makeDecoder());
-    QString decoded = decoder->toUnicode(bytes.data(), static_cast<int>(bytes.size()));
-    if (CKvTextCodec::isShiftJis(decoded))
-        decoded = CKvTextCodec::ShiftJis2Utf8(decoded).toQString();
-    return decoded;
+    return decoder->toUnicode(bytes.data(), static_cast<int>(bytes.size()));
 }
 
 QDomElement get_element(const QDomNodeList& nodes, const QString& attribute, const QString& value)

@@ -157,20 +157,40 @@ TEST_F(Pc3ReaderTest, DevicesAndFifosAreNeverOpened)
     EXPECT_TRUE(pc3_to_xml(QFileInfo(fifo), QString()).isNull()) << "returns at once, no writer needed";
 }
 
-TEST_F(Pc3ReaderTest, CodecDecodesAndShiftJisIsConvertedOnlyWhenStillUndecoded)
+// Whether a text is Shift_JIS is decided by its bytes, whatever the codec made of them.
+TEST_F(Pc3ReaderTest, ShiftJisIsDecidedByTheBytesWhateverTheCodec)
 {
     // Katakana A and I in Shift_JIS, at an even offset of the document (the test walks pairs).
     const std::string sjis = "names=\x83\x41\x83\x43\n";
-    EXPECT_TRUE(
-        convert(sjis, Pc3Layout(), QStringLiteral("ISO-8859-1")).contains(QString::fromUtf8(u8"アイ")));
-    // No codec of that name, or none given: UTF-8, never Shift_JIS.
-    EXPECT_FALSE(
-        convert(sjis, Pc3Layout(), QStringLiteral("no-such-codec")).contains(QString::fromUtf8(u8"アイ")));
-    EXPECT_FALSE(convert(sjis, Pc3Layout(), QString()).contains(QString::fromUtf8(u8"アイ")));
-    // UTF-8 Japanese decoded by the codec is kept as it is.
-    const std::string japanese = u8"name=\"用紙\n";
-    EXPECT_TRUE(
-        convert(japanese, Pc3Layout(), QStringLiteral("UTF-8")).contains(QString::fromUtf8(u8"用紙")));
+    const QString katakana = QString::fromUtf8(u8"アイ");
+    struct Case
+    {
+        std::string body;
+        const char* codec;
+        QString expected; // in the result
+        bool contained;
+    };
+    const Case cases[] = {
+        {sjis, "ISO-8859-1", katakana, true},
+        {sjis, "windows-1252", katakana, true},
+        {sjis, "UTF-8", katakana, true},
+        // No codec of that name, or none given: UTF-8, never Shift_JIS.
+        {sjis, "no-such-codec", katakana, false},
+        {sjis, "", katakana, false},
+        // UTF-8 text, Japanese or accented, is kept as the codec decodes it.
+        {u8"name=\"用紙\n", "UTF-8", QString::fromUtf8(u8"用紙"), true},
+        {u8"comment=Société Générale\n", "UTF-8", QString::fromUtf8(u8"Société Générale"), true},
+        {u8"comment=xSociété Générale\n", "UTF-8", QString::fromUtf8(u8"xSociété Générale"), true},
+        {u8"comment=xMémé Café\n", "UTF-8", QString::fromUtf8(u8"xMémé Café"), true},
+        {u8"comment=Mémé Café\n", "UTF-8", QString::fromUtf8(u8"Mémé Café"), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.body + " as " + c.codec);
+        const QString xml = convert(c.body, Pc3Layout(), QString::fromLatin1(c.codec));
+        ASSERT_FALSE(xml.isNull());
+        EXPECT_EQ(xml.contains(c.expected), c.contained) << xml.toStdString();
+    }
 }
 
 TEST_F(Pc3ReaderTest, FixtureBodyMatchesPythonsInflate)
