@@ -268,7 +268,10 @@ void CKvFilePlotSettings::readValues(const QDomElement& root, const CKvString& p
 {
     // The page setup's own setters, past the validator; only the offset goes through it.
     CKvString name(text(child(root, "Name"), "Value"));
-    if (!name.isEmpty() && !KvPrintConfigFiles::isSafeName(name))
+    // A replacement character stands for a reference that XML cannot hold (read so since
+    // earlier versions wrote them): not the name that was stored.
+    if (!name.isEmpty() &&
+        (!KvPrintConfigFiles::isSafeName(name) || name.toQString().contains(QChar(QChar::ReplacementCharacter))))
     {
         KvPrintConfigFiles::log(
             "CKvFilePlotSettings::load",
