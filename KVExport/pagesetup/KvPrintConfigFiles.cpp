@@ -101,24 +101,26 @@ void reportUnsafeName(const CKvString& name)
 
 bool isStorableText(const QString& text)
 {
+    return storableText(text).size() == text.size();
+}
+
+QString storableText(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
     const int size = text.size();
     for (int i = 0; i < size; ++i)
     {
-        const ushort c = text.at(i).unicode();
-        if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D)
-            return false;
-        if (c == 0xFFFE || c == 0xFFFF)
-            return false;
-        if (QChar::isHighSurrogate(c))
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate())
         {
-            if (i + 1 >= size || !text.at(i + 1).isLowSurrogate())
-                return false;
-            ++i;
+            kept += c;
+            kept += text.at(++i);
         }
-        else if (QChar::isLowSurrogate(c))
-            return false;
+        else if (isXmlCharacter(c.unicode()))
+            kept += c;
     }
-    return true;
+    return kept;
 }
 
 bool isStorable(const QDomDocument& document)

@@ -397,3 +397,20 @@ TEST(MediaNamesTest, MissingGroupsAndNamesGiveNothingOrUnfilledPapers)
     EXPECT_FALSE(unnamed[0].second.filled);
 }
 } // namespace
+
+// Control characters in a PC3 text (a BEL and an ESC in the comment) cannot be in a device
+// file: they are left out of it, the import says so, and xmllint reads the file.
+TEST_F(Pc3ImportTest, ControlCharactersAreLeftOutOfTheDeviceFileAndReported)
+{
+    std::unique_ptr<CKvPlotterBase> plotter =
+        import(pc3Body("canonical_model_name=\"png\nconfig_description=\"ring\x07 the\x1b bell\n"),
+               QStringLiteral("B.pc3"), QStringLiteral("UTF-8"));
+    ASSERT_TRUE(plotter);
+    EXPECT_TRUE(plotter->pcxImportStatus().has(CKvPlotterBase::PCXImportStatus::Error::kSettingNotStored));
+    const QString written = dir.filePath(QStringLiteral("B.pcx"));
+    ASSERT_TRUE(CKvPlotterPCX::WriteToFile(plotter.get(), CKvString(written)));
+    EXPECT_EQ(xmllintErrors(written), QString());
+    std::unique_ptr<CKvPlotterBase> read(CKvPlotterPCX::CreatePlotter(CKvString(written), CKvString()));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(description(*read, 2), CKvString(L"ring the bell"));
+}
