@@ -235,9 +235,10 @@ bool CKvPrintConfigurationsImportEngine::import(File* file, const QString& codec
     const QString baseName = targetBaseName(source);
     QString target = QStringLiteral("%1/%2.pcx").arg(m_targetFolder, baseName);
     bool renamed = baseName != source.baseName();
-    if (m_written.contains(QFileInfo(target).absoluteFilePath()))
+    if (m_policy == kOverwriteOld && m_written.contains(QFileInfo(target).absoluteFilePath()))
     {
-        // An earlier source of this run wrote that target: this one gets its own.
+        // An earlier source of this run wrote that target: rather than overwrite it, this one
+        // gets its own. The other policies treat it as any file that is there.
         target = pc3_import_engine::new_unused_filepath(target);
         renamed = true;
     }
@@ -299,20 +300,26 @@ bool CKvPrintConfigurationsImportCommandLine::parse()
     m_policy = kKeepBoth;
     m_codecName = QStringLiteral("System");
     const QStringList& args = arguments();
+    // A command line that shows the help imports nothing: no file stays listed.
+    auto refuse = [this]()
+    {
+        clearFiles();
+        return false;
+    };
     for (int i = 0; i < args.size(); ++i)
     {
         const QString& arg = args.at(i);
         if (arg == QLatin1String("-?"))
-            return false;
+            return refuse();
         if (arg == QLatin1String("-importprintconfig"))
         {
             if (i + 1 >= args.size())
-                return false;
+                return refuse();
             QString path = args.at(++i);
             if (QTextCodec* locale = QTextCodec::codecForLocale())
                 path = locale->toUnicode(locale->fromUnicode(path));
             if (path.startsWith(QLatin1Char('-')) || !QFileInfo::exists(path))
-                return false;
+                return refuse();
             const QStringList candidates =
                 QFileInfo(path).isDir() ? findFiles(path, m_nameFilters, true) : QStringList(path);
             for (const QString& candidate : candidates)
@@ -327,7 +334,7 @@ bool CKvPrintConfigurationsImportCommandLine::parse()
         else if (arg == QLatin1String("-codec"))
         {
             if (i + 1 >= args.size() || args.at(i + 1).startsWith(QLatin1Char('-')))
-                return false;
+                return refuse();
             m_codecName = args.at(++i);
         }
         else if (arg == QLatin1String("-keepboth"))

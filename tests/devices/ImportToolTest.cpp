@@ -197,6 +197,42 @@ TEST_F(ImportToolTest, SourcesOfOneNameInOneRunGetTargetsOfTheirOwn)
 
 namespace
 {
+// Only -overwriteold gives a second source of one name in one run a target of its own;
+// -skipnew skips it as any file that is there, and -keepboth keeps both.
+TEST_F(ImportToolTest, SourcesOfOneNameInOneRunFollowThePolicy)
+{
+    QDir(sources).mkdir(QStringLiteral("other"));
+    writePc3(sources + QStringLiteral("/other/A.pc3"), kBody);
+    const QString skipped = run({QStringLiteral("-skipnew"), QStringLiteral("-importprintconfig"), sources});
+    EXPECT_TRUE(skipped.contains(QStringLiteral("2/3 File(s) successfully imported.")))
+        << skipped.toStdString();
+    EXPECT_EQ(deviceFiles(), (QStringList{QStringLiteral("A.pcx"), QStringLiteral("B.pcx")}));
+    EXPECT_EQ(statuses.count(QStringLiteral("Skipped")), 1);
+
+    QDir(devices).removeRecursively();
+    const QString kept = run({QStringLiteral("-keepboth"), QStringLiteral("-importprintconfig"), sources});
+    EXPECT_TRUE(kept.contains(QStringLiteral("3/3 File(s) successfully imported.")));
+    EXPECT_EQ(deviceFiles(),
+              (QStringList{QStringLiteral("A.pcx"), QStringLiteral("A_1.pcx"), QStringLiteral("B.pcx")}));
+}
+
+// A command line that shows the help (an option without its value) imports nothing.
+TEST_F(ImportToolTest, AnOptionWithoutItsValueShowsTheHelpAndImportsNothing)
+{
+    QBuffer out;
+    out.open(QIODevice::ReadWrite);
+    CKvPrintConfigurationsImportCommandLine tool(
+        {QStringLiteral("-importprintconfig"), sources, QStringLiteral("-codec")}, &out);
+    tool.execute();
+    EXPECT_TRUE(
+        QString::fromUtf8(out.data()).startsWith(QStringLiteral("Print configuration import tool\n")));
+    EXPECT_TRUE(tool.files().isEmpty()) << "the program's exit status is 2 then";
+    EXPECT_EQ(deviceFiles(), QStringList());
+}
+} // namespace
+
+namespace
+{
 // A front end that asks: it answers the policy it was given and may move the target.
 class AskingImport : public CKvPrintConfigurationsImportEngine
 {
@@ -235,6 +271,20 @@ TEST_F(ImportToolTest, AskingPolicySkipsOrWritesWhereTheAnswerSays)
     EXPECT_EQ(xmllintErrors(engine.moveTo), QString());
     EXPECT_TRUE(engine.messages.isEmpty());
     EXPECT_FALSE(engine.canBeUsed());
+
+    // A target that this run wrote is asked about too.
+    engine.asked.clear();
+    engine.moveTo.clear();
+    CKvPrintConfigurationsImportEngine::File again(sources + QStringLiteral("/A.pc3"));
+    again.setPending();
+    EXPECT_TRUE(engine.import(&again, QStringLiteral("System")));
+    engine.answer = CKvPrintConfigurationsImportEngine::kSkipNew;
+    CKvPrintConfigurationsImportEngine::File twice(sources + QStringLiteral("/A.pc3"));
+    twice.setPending();
+    EXPECT_FALSE(engine.import(&twice, QStringLiteral("System")));
+    EXPECT_EQ(engine.asked,
+              (QStringList{devices + QStringLiteral("/A.pcx"), devices + QStringLiteral("/A.pcx")}));
+    EXPECT_EQ(twice.status, QStringLiteral("Skipped"));
 }
 
 TEST_F(ImportToolTest, MessagesAreWrittenAsPlainText)
