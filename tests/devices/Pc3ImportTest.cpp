@@ -414,3 +414,33 @@ TEST_F(Pc3ImportTest, ControlCharactersAreLeftOutOfTheDeviceFileAndReported)
     ASSERT_TRUE(read);
     EXPECT_EQ(description(*read, 2), CKvString(L"ring the bell"));
 }
+
+// A side file of many papers (5 000, each with its own description, listed in reverse order)
+// gives every paper with its own description's size.
+TEST_F(Pc3ImportTest, ASideFileWithManyPapersGivesEachItsDescription)
+{
+    const int kPapers = 5000;
+    std::string papers, descriptions;
+    for (int i = 0; i < kPapers; ++i)
+    {
+        papers += sidePaper(i, "Paper" + std::to_string(i), "desc" + std::to_string(i));
+        const int d = kPapers - 1 - i;
+        descriptions += std::to_string(i) + "{\nname=\"desc" + std::to_string(d) + "\nmedia_bounds_urx=" +
+                        std::to_string(100 + d) + "\nmedia_bounds_ury=300\n}\n";
+    }
+    writePc3(dir.filePath(QStringLiteral("Many.pmp")), sideGroup("mod", papers, descriptions));
+    std::unique_ptr<CKvPlotterBase> pdf =
+        import(pc3Body("canonical_model_name=\"pdf\nuser_defined_model_pathname=\"" +
+                       dir.filePath(QStringLiteral("Many.pmp")).toStdString() + "\n"));
+    ASSERT_TRUE(pdf);
+    int found = 0;
+    for (const MediaEntry& entry : pdf->GetPlotConfigImp()->GetMedias())
+    {
+        const QString name = entry.first.toQString();
+        if (!name.startsWith(QStringLiteral("Paper")))
+            continue;
+        ++found;
+        EXPECT_DOUBLE_EQ(entry.second.width(), 100 + name.mid(5).toInt()) << name.toStdString();
+    }
+    EXPECT_EQ(found, kPapers);
+}
