@@ -93,9 +93,9 @@ QStringList find_files_recursively(const QString& folder, const QStringList& fil
     return files;
 }
 
-bool write_to_text_file(const QString& path, const QString& text)
+bool write_to_text_file(const QString& path, const QString& text, QString* reason)
 {
-    return KvSafeFile::writeAll(path, text.toUtf8());
+    return KvSafeFile::writeAll(path, text.toUtf8(), reason);
 }
 } // namespace pc3_import_engine
 
@@ -270,9 +270,10 @@ bool CKvPrintConfigurationsImportEngine::import(File* file, const QString& codec
     }
 
     QDir().mkpath(QFileInfo(target).absolutePath());
-    if (!pc3_import_engine::write_to_text_file(target, text))
+    QString reason;
+    if (!pc3_import_engine::write_to_text_file(target, text, &reason))
     {
-        add_message(trEngine("\"%1\" > Error: Could not write to \"%2\"").arg(sourcePath, target));
+        add_message(trEngine("\"%1\" > Error: Could not write to \"%2\": %3").arg(sourcePath, target, reason));
         file->setError();
         return false;
     }

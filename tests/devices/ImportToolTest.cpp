@@ -170,9 +170,16 @@ TEST_F(ImportToolTest, ConversionMessagesAndFailuresAreReported)
     CKvPrintConfigurationsImportEngine::File a(sources + QStringLiteral("/A.pc3"));
     a.setPending();
     EXPECT_FALSE(quiet.import(&a, QStringLiteral("System")));
+    // A dangling link in the device folder: the message says why.
+    ASSERT_TRUE(QFile::link(devices + QStringLiteral("/gone/B.pcx"), devices + QStringLiteral("/B.pcx")));
+    CKvPrintConfigurationsImportEngine::File b(sources + QStringLiteral("/sub/B.PC3"));
+    b.setPending();
+    EXPECT_FALSE(quiet.import(&b, QStringLiteral("System")));
     EXPECT_EQ(QString::fromUtf8(out.data()),
               QStringLiteral("\"%1/Gone.pc3\" > Error: File does not exist\n\n"
-                             "\"%1/A.pc3\" > Error: Could not write to \"%2/A.pcx\"\n\n")
+                             "\"%1/A.pc3\" > Error: Could not write to \"%2/A.pcx\": %2/A.pcx is a folder\n\n"
+                             "\"%1/sub/B.PC3\" > Error: Could not write to \"%2/B.pcx\": the folder %2/gone "
+                             "does not exist\n\n")
                   .arg(QFileInfo(sources).absoluteFilePath(), devices));
 }
 
