@@ -87,8 +87,8 @@ QString File::errorText() const
 {
     if (!m_refusal.isEmpty())
         return m_refusal;
-    if (m_failed && error() == QFileDevice::NoError)
-        return tr("the file could not be written");
+    if (m_failed)
+        return m_failure.isEmpty() ? tr("the file could not be written") : m_failure;
     return errorString();
 }
 
@@ -101,7 +101,10 @@ qint64 File::writeData(const char* data, qint64 length)
         if (written <= 0)
         {
             // The save file remembers a failed write and refuses to commit; a write that
-            // made no progress without an error is remembered here.
+            // made no progress without an error is remembered here, and so is the cause (a
+            // later seek of the writer clears the device's error).
+            if (!m_failed)
+                m_failure = errorString();
             m_failed = true;
             return -1;
         }
@@ -134,7 +137,7 @@ bool saveImage(const QImage& image, const QString& path, const char* format, int
     if (encoded && file.commit())
         return true;
     // A failed write of the file is the cause; the encoder only says what it saw of it.
-    if (file.error() != QFileDevice::NoError || encoded)
+    if (file.writeFailed() || file.error() != QFileDevice::NoError || encoded)
         setReason(reason, file.errorText());
     else
         setReason(reason, writer.error() != QImageWriter::UnknownError ? writer.errorString()

@@ -34,6 +34,8 @@ public:
     bool commit();
     // The cause of the last failure: the refusal, or the file system's error.
     QString errorText() const;
+    // Whether a write failed (the disk took a block in part or not at all).
+    bool writeFailed() const { return m_failed; }
 
 protected:
     qint64 writeData(const char* data, qint64 length) override;
@@ -41,6 +43,7 @@ protected:
 private:
     QString m_refusal;
     bool m_failed = false;
+    QString m_failure; // the cause of the first failed write
 };
 
 // Writes the bytes; any failure (folder missing, disk full, file-size limit, rename) removes

@@ -16,6 +16,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 
 using namespace KvExportTest;
@@ -124,4 +127,34 @@ TEST(WriteFailureTest, EveryRoadKeepsModesAndWritesThroughLinks)
         EXPECT_NE(fileBytes(target), kUsersFile);
     }
     umask(savedMask);
+}
+
+// A raster write that the disk cuts short says why, not "Unknown error".
+TEST(WriteFailureTest, ARasterWriteCutShortSaysTheCause)
+{
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    for (const Road& road : kRoads)
+    {
+        if (road.format != CKvExport::kPNG && road.format != CKvExport::kJPEG &&
+            road.format != CKvExport::kBMP && road.format != CKvExport::kTIFF)
+            continue;
+        SCOPED_TRACE(road.extension);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cut.") + road.extension);
+        const auto saysTheCause = [&]
+        {
+            const std::vector<KvKernelTest::MessageRecord> messages = KvKernelTest::messages();
+            return messages.size() == 1 &&
+                   messages[0].text.toQString().endsWith(QString::fromLocal8Bit(std::strerror(EFBIG)));
+        };
+        EXPECT_EXIT(KvWriteFaults::expectFailureUnder(
+                        Fault::FileSizeLimit, dir.path(), dir.path(),
+                        [&]
+                        {
+                            KvKernelTest::clearMessages();
+                            return exportTo(road.format, path);
+                        },
+                        saysTheCause),
+                    ::testing::ExitedWithCode(0), "");
+    }
 }
