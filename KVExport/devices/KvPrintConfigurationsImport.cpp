@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QTextCodec>
 
+#include <dirent.h>
+
 namespace
 {
 const char* const kEngine = "CKvPrintConfigurationsImportEngine";
@@ -22,6 +24,13 @@ QString trEngine(const char* text)
 QString trCommandLine(const char* text)
 {
     return QCoreApplication::translate(kCommandLine, text);
+}
+
+// A path whose name the locale's encoding cannot give back: the GUI toolkit decoded its
+// bytes with replacement characters, so no file of that name can be opened.
+bool isUndecodable(const QString& path)
+{
+    return path.contains(QChar(QChar::ReplacementCharacter)) && !QFileInfo::exists(path);
 }
 
 // The name of a source up to its first "."; a name that starts with a dot (".pc3") would
@@ -63,11 +72,35 @@ QString new_unused_filepath(const QString& path)
 
 namespace
 {
+// The names of the folder's entries that the locale's encoding cannot decode and give back,
+// which the GUI toolkit's folder listing leaves out without a word; decoded with replacement
+// characters, and only those that the filters match.
+QStringList undecodableNames(const QString& folder, const QStringList& filters)
+{
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const struct dirent* entry = ::readdir(dir))
+    {
+        if (entry->d_type == DT_DIR)
+            continue;
+        const QByteArray raw(entry->d_name);
+        const QString name = QFile::decodeName(raw);
+        if (QFile::encodeName(name) != raw && QDir::match(filters, name))
+            names.append(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
 QStringList matchingFiles(const QDir& dir, const QStringList& filters)
 {
     QStringList files;
     const QString folder = dir.absolutePath();
     for (const QString& name : dir.entryList(filters, QDir::Files, QDir::Unsorted))
+        files.append(QStringLiteral("%1/%2").arg(folder, name));
+    for (const QString& name : undecodableNames(folder, filters))
         files.append(QStringLiteral("%1/%2").arg(folder, name));
     return files;
 }
@@ -196,6 +229,13 @@ bool CKvPrintConfigurationsImportEngine::import(File* file, const QString& codec
 {
     const QFileInfo source(file->path);
     const QString sourcePath = source.absoluteFilePath();
+    if (isUndecodable(file->path))
+    {
+        add_message(trEngine("\"%1\" > Error: The file's name is not valid in the locale's encoding")
+                        .arg(sourcePath));
+        file->setError();
+        return false;
+    }
     if (!source.exists())
     {
         add_message(trEngine("\"%1\" > Error: File does not exist").arg(sourcePath));
@@ -319,13 +359,15 @@ bool CKvPrintConfigurationsImportCommandLine::parse()
             QString path = args.at(++i);
             if (QTextCodec* locale = QTextCodec::codecForLocale())
                 path = locale->toUnicode(locale->fromUnicode(path));
-            if (path.startsWith(QLatin1Char('-')) || !QFileInfo::exists(path))
+            if (path.startsWith(QLatin1Char('-')) || (!QFileInfo::exists(path) && !isUndecodable(path)))
                 return refuse();
             const QStringList candidates =
                 QFileInfo(path).isDir() ? findFiles(path, m_nameFilters, true) : QStringList(path);
             for (const QString& candidate : candidates)
             {
-                if (!QFileInfo::exists(candidate))
+                // A file that the folder holds but whose name cannot be decoded is listed, so
+                // that the import reports it rather than pass over it.
+                if (!QFileInfo::exists(candidate) && !isUndecodable(candidate))
                     continue;
                 File* file = new File(candidate);
                 file->setPending();

@@ -5,10 +5,14 @@
 
 #include <QBuffer>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace KvDeviceFileTest;
 
@@ -303,5 +307,37 @@ TEST_F(ImportToolTest, MessagesAreWrittenAsPlainText)
     tool.to_qout(QStringLiteral("ends\n"));
     EXPECT_EQ(QString::fromUtf8(out.data()), QStringLiteral("One\n") + QString(44, QLatin1Char('-')) +
                                                  QStringLiteral("\ntwo\nbold a<b\n\nends\n\n"));
+}
+} // namespace
+
+namespace
+{
+// A source whose name the locale's encoding cannot decode (Latin-1 bytes under UTF-8) is
+// reported, whether a folder holds it or it is named, not passed over or answered with help.
+TEST_F(ImportToolTest, ASourceWhoseNameCannotBeDecodedIsReported)
+{
+    QTextCodec* saved = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    QDir(root.path()).mkpath(QStringLiteral("latin"));
+    const QString latin = root.filePath(QStringLiteral("latin"));
+    const QByteArray rawName = QFile::encodeName(latin) + "/Soci\xe9t\xe9.pc3";
+    const int fd = ::open(rawName.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const QByteArray bytes = pc3Bytes(kBody);
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
+    const QString named = QFile::decodeName(rawName);
+
+    for (const QString& path : {latin, named})
+    {
+        SCOPED_TRACE(path.toStdString());
+        const QString output = run({QStringLiteral("-importprintconfig"), path});
+        EXPECT_TRUE(
+            output.contains(QStringLiteral("> Error: The file's name is not valid in the locale's encoding")))
+            << output.toStdString();
+        EXPECT_EQ(statuses, QStringList{QStringLiteral("Error")});
+    }
+    QTextCodec::setCodecForLocale(saved);
+    ::unlink(rawName.constData()); // the temporary folder's removal cannot see it
 }
 } // namespace
