@@ -65,7 +65,8 @@ int CKvBuiltInBitmapPlotter::BeginDocument(CKvExportSettings&, const CKvString&,
         const QByteArray format = GetInfo()->deviceName().toQString().toLatin1();
         // Through a temporary file: a failed or concurrent write never leaves a broken image.
         QString reason;
-        if (KvSafeFile::saveImage(*image, settings->GetFileName().toQString(), format.constData(), -1, &reason))
+        if (KvSafeFile::saveImage(*image, settings->GetFileName().toQString(), format.constData(), -1,
+                                  &reason))
             result = 0;
         else
             KvExportMessages::reportError(

@@ -313,7 +313,8 @@ bool CKvPrintConfigurationsImportEngine::import(File* file, const QString& codec
     QString reason;
     if (!pc3_import_engine::write_to_text_file(target, text, &reason))
     {
-        add_message(trEngine("\"%1\" > Error: Could not write to \"%2\": %3").arg(sourcePath, target, reason));
+        add_message(
+            trEngine("\"%1\" > Error: Could not write to \"%2\": %3").arg(sourcePath, target, reason));
         file->setError();
         return false;
     }

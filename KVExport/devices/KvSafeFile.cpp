@@ -140,8 +140,9 @@ bool saveImage(const QImage& image, const QString& path, const char* format, int
     if (file.writeFailed() || file.error() != QFileDevice::NoError || encoded)
         setReason(reason, file.errorText());
     else
-        setReason(reason, writer.error() != QImageWriter::UnknownError ? writer.errorString()
-                                                                        : tr("the image could not be encoded"));
+        setReason(reason, writer.error() != QImageWriter::UnknownError
+                              ? writer.errorString()
+                              : tr("the image could not be encoded"));
     file.cancelWriting();
     return false;
 }

@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-
 namespace
 {
 const int kErrorStyle = 0x10;

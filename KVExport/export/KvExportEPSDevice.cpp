@@ -88,7 +88,8 @@ bool CKvExportEPSDevice::Save(const CKvExportSettings* settings)
     else if (KvEpsConverter::pdfToEps(pagePath, epsPath, &reason))
     {
         if (!isComplete(epsPath))
-            reason = tr("Ghostscript's EPS file could not be written to the temporary folder %1").arg(work.path());
+            reason =
+                tr("Ghostscript's EPS file could not be written to the temporary folder %1").arg(work.path());
         else if (KvSafeFile::copyFile(epsPath, path, &reason))
             return true;
     }

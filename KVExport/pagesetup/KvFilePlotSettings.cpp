@@ -270,8 +270,8 @@ void CKvFilePlotSettings::readValues(const QDomElement& root, const CKvString& p
     CKvString name(text(child(root, "Name"), "Value"));
     // A replacement character stands for a reference that XML cannot hold (read so since
     // earlier versions wrote them): not the name that was stored.
-    if (!name.isEmpty() &&
-        (!KvPrintConfigFiles::isSafeName(name) || name.toQString().contains(QChar(QChar::ReplacementCharacter))))
+    if (!name.isEmpty() && (!KvPrintConfigFiles::isSafeName(name) ||
+                            name.toQString().contains(QChar(QChar::ReplacementCharacter))))
     {
         KvPrintConfigFiles::log(
             "CKvFilePlotSettings::load",

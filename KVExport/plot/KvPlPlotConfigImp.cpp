@@ -211,12 +211,14 @@ void CKvPlPlotConfigImp::MergeMedias(const MediaList& list)
     // The first paper whose canonical or local name is the name, by an index of both names, so
     // that merging many papers takes linear time; a replacement that changes names rebuilds it.
     QHash<QString, int> index;
-    auto addToIndex = [&index](const MediaEntry& entry, int at) {
+    auto addToIndex = [&index](const MediaEntry& entry, int at)
+    {
         index.insert(entry.first.toQString(), std::min(at, index.value(entry.first.toQString(), at)));
         index.insert(entry.second.localName.toQString(),
                      std::min(at, index.value(entry.second.localName.toQString(), at)));
     };
-    auto rebuildIndex = [&]() {
+    auto rebuildIndex = [&]()
+    {
         index.clear();
         for (MediaList::size_type i = 0; i < m_medias.size(); ++i)
             addToIndex(m_medias[i], static_cast<int>(i));

@@ -425,8 +425,8 @@ TEST_F(Pc3ImportTest, ASideFileWithManyPapersGivesEachItsDescription)
     {
         papers += sidePaper(i, "Paper" + std::to_string(i), "desc" + std::to_string(i));
         const int d = kPapers - 1 - i;
-        descriptions += std::to_string(i) + "{\nname=\"desc" + std::to_string(d) + "\nmedia_bounds_urx=" +
-                        std::to_string(100 + d) + "\nmedia_bounds_ury=300\n}\n";
+        descriptions += std::to_string(i) + "{\nname=\"desc" + std::to_string(d) +
+                        "\nmedia_bounds_urx=" + std::to_string(100 + d) + "\nmedia_bounds_ury=300\n}\n";
     }
     writePc3(dir.filePath(QStringLiteral("Many.pmp")), sideGroup("mod", papers, descriptions));
     std::unique_ptr<CKvPlotterBase> pdf =

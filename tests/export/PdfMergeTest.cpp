@@ -198,8 +198,9 @@ TEST_F(PdfMergeTest, MergesMoreFilesThanTheProcessMayOpenAtOnce)
 int blankPages(const QString& path)
 {
     QProcess gs;
-    gs.start(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
-                                    QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=bbox"), path});
+    gs.start(QStringLiteral("gs"),
+             {QStringLiteral("-q"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+              QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=bbox"), path});
     if (!gs.waitForFinished(120000))
         return -1;
     const QString boxes = QString::fromLatin1(gs.readAllStandardError() + gs.readAllStandardOutput());

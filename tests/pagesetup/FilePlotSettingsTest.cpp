@@ -358,7 +358,7 @@ TEST_F(FilePlotSettingsTest, EnumerationsReadTheirLow16Bits)
         {"65537", "65539", OdDbPlotSettings::kMillimeters, OdDbPlotSettings::k270degrees},
         {"131074", "65536", OdDbPlotSettings::kPixels, OdDbPlotSettings::k0degrees},
         {"65539", "65540", OdDbPlotSettings::kInches, OdDbPlotSettings::k0degrees}, // 3 and 4: out of range
-        {"131071", "-1", OdDbPlotSettings::kInches, OdDbPlotSettings::k0degrees},  // -1 either way
+        {"131071", "-1", OdDbPlotSettings::kInches, OdDbPlotSettings::k0degrees},   // -1 either way
     };
     OdDbDatabasePtr db = OdDbDatabase::createObject();
     for (const Case& c : cases)

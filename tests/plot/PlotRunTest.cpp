@@ -477,8 +477,8 @@ TEST_F(PlotRunTest, ACancelThatTheDeviceCaughtIsReportedAsACancel)
     KvTest::RecordingPlotter::cancelCaughtInDocument = true;
     EventLog log;
     OdDbPlotSettingsPtr setup = pageSetup(L"Recorder File");
-    EXPECT_THROW(CKvCommandPlotBase::DoPlot(context.get(), setup.get(), layout1, L"/out/plan", 1, false, 0, false,
-                                            true, false, nullptr, nullptr),
+    EXPECT_THROW(CKvCommandPlotBase::DoPlot(context.get(), setup.get(), layout1, L"/out/plan", 1, false, 0,
+                                            false, true, false, nullptr, nullptr),
                  OdEdCancel);
     EXPECT_EQ(log.events.back(), "plotCancelled");
     EXPECT_EQ(GetProcessPlotState(), 0);

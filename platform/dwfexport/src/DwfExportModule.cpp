@@ -258,8 +258,8 @@ public:
             bytes += packed.readAll();
         packed.remove();
         QFile out(path);
-        if (bytes.size() <= 12 || !out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(bytes) != bytes.size() ||
-            !out.flush())
+        if (bytes.size() <= 12 || !out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+            out.write(bytes) != bytes.size() || !out.flush())
             return dwfWriteFailed;
         return dwfOk;
     }

@@ -30,7 +30,8 @@ bool descriptorsLeftFor(size_t files)
         return true;
     std::error_code error;
     size_t used = 0;
-    for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end; it.increment(error))
+    for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
+         it.increment(error))
         ++used;
     return used + files + kSpareDescriptors <= limit.rlim_cur;
 }

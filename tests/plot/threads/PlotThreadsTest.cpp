@@ -73,16 +73,15 @@ TEST_F(PlotRunTest, ARefreshDuringAPlotOnAnotherDeviceLeavesTheLentDeviceAlive)
     manager->setCurrentConfig(L"Recorder File");
     bool hostDone = false;
     PageReactor host(
-        [&]
-        {
-            hostDone = runOnHostThread(
-                [&] { manager->refreshList(CKvPlPlotConfigManager::kRefreshFileDevices); });
+        [&] {
+            hostDone =
+                runOnHostThread([&] { manager->refreshList(CKvPlPlotConfigManager::kRefreshFileDevices); });
         });
     CKvPlPlotReactorMgr* reactors = GetPlotReactorMgr();
     reactors->addReactor(&host);
     OdDbPlotSettingsPtr setup = pageSetup(L"Recorder Device");
-    const int result = CKvCommandPlotBase::DoPlot(context.get(), setup.get(), layout1, CKvString(), 1, false, 0,
-                                                  false, true, false, nullptr, nullptr);
+    const int result = CKvCommandPlotBase::DoPlot(context.get(), setup.get(), layout1, CKvString(), 1, false,
+                                                  0, false, true, false, nullptr, nullptr);
     reactors->removeReactor(&host);
     EXPECT_TRUE(hostDone);
     EXPECT_EQ(result, 5100);
