@@ -8,8 +8,12 @@
 // - a folder without write permission, made effective also for root by dropping the
 //   capabilities that override file permissions.
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QFileDevice>
 #include <QString>
 
@@ -92,6 +96,42 @@ inline void inject(Fault fault, const QString& folder)
     setPermissionOverrides(true);
     QDir(scratch).removeRecursively();
     _exit(code);
+}
+// Runs the writer (which writes the file at the path it is given, with the extension) under
+// each fault, in a child: it must answer failure and leave a file that was there byte for
+// byte, with no temporary file beside it. Call it in a test with the "threadsafe" death-test
+// style.
+inline void expectEveryFaultKeepsTheFile(const QString& extension,
+                                         const std::function<bool(const QString&)>& write)
+{
+    static const QByteArray kUsersFile =
+        QByteArray("the user's file, which no failed write may touch\n").repeated(4);
+    for (Fault fault : {Fault::FileSizeLimit, Fault::ReadOnlyFolder})
+    {
+        SCOPED_TRACE(extension.toStdString() + " under a " + name(fault));
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("out"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath(QStringLiteral("kept.") + extension);
+        // Without a fault the writer writes more than the limit lets through.
+        ASSERT_TRUE(write(path));
+        ASSERT_GT(QFileInfo(path).size(), kFileSizeLimit);
+        QFile users(path);
+        ASSERT_TRUE(users.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(users.write(kUsersFile), kUsersFile.size());
+        users.close();
+
+        const auto untouched = [&]
+        {
+            QFile kept(path);
+            return kept.open(QIODevice::ReadOnly) && kept.readAll() == kUsersFile &&
+                   QDir(folder).entryList(QDir::Files | QDir::Hidden) ==
+                       QStringList{QFileInfo(path).fileName()};
+        };
+        EXPECT_EXIT(expectFailureUnder(
+                        fault, dir.path(), folder, [&] { return write(path); }, untouched),
+                    ::testing::ExitedWithCode(0), "");
+    }
 }
 } // namespace KvWriteFaults
 

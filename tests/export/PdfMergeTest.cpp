@@ -54,6 +54,19 @@ protected:
         f.write(bytes);
     }
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+    // That many copies of b.pdf (fewer when one cannot be made).
+    std::vector<std::wstring> copiesOfB(int count) const
+    {
+        std::vector<std::wstring> copies;
+        for (int i = 0; i < count; ++i)
+        {
+            const QString name = QString("copy%1.pdf").arg(i);
+            if (!QFile::copy(path("b.pdf"), path(name)))
+                break;
+            copies.push_back(wpath(name));
+        }
+        return copies;
+    }
 
     QTemporaryDir dir;
 };
@@ -174,13 +187,8 @@ TEST_F(PdfMergeTest, MergesOnSeveralThreadsAtOnceAllSucceed)
 TEST_F(PdfMergeTest, MergesMoreFilesThanTheProcessMayOpenAtOnce)
 {
     const int kFiles = 250;
-    std::vector<std::wstring> inputs;
-    for (int i = 0; i < kFiles; ++i)
-    {
-        const QString name = QString("copy%1.pdf").arg(i);
-        ASSERT_TRUE(QFile::copy(path("b.pdf"), path(name)));
-        inputs.push_back(wpath(name));
-    }
+    const std::vector<std::wstring> inputs = copiesOfB(kFiles);
+    ASSERT_EQ(inputs.size(), size_t(kFiles));
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
     rlimit low = saved;
@@ -228,13 +236,8 @@ TEST_F(PdfMergeTest, AMergeWithFewDescriptorsLeftCopiesEveryPage)
 {
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     const int kFiles = 150;
-    std::vector<std::wstring> inputs;
-    for (int i = 0; i < kFiles; ++i)
-    {
-        const QString name = QString("copy%1.pdf").arg(i);
-        ASSERT_TRUE(QFile::copy(path("b.pdf"), path(name)));
-        inputs.push_back(wpath(name));
-    }
+    const std::vector<std::wstring> inputs = copiesOfB(kFiles);
+    ASSERT_EQ(inputs.size(), size_t(kFiles));
     // The child runs the test afresh, with files of its own: it checks the merge itself.
     EXPECT_EXIT(mergeUnderDescriptorLimit(inputs, path("many.pdf")), ::testing::ExitedWithCode(0), "");
 }

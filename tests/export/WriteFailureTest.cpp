@@ -53,32 +53,9 @@ TEST(WriteFailureTest, EveryRoadFailsUnderAFaultAndKeepsTheFileThatWasThere)
     // survive a bare fork.
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     for (const Road& road : kRoads)
-    {
-        for (Fault fault : {Fault::FileSizeLimit, Fault::ReadOnlyFolder})
-        {
-            SCOPED_TRACE(std::string(road.extension) + " under a " + KvWriteFaults::name(fault));
-            QTemporaryDir dir;
-            const QString folder = dir.filePath(QStringLiteral("out"));
-            ASSERT_TRUE(QDir().mkpath(folder));
-            const QString path = QDir(folder).filePath(QStringLiteral("kept.") + road.extension);
-            // Without a fault the road writes more than the limit lets through.
-            ASSERT_TRUE(exportTo(road.format, path));
-            ASSERT_GT(QFileInfo(path).size(), KvWriteFaults::kFileSizeLimit);
-            ASSERT_TRUE(QFile::remove(path));
-            ASSERT_TRUE(writeFile(path, kUsersFile));
-
-            // The file that was there is left whole, and no temporary file beside it.
-            const auto untouched = [&]
-            {
-                return fileBytes(path) == kUsersFile && QDir(folder).entryList(QDir::Files | QDir::Hidden) ==
-                                                            QStringList{QFileInfo(path).fileName()};
-            };
-            EXPECT_EXIT(
-                KvWriteFaults::expectFailureUnder(
-                    fault, dir.path(), folder, [&] { return exportTo(road.format, path); }, untouched),
-                ::testing::ExitedWithCode(0), "");
-        }
-    }
+        KvWriteFaults::expectEveryFaultKeepsTheFile(QString::fromLatin1(road.extension),
+                                                    [&](const QString& path)
+                                                    { return exportTo(road.format, path); });
 }
 
 // A FIFO or a device node named as the output is never replaced by a regular file.

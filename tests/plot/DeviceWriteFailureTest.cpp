@@ -38,19 +38,6 @@ const Device kDevices[] = {
     {L"JPG", "jpg", L"VGA_(640.00_x_480.00_Pixels)", 640, 480, true},
 };
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
-const QByteArray kUsersFile = QByteArray("the user's plot, which no failed plot may touch\n").repeated(4);
 } // namespace
 
 class DeviceWriteFailureTest : public KvPlotTest::PlotRunTest
@@ -77,31 +64,8 @@ TEST_F(DeviceWriteFailureTest, EveryDeviceFailsUnderAFaultAndKeepsTheFileThatWas
     db->LoadFile(KV_SAMPLE_PLAN);
     layout1 = db->findLayoutNamed(L"Model");
     for (const Device& device : kDevices)
-    {
-        for (Fault fault : {Fault::FileSizeLimit, Fault::ReadOnlyFolder})
-        {
-            SCOPED_TRACE(std::string(device.extension) + " under a " + KvWriteFaults::name(fault));
-            QTemporaryDir dir;
-            const QString folder = dir.filePath(QStringLiteral("out"));
-            ASSERT_TRUE(QDir().mkpath(folder));
-            const QString path = QDir(folder).filePath(QStringLiteral("kept.") + device.extension);
-            // Without a fault the device writes more than the limit lets through.
-            ASSERT_TRUE(plot(device, path));
-            ASSERT_GT(QFileInfo(path).size(), KvWriteFaults::kFileSizeLimit);
-            ASSERT_TRUE(QFile::remove(path));
-            ASSERT_TRUE(writeBytes(path, kUsersFile));
-
-            // The file that was there is left whole, and no temporary file beside it.
-            const auto untouched = [&]
-            {
-                return bytesOf(path) == kUsersFile && QDir(folder).entryList(QDir::Files | QDir::Hidden) ==
-                                                          QStringList{QFileInfo(path).fileName()};
-            };
-            EXPECT_EXIT(KvWriteFaults::expectFailureUnder(
-                            fault, dir.path(), folder, [&] { return plot(device, path); }, untouched),
-                        ::testing::ExitedWithCode(0), "");
-        }
-    }
+        KvWriteFaults::expectEveryFaultKeepsTheFile(QString::fromLatin1(device.extension),
+                                                    [&](const QString& path) { return plot(device, path); });
 }
 
 // Plots to one name from several processes at once: the image is one writer's, whole.
