@@ -8,6 +8,7 @@
 #include "KvDevicePlotFlagSetter.h"
 #include "KvLayoutBackground.h"
 #include "KvPlotterBitmapDevice.h"
+#include "KvSafeFile.h"
 
 #include "KvView.h"
 
@@ -17,7 +18,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScreen>
 
 #include <cmath>
@@ -208,21 +208,11 @@ bool CKvExport::ExportToRaster(_ExportFormat format, const CKvExportSettings& se
     if (reason.isEmpty() && image.isNull())
         reason = tr("the job has no paper or no resolution");
     const QString path = settings.GetFileName().toQString();
-    QSaveFile file(path);
     bool written = false;
-    if (reason.isEmpty() && !file.open(QIODevice::WriteOnly))
-        reason = file.errorString();
     if (reason.isEmpty())
-    {
-        QImageWriter writer(&file, name);
-        writer.setQuality(-1);
-        written = writer.write(image) && file.commit();
-        if (!written)
-            reason = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
-    }
+        written = KvSafeFile::saveImage(image, path, name, -1, &reason);
     if (!written)
     {
-        file.cancelWriting();
         KvExportMessages::reportError(tr("The image file %1 cannot be written: %2").arg(path, reason));
     }
     return written;
