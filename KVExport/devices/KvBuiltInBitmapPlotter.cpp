@@ -5,6 +5,7 @@
 #include "KvExportImage.h"
 #include "KvExportMessages.h"
 #include "KvPlPlotConfigImp.h"
+#include "KvSafeFile.h"
 
 #include "ColorMapping.h"
 #include "Gi/GiContext.h"
@@ -70,8 +71,15 @@ int CKvBuiltInBitmapPlotter::BeginDocument(CKvExportSettings&, const CKvString&,
     if (const QImage* image = GetImage())
     {
         const QByteArray format = GetInfo()->deviceName().toQString().toLatin1();
-        if (image->save(settings->GetFileName().toQString(), format.constData(), -1))
+        // Through a temporary file: a failed or concurrent write never leaves a broken image.
+        QString reason;
+        if (KvSafeFile::saveImage(*image, settings->GetFileName().toQString(), format.constData(), -1,
+                                  &reason))
             result = 0;
+        else
+            KvExportMessages::reportError(
+                QCoreApplication::translate("CKvExport", "The image file %1 cannot be written: %2")
+                    .arg(settings->GetFileName().toQString(), reason));
     }
     context.release();
     return result;

@@ -9,6 +9,7 @@
 #include "KvExportUtils.h"
 #include "KvLayoutBackground.h"
 #include "KvPlotterBitmapDevice.h"
+#include "KvSafeFile.h"
 
 #include "KvSelectionSet.h"
 #include "KvSystemServices.h"
@@ -20,7 +21,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScreen>
 
 #include <cmath>
@@ -221,21 +221,11 @@ bool CKvExport::ExportToRaster(_ExportFormat format, const CKvExportSettings& se
     if (reason.isEmpty() && image.isNull())
         reason = tr("the job has no paper or no resolution");
     const QString path = settings.GetFileName().toQString();
-    QSaveFile file(path);
     bool written = false;
-    if (reason.isEmpty() && !file.open(QIODevice::WriteOnly))
-        reason = file.errorString();
     if (reason.isEmpty())
-    {
-        QImageWriter writer(&file, name);
-        writer.setQuality(-1);
-        written = writer.write(image) && file.commit();
-        if (!written)
-            reason = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
-    }
+        written = KvSafeFile::saveImage(image, path, name, -1, &reason);
     if (!written)
     {
-        file.cancelWriting();
         KvExportMessages::reportError(tr("The image file %1 cannot be written: %2").arg(path, reason));
     }
     return written;

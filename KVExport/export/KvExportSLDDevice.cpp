@@ -4,6 +4,7 @@
 #include "KvExport.h"
 #include "KvExportMessages.h"
 #include "KvExportSettings.h"
+#include "KvSafeFile.h"
 #include "KvSlideWriter.h"
 
 #include "ColorMapping.h"
@@ -12,7 +13,6 @@
 #include "KvView.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -216,11 +216,11 @@ CKvViewDrawContext* CKvExportSLDDevice::CreateDrawContext(int, void*, int) const
 void CKvExportSLDDevice::BeginDeviceUpdate()
 {
     m_written = false;
-    m_file.reset(new QSaveFile(m_fileName.toQString()));
-    if (!m_file->open(QIODevice::WriteOnly))
+    m_file.reset(new KvSafeFile::File(m_fileName.toQString()));
+    if (!m_file->open())
     {
         m_error =
-            tr("The slide file %1 cannot be written: %2").arg(m_fileName.toQString(), m_file->errorString());
+            tr("The slide file %1 cannot be written: %2").arg(m_fileName.toQString(), m_file->errorText());
         m_file.reset();
         return;
     }
@@ -246,7 +246,7 @@ void CKvExportSLDDevice::EndDeviceUpdate()
     {
         if (!IsUpdateInterrupted())
             m_error = tr("The slide file %1 cannot be written: %2")
-                          .arg(m_fileName.toQString(), m_file->errorString());
+                          .arg(m_fileName.toQString(), m_file->errorText());
         m_file->cancelWriting();
     }
     m_file.reset();

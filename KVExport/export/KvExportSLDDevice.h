@@ -13,7 +13,10 @@ class CKvDCRectClipper;
 class CKvExportSettings;
 class CKvSlideWriter;
 class QFileDevice;
-class QSaveFile;
+namespace KvSafeFile
+{
+class File;
+}
 
 // The draw context of a slide: takes the vectorised geometry in slide pixels (origin at the
 // lower left, y up), clips it to the view's viewport and the slide's range and appends the
@@ -92,7 +95,7 @@ public:
     const CKvString& ErrorText() const { return m_error; }
 
 private:
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<KvSafeFile::File> m_file;
     std::unique_ptr<CKvSlideWriter> m_writer;
     CKvString m_fileName;
     OdUInt16 m_width = 0;

@@ -1,6 +1,7 @@
 #include "KvExportUtils.h"
 
 #include "KvExportSettings.h"
+#include "KvSafeFile.h"
 
 #include "KvDatabase.h"
 #include "KvSelectionSet.h"
@@ -17,7 +18,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 
 #include <mutex>
@@ -104,10 +104,10 @@ bool mergeDocuments(const std::vector<std::wstring>& inputs, const std::wstring&
     if (problem.isEmpty() && !titles.empty())
     {
         const QString outputPath = QString::fromStdWString(output);
-        QSaveFile file(outputPath);
-        if (!file.open(QIODevice::WriteOnly))
+        KvSafeFile::File file(outputPath);
+        if (!file.open())
             problem = tr("The merged PDF file %1 cannot be created: %2")
-                          .arg(QDir::toNativeSeparators(outputPath), file.errorString());
+                          .arg(QDir::toNativeSeparators(outputPath), file.errorText());
         else
         {
             std::vector<FPDF_WIDESTRING> titleTexts;
@@ -118,7 +118,7 @@ bool mergeDocuments(const std::vector<std::wstring>& inputs, const std::wstring&
             saved = FPDF_SaveAsCopy(destination, &writer, 0) == 1 && file.commit();
             if (!saved)
                 problem = tr("The merged PDF file %1 could not be written: %2")
-                              .arg(QDir::toNativeSeparators(outputPath), file.errorString());
+                              .arg(QDir::toNativeSeparators(outputPath), file.errorText());
         }
     }
     FPDF_CloseDocument(destination);
