@@ -6,6 +6,7 @@
 #include "PdfExport.h"
 
 #include "KvLayoutPainter.h"
+#include "PdfTextRuns.h"
 
 #include "DbDatabase.h"
 #include "DbLayout.h"
@@ -81,6 +82,7 @@ bool finish(const QByteArray& drawn, const std::vector<Page>& pages, const PDFEx
             pageObject.replaceKey("/MediaBox", box);
             if (pageObject.hasKey("/CropBox"))
                 pageObject.removeKey("/CropBox");
+            JoinPageTextRuns(helpers[i]);
         }
         QPDFObjectHandle trailer = pdf.getTrailer();
         QPDFObjectHandle info = trailer.getKey("/Info");
