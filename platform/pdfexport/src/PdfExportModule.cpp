@@ -6,7 +6,6 @@
 #include "PdfExport.h"
 
 #include "KvLayoutPainter.h"
-#include "PdfTextRuns.h"
 
 #include "DbDatabase.h"
 #include "DbLayout.h"
@@ -82,7 +81,6 @@ bool finish(const QByteArray& drawn, const std::vector<Page>& pages, const PDFEx
             pageObject.replaceKey("/MediaBox", box);
             if (pageObject.hasKey("/CropBox"))
                 pageObject.removeKey("/CropBox");
-            JoinPageTextRuns(helpers[i]);
         }
         QPDFObjectHandle trailer = pdf.getTrailer();
         QPDFObjectHandle info = trailer.getKey("/Info");
