@@ -25,7 +25,8 @@ const double kDpi = 200.0;
 
 // In the 200 by 100 frame of the known drawing (whose circle is left out), one of each
 // curve, in red: a circle, an arc, an elliptical arc, a cubic spline with interior knots, a
-// quadratic spline and a light-weight polyline with a bulged segment of each turn.
+// quadratic spline, a spline given by fit points only and a light-weight polyline with a
+// bulged segment of each turn.
 CKvDatabasePtr curvesDrawing()
 {
     CKvDatabasePtr db = CKvDatabase::createObject();
@@ -73,6 +74,13 @@ CKvDatabasePtr curvesDrawing()
     for (double k : {0.0, 0.0, 0.0, 1.0, 2.0, 2.0, 2.0})
         quadraticKnots.append(k);
     spline(2, quadratic, quadraticKnots);
+    OdDbSplinePtr fitted = OdDbSpline::createObject();
+    OdGePoint3dArray fit;
+    for (const OdGePoint3d& p : {OdGePoint3d(55, 85, 0), OdGePoint3d(70, 95, 0), OdGePoint3d(85, 80, 0),
+                                 OdGePoint3d(105, 92, 0)})
+        fit.append(p);
+    fitted->setFitPoints(fit);
+    addToModelSpace(d, fitted.get(), 1);
 
     OdDbPolylinePtr pl = OdDbPolyline::createObject();
     pl->addVertexAt(0, OdGePoint2d(60, 10), 0.0);
@@ -150,7 +158,7 @@ TEST(CurveOutputTest, CurvesReachThePdfAndTheSvgAsCurvesOnThePixelsOfTheTessella
     // splines), and few straight pieces (the frame's and the polyline's).
     const QString qdf = dir.filePath("curves-qdf.pdf");
     ASSERT_TRUE(runTool("qpdf", {"--qdf", "--object-streams=disable", pdf, qdf}).ok);
-    EXPECT_GE(operatorCount(qdf, "c"), 2 + 2 + 2 + 3 + 2 + 2 * 2);
+    EXPECT_GE(operatorCount(qdf, "c"), 2 + 2 + 2 + 3 + 2 + 3 + 2 * 2);
     EXPECT_LE(operatorCount(qdf, "l"), 12);
     QFile svgFile(svg);
     ASSERT_TRUE(svgFile.open(QIODevice::ReadOnly));

@@ -1297,6 +1297,20 @@ void CKvVectorizer::drawFitPointSpline(const Frame& frame, const OdDbSpline* spl
     // A closed spline comes back to its first point.
     if (spline->isClosed() && points.size() > 2 && !points.front().isEqualTo(points.back()))
         points.push_back(points.front());
+    if (keepsCurves(frame))
+    {
+        const std::vector<OdGePoint3d> bezier =
+            CKvFitPointSpline::BezierPoints(points, spline->startFitTangent(), spline->endFitTangent());
+        if (bezier.size() >= 4)
+        {
+            m_curve.clear();
+            m_curve.moveTo(bezier[0]);
+            for (size_t i = 1; i + 2 < bezier.size(); i += 3)
+                m_curve.cubicTo(bezier[i], bezier[i + 1], bezier[i + 2]);
+            curvePath(frame, m_curve);
+            return;
+        }
+    }
     // Each span in pieces of about three output units, as control-point splines are.
     const double scale = frame.scale;
     const std::vector<OdGePoint3d> curve = CKvFitPointSpline::Sample(
