@@ -864,8 +864,9 @@ bool CKvVectorizer::appendSplineCurves(CKvCurvePath& path, const OdDbSpline* spl
     const OdGeDoubleArray& weights = spline->weights();
     const int p = spline->degree();
     const int n = int(ctrl.size());
-    // Knot insertion costs the square of the control points: long splines are sampled.
-    const int kMaxControlPoints = 4096;
+    // Each knot insertion moves every control point after it: the cost grows with the square
+    // of the control points, so that longer splines are sampled instead.
+    const int kMaxControlPoints = 1024;
     if (p < 1 || p > 3 || n < p + 1 || n > kMaxControlPoints || int(knots.size()) != n + p + 1)
         return false;
     for (double w : weights)
