@@ -54,6 +54,10 @@ public:
     void triangleOut(const OdInt32* vertexIndices, const OdGeVector3d* pNormal) override;
     void shellOut(OdInt32 numLoops, const OdInt32* counts, const OdGePoint3d* vertexList) override;
     void textOut(const CKvTextRun& text) override;
+    // True when the painter writes a vector file (PDF, SVG, PostScript, a recording or a
+    // paint engine of our own): curves are then painted as Bézier paths.
+    bool TakesCurves() const override;
+    void curveOut(const CKvCurvePath& path) override;
 
 private:
     void applyPen();

@@ -36,6 +36,34 @@ struct CKvTextRun
     bool lineFont = false;
 };
 
+// A path of straight and cubic Bézier pieces: its start point, then for each piece either
+// its end (a straight piece) or its two control points and its end (a cubic piece).
+struct CKvCurvePath
+{
+    std::vector<OdGePoint3d> points;
+    std::vector<bool> cubic; // one per piece
+
+    void clear()
+    {
+        points.clear();
+        cubic.clear();
+    }
+    bool isEmpty() const { return points.empty(); }
+    void moveTo(const OdGePoint3d& p) { points.push_back(p); }
+    void lineTo(const OdGePoint3d& p)
+    {
+        points.push_back(p);
+        cubic.push_back(false);
+    }
+    void cubicTo(const OdGePoint3d& c1, const OdGePoint3d& c2, const OdGePoint3d& p)
+    {
+        points.push_back(c1);
+        points.push_back(c2);
+        points.push_back(p);
+        cubic.push_back(true);
+    }
+};
+
 // The draw context of the render library that hands geometry to its subclass in output
 // coordinates. The vectoriser walks what is drawn (blocks, traits, curves tessellated to
 // within half an output unit) and calls the outputs below; subclasses write a file or
@@ -91,6 +119,13 @@ public:
     // A filled area of several loops (holes by the even-odd rule): counts[i] points each.
     virtual void shellOut(OdInt32 numLoops, const OdInt32* counts, const OdGePoint3d* vertexList);
     virtual void textOut(const CKvTextRun& text);
+    // Whether the output keeps curves as curves (a vector file): arcs, circles, ellipses and
+    // splines then come to curveOut as Bézier pieces within the deviation instead of being
+    // tessellated. False here.
+    virtual bool TakesCurves() const { return false; }
+    // A curve drawn with the pen, in output coordinates. This one flattens the cubic pieces
+    // to within the deviation and hands the points to polylineOut.
+    virtual void curveOut(const CKvCurvePath& path);
 
     // The vertex list that index-based outputs refer to.
     const OdGePoint3d* vertexDataList() const { return m_vertices.data(); }

@@ -25,29 +25,38 @@ OdGeVector3d unit(const OdGeVector3d& v)
     const double l = v.length();
     return l > 1e-12 && std::isfinite(l) ? v * (1.0 / l) : OdGeVector3d();
 }
-} // namespace
 
-std::vector<OdGePoint3d> CKvFitPointSpline::sample(const std::vector<OdGePoint3d>& fitPoints,
-                                                   const OdGeVector3d& startTangent, const OdGeVector3d& endTangent,
-                                                   const std::vector<int>& segments)
+
+// The cubic through the distinct fit points: its points, the chord length h of each span and
+// the second derivatives m (per coordinate) at the points.
+struct CubicThroughPoints
+{
+    std::vector<OdGePoint3d> p;
+    std::vector<size_t> from; // the index in the fit points of each of p
+    std::vector<double> h;
+    std::vector<double> m[3];
+};
+
+// False when fewer than two distinct points are given.
+bool solveCubic(const std::vector<OdGePoint3d>& fitPoints, const OdGeVector3d& startTangent,
+                const OdGeVector3d& endTangent, CubicThroughPoints& cubic)
 {
     // Repeated points would give spans of no length: they are dropped.
-    std::vector<OdGePoint3d> p;
-    std::vector<int> pieces;
+    std::vector<OdGePoint3d>& p = cubic.p;
     for (size_t i = 0; i < fitPoints.size(); ++i)
     {
         if (!p.empty() && fitPoints[i].distanceTo(p.back()) <= 1e-12)
             continue;
-        if (!p.empty())
-            pieces.push_back(std::max(1, i - 1 < segments.size() ? segments[i - 1] : 1));
         p.push_back(fitPoints[i]);
+        cubic.from.push_back(i);
     }
     const size_t n = p.size();
     if (n < 2)
-        return fitPoints;
+        return false;
     // Chord-length parameters: the curve runs at about unit speed, so unit tangents are its
     // derivatives at the ends.
-    std::vector<double> h(n - 1);
+    std::vector<double>& h = cubic.h;
+    h.resize(n - 1);
     for (size_t i = 0; i + 1 < n; ++i)
         h[i] = p[i + 1].distanceTo(p[i]);
     const OdGeVector3d t0 = unit(startTangent), t1 = unit(endTangent);
@@ -80,7 +89,6 @@ std::vector<OdGePoint3d> CKvFitPointSpline::sample(const std::vector<OdGePoint3d
         a[n - 1] = 0.0;
         b[n - 1] = 1.0;
     }
-    std::vector<double> m[3];
     for (int k = 0; k < 3; ++k)
     {
         auto coord = [k](const OdGePoint3d& q) { return k == 0 ? q.x : (k == 1 ? q.y : q.z); };
@@ -93,13 +101,29 @@ std::vector<OdGePoint3d> CKvFitPointSpline::sample(const std::vector<OdGePoint3d
         if (clamp1)
             d[n - 1] = 6.0 * (tcoord(t1) - (coord(p[n - 1]) - coord(p[n - 2])) / h[n - 2]);
         solveTridiagonal(a, b, c, d);
-        m[k] = d;
+        cubic.m[k] = d;
     }
+    return true;
+}
+} // namespace
+
+std::vector<OdGePoint3d> CKvFitPointSpline::sample(const std::vector<OdGePoint3d>& fitPoints,
+                                                   const OdGeVector3d& startTangent, const OdGeVector3d& endTangent,
+                                                   const std::vector<int>& segments)
+{
+    CubicThroughPoints cubic;
+    if (!solveCubic(fitPoints, startTangent, endTangent, cubic))
+        return fitPoints;
+    const std::vector<OdGePoint3d>& p = cubic.p;
+    const std::vector<double>& h = cubic.h;
+    const std::vector<double>* m = cubic.m;
+    const size_t n = p.size();
     std::vector<OdGePoint3d> out;
     out.push_back(p[0]);
     for (size_t i = 0; i + 1 < n; ++i)
     {
-        const int count = pieces[i];
+        const size_t to = cubic.from[i + 1];
+        const int count = std::max(1, to - 1 < segments.size() ? segments[to - 1] : 1);
         for (int s = 1; s <= count; ++s)
         {
             if (s == count)
@@ -120,6 +144,38 @@ std::vector<OdGePoint3d> CKvFitPointSpline::sample(const std::vector<OdGePoint3d
             }
             out.push_back(OdGePoint3d(v[0], v[1], v[2]));
         }
+    }
+    return out;
+}
+
+std::vector<OdGePoint3d> CKvFitPointSpline::BezierPoints(const std::vector<OdGePoint3d>& fitPoints,
+                                                         const OdGeVector3d& startTangent,
+                                                         const OdGeVector3d& endTangent)
+{
+    CubicThroughPoints cubic;
+    if (!solveCubic(fitPoints, startTangent, endTangent, cubic))
+        return fitPoints;
+    const std::vector<OdGePoint3d>& p = cubic.p;
+    std::vector<OdGePoint3d> out;
+    out.push_back(p[0]);
+    for (size_t i = 0; i + 1 < p.size(); ++i)
+    {
+        // The span's derivatives at its ends, a third of its length along them from its ends.
+        const double h = cubic.h[i];
+        double c1[3], c2[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            const double y0 = k == 0 ? p[i].x : (k == 1 ? p[i].y : p[i].z);
+            const double y1 = k == 0 ? p[i + 1].x : (k == 1 ? p[i + 1].y : p[i + 1].z);
+            const double m0 = cubic.m[k][i], m1 = cubic.m[k][i + 1];
+            const double d0 = (y1 - y0) / h - h * (2.0 * m0 + m1) / 6.0;
+            const double d1 = (y1 - y0) / h + h * (m0 + 2.0 * m1) / 6.0;
+            c1[k] = y0 + d0 * h / 3.0;
+            c2[k] = y1 - d1 * h / 3.0;
+        }
+        out.push_back(OdGePoint3d(c1[0], c1[1], c1[2]));
+        out.push_back(OdGePoint3d(c2[0], c2[1], c2[2]));
+        out.push_back(p[i + 1]);
     }
     return out;
 }

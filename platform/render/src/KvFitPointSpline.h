@@ -25,6 +25,12 @@ public:
         return sample(fitPoints, startTangent, endTangent, segments);
     }
 
+    // The same curve as cubic Bézier pieces: the first point, then for each span between two
+    // fit points its two control points and its end. Fewer than two distinct points give the
+    // points as they are.
+    static std::vector<OdGePoint3d> BezierPoints(const std::vector<OdGePoint3d>& fitPoints,
+                                                 const OdGeVector3d& startTangent, const OdGeVector3d& endTangent);
+
 private:
     static std::vector<OdGePoint3d> sample(const std::vector<OdGePoint3d>& fitPoints,
                                            const OdGeVector3d& startTangent, const OdGeVector3d& endTangent,

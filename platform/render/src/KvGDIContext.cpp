@@ -5,6 +5,7 @@
 #include "KvTextFont.h"
 #include "KvView.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
@@ -94,6 +95,53 @@ void CKvGDIContext::polylineOut(OdInt32 numPoints, const OdGePoint3d* vertexList
     }
     const QVector<QPointF>& pts = toQt(numPoints, vertexList);
     m_painter->drawPolyline(pts.constData(), pts.size());
+}
+
+bool CKvGDIContext::TakesCurves() const
+{
+    const QPaintEngine* engine = m_painter ? m_painter->paintEngine() : nullptr;
+    if (!engine)
+        return false;
+    switch (engine->type())
+    {
+    case QPaintEngine::Pdf:
+    case QPaintEngine::SVG:
+    case QPaintEngine::PostScript:
+    case QPaintEngine::MacPrinter:
+    case QPaintEngine::Picture:
+    case QPaintEngine::User:
+        return true;
+    default:
+        // Raster engines flatten curves themselves; the tessellation for their pixels is ours.
+        return false;
+    }
+}
+
+void CKvGDIContext::curveOut(const CKvCurvePath& path)
+{
+    if (!m_painter || path.isEmpty())
+        return;
+    applyPen();
+    m_painter->setPen(m_pen);
+    QPainterPath qpath(QPointF(path.points[0].x, path.points[0].y));
+    size_t at = 1;
+    for (bool cubic : path.cubic)
+    {
+        const OdGePoint3d* p = &path.points[at];
+        if (cubic)
+        {
+            qpath.cubicTo(QPointF(p[0].x, p[0].y), QPointF(p[1].x, p[1].y), QPointF(p[2].x, p[2].y));
+            at += 3;
+        }
+        else
+        {
+            qpath.lineTo(QPointF(p[0].x, p[0].y));
+            at += 1;
+        }
+    }
+    if (m_painter->brush().style() != Qt::NoBrush)
+        m_painter->setBrush(Qt::NoBrush);
+    m_painter->drawPath(qpath);
 }
 
 void CKvGDIContext::polygonOut(OdInt32 numPoints, const OdGePoint3d* vertexList, const OdGeVector3d*)

@@ -168,6 +168,42 @@ void CKvGsMetafileContext::DrawView(volatile bool* abortFlag, KvProgressorUtils:
 
 void CKvGsMetafileContext::polylineOut(OdInt32, const OdGePoint3d*) {}
 
+void CKvGsMetafileContext::curveOut(const CKvCurvePath& path)
+{
+    if (path.isEmpty())
+        return;
+    std::vector<OdGePoint3d> pts;
+    pts.push_back(path.points[0]);
+    size_t at = 1;
+    for (bool cubic : path.cubic)
+    {
+        if (!cubic)
+        {
+            pts.push_back(path.points[at++]);
+            continue;
+        }
+        const OdGePoint3d& p0 = path.points[at - 1];
+        const OdGePoint3d& p1 = path.points[at];
+        const OdGePoint3d& p2 = path.points[at + 1];
+        const OdGePoint3d& p3 = path.points[at + 2];
+        at += 3;
+        // n equal steps keep the chords within 3/4 of the larger second difference of the
+        // control points over n squared.
+        const double bend = std::max((p0.asVector() - p1.asVector() * 2.0 + p2.asVector()).length(),
+                                     (p1.asVector() - p2.asVector() * 2.0 + p3.asVector()).length());
+        const double steps = std::ceil(std::sqrt(0.75 * bend / std::max(m_deviation, 1e-6)));
+        const int n = int(std::max(1.0, std::min(steps, 1024.0)));
+        for (int i = 1; i <= n; ++i)
+        {
+            const double t = double(i) / n, u = 1.0 - t;
+            pts.push_back(OdGePoint3d(u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x,
+                                      u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y,
+                                      u * u * u * p0.z + 3 * u * u * t * p1.z + 3 * u * t * t * p2.z + t * t * t * p3.z));
+        }
+    }
+    polylineOut(OdInt32(pts.size()), pts.data());
+}
+
 void CKvGsMetafileContext::polylineOut(OdInt32 numPoints, const OdInt32* vertexIndexList)
 {
     if (numPoints <= 0)

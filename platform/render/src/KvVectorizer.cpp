@@ -45,6 +45,26 @@ OdGeMatrix3d ocsToWorld(const OdGeVector3d& normal)
     return OdGeMatrix3d::planeToWorld(normal);
 }
 
+// The arc of a polyline segment with a bulge (the tangent of a quarter of its angle, positive
+// counter-clockwise) in the segment's plane: centre, radius, start angle and signed sweep.
+// False for a segment of no length.
+bool bulgeArc(const OdGePoint3d& p0, const OdGePoint3d& p1, double bulge, OdGePoint3d& center, double& radius,
+              double& start, double& sweep)
+{
+    const double dx = p1.x - p0.x, dy = p1.y - p0.y;
+    const double chord = std::sqrt(dx * dx + dy * dy);
+    if (chord <= 0.0)
+        return false;
+    sweep = 4.0 * std::atan(bulge);
+    radius = chord / (2.0 * std::sin(std::fabs(sweep) / 2.0));
+    // The centre lies off the chord's midpoint, to the left for a positive bulge.
+    const double h = (chord / 2.0) / std::tan(sweep / 2.0);
+    const OdGePoint3d mid((p0.x + p1.x) / 2, (p0.y + p1.y) / 2, p0.z);
+    center = OdGePoint3d(mid.x - dy / chord * h, mid.y + dx / chord * h, p0.z);
+    start = std::atan2(p0.y - center.y, p0.x - center.x);
+    return true;
+}
+
 bool isZ(const OdGeVector3d& n)
 {
     return std::fabs(n.x) < 1e-12 && std::fabs(n.y) < 1e-12 && n.z > 0;
@@ -384,6 +404,14 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
             point(frame, center);
             break;
         }
+        if (keepsCurves(frame))
+        {
+            m_curve.clear();
+            appendArcCurves(m_curve, center, ocs.getCsXAxis() * r, ocs.getCsYAxis() * r, start, sweep, outR,
+                            false);
+            curvePath(frame, m_curve);
+            break;
+        }
         m_model.clear();
         appendArc(m_model, center, ocs.getCsXAxis() * r, ocs.getCsYAxis() * r, start, sweep,
                   arcSegments(outR, sweep), false);
@@ -402,6 +430,13 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         const double outR = std::max(major.length(), minor.length()) * frame.scale;
         if (culled(frame, e->center(), outR))
             break;
+        if (keepsCurves(frame))
+        {
+            m_curve.clear();
+            appendArcCurves(m_curve, e->center(), major, minor, e->startParam(), sweep, outR, false);
+            curvePath(frame, m_curve);
+            break;
+        }
         m_model.clear();
         appendArc(m_model, e->center(), major, minor, e->startParam(), sweep, arcSegments(outR, sweep),
                   false);
@@ -446,6 +481,14 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
                 break;
             }
             polyline(frame, ctrl.getPtr(), int(ctrl.size()));
+            break;
+        }
+        m_curve.clear();
+        if (keepsCurves(frame) && appendSplineCurves(m_curve, sp))
+        {
+            if (sp->isClosed() && !sp->isPeriodic())
+                m_curve.lineTo(m_curve.points[0]);
+            curvePath(frame, m_curve);
             break;
         }
         const OdGeDoubleArray& weights = sp->weights();
@@ -829,20 +872,183 @@ void CKvVectorizer::appendArc(std::vector<OdGePoint3d>& out, const OdGePoint3d& 
     }
 }
 
+bool CKvVectorizer::keepsCurves(const Frame& frame) const
+{
+    const OdGeMatrix3d& m = frame.toOutput;
+    const bool affine = m.entry[3][0] == 0.0 && m.entry[3][1] == 0.0 && m.entry[3][2] == 0.0 && m.entry[3][3] == 1.0;
+    return affine && !m_pattern && m_fixedSegments == 0 && !m_context.RecordsVisiblePoints() &&
+           m_context.TakesCurves();
+}
+
+void CKvVectorizer::appendArcCurves(CKvCurvePath& path, const OdGePoint3d& c, const OdGeVector3d& xAxis,
+                                    const OdGeVector3d& yAxis, double start, double sweep, double outputRadius,
+                                    bool joined) const
+{
+    // A cubic piece of angle a strays at most 2/27 sin^6(a/4) / cos^2(a/4) of the radius
+    // from the circle (2.7e-4 for a quarter turn): as few pieces of at most half a turn as keep
+    // each within half the deviation.
+    const double tolerance = 0.5 * m_context.GetDeviation();
+    auto strays = [outputRadius](double angle)
+    {
+        const double s = std::sin(angle / 4.0), c = std::cos(angle / 4.0);
+        return outputRadius * (2.0 / 27.0) * s * s * s * s * s * s / (c * c);
+    };
+    const int kMaxPieces = 1024;
+    int pieces = std::max(1, int(std::ceil(std::fabs(sweep) / kPi - 1e-9)));
+    while (pieces < kMaxPieces && strays(std::fabs(sweep) / pieces) > tolerance)
+        ++pieces;
+    const double step = sweep / pieces;
+    // The control points lie along the tangents, 4/3 tan(step / 4) of the derivative away.
+    const double k = 4.0 / 3.0 * std::tan(step / 4.0);
+    auto pointAt = [&](double t) { return c + xAxis * std::cos(t) + yAxis * std::sin(t); };
+    auto derivativeAt = [&](double t) { return yAxis * std::cos(t) - xAxis * std::sin(t); };
+    double t0 = start;
+    OdGePoint3d p0 = pointAt(t0);
+    if (!joined)
+        path.moveTo(p0);
+    for (int i = 1; i <= pieces; ++i)
+    {
+        const double t1 = i == pieces ? start + sweep : start + step * i;
+        const OdGePoint3d p1 = pointAt(t1);
+        path.cubicTo(p0 + derivativeAt(t0) * k, p1 - derivativeAt(t1) * k, p1);
+        t0 = t1;
+        p0 = p1;
+    }
+}
+
+bool CKvVectorizer::appendSplineCurves(CKvCurvePath& path, const OdDbSpline* spline)
+{
+    const OdGePoint3dArray& ctrl = spline->controlPoints();
+    const OdGeDoubleArray& knots = spline->knots();
+    const OdGeDoubleArray& weights = spline->weights();
+    const int p = spline->degree();
+    const int n = int(ctrl.size());
+    // Each knot insertion moves every control point after it: the cost grows with the square
+    // of the control points, so that longer splines are sampled instead.
+    const int kMaxControlPoints = 1024;
+    if (p < 1 || p > 3 || n < p + 1 || n > kMaxControlPoints || int(knots.size()) != n + p + 1)
+        return false;
+    for (double w : weights)
+        if (w != weights[0])
+            return false; // rational: a Bézier piece of a polynomial cannot follow it
+    // Clamped: the curve starts on the first control point and ends on the last.
+    for (int j = 1; j <= p; ++j)
+        if (knots[j] != knots[0] || knots[n + j] != knots[n])
+            return false;
+    if (!(knots[p] < knots[p + 1] && knots[n - 1] < knots[n]))
+        return false;
+    std::vector<OdGePoint3d>& P = m_splinePoints;
+    std::vector<double>& U = m_splineKnots;
+    P.assign(ctrl.begin(), ctrl.end());
+    U.assign(knots.begin(), knots.end());
+    // Every interior knot raised to multiplicity p: each span's p + 1 control points are then
+    // its Bézier points, the spans sharing their ends.
+    for (size_t i = size_t(p) + 1; i + p + 1 < U.size();)
+    {
+        const double u = U[i];
+        if (!(u >= U[i - 1]) || !(u < U[U.size() - 1]))
+            return false; // knots out of order
+        size_t s = 1;
+        while (i + s + p + 1 < U.size() && U[i + s] == u)
+            ++s;
+        if (s > size_t(p))
+            return false; // a break in the curve
+        for (; s < size_t(p); ++s)
+        {
+            // Boehm's insertion of u after its last copy k: the p - 1 points before k + 1 are
+            // blended, the rest shift up by one.
+            const size_t k = i + s - 1;
+            OdGePoint3d blended[3];
+            for (size_t j = k - p + 1; j <= k; ++j)
+            {
+                const double a = (u - U[j]) / (U[j + p] - U[j]);
+                blended[j - (k - p + 1)] = P[j - 1] + (P[j] - P[j - 1]) * a;
+            }
+            P.insert(P.begin() + (k - p + 1), OdGePoint3d());
+            for (size_t j = k - p + 1; j <= k; ++j)
+                P[j] = blended[j - (k - p + 1)];
+            U.insert(U.begin() + (k + 1), u);
+        }
+        i += p;
+    }
+    if ((P.size() - 1) % size_t(p) != 0)
+        return false;
+    path.moveTo(P[0]);
+    for (size_t j = 0; j + p < P.size(); j += p)
+    {
+        if (p == 1)
+            path.lineTo(P[j + 1]);
+        else if (p == 2) // raised to a cubic
+            path.cubicTo(P[j] + (P[j + 1] - P[j]) * (2.0 / 3.0), P[j + 2] + (P[j + 1] - P[j + 2]) * (2.0 / 3.0),
+                         P[j + 2]);
+        else
+            path.cubicTo(P[j + 1], P[j + 2], P[j + 3]);
+    }
+    return true;
+}
+
+void CKvVectorizer::appendPolylineCurves(CKvCurvePath& path, const OdDbPolylineVertex* v, unsigned int n,
+                                         bool closed, double elevation, const OdGeMatrix3d& ocs,
+                                         double scale) const
+{
+    const OdGeVector3d xAxis = ocs.getCsXAxis(), yAxis = ocs.getCsYAxis();
+    path.moveTo(ocs * OdGePoint3d(v[0].point.x, v[0].point.y, elevation));
+    const unsigned int segments = closed ? n : n - 1;
+    for (unsigned int i = 0; i < segments; ++i)
+    {
+        const OdDbPolylineVertex& a = v[i];
+        const OdDbPolylineVertex& b = v[(i + 1) % n];
+        const OdGePoint3d p0(a.point.x, a.point.y, elevation);
+        const OdGePoint3d p1(b.point.x, b.point.y, elevation);
+        OdGePoint3d c;
+        double r = 0.0, start = 0.0, sweep = 0.0;
+        if (a.bulge != 0.0 && bulgeArc(p0, p1, a.bulge, c, r, start, sweep))
+            appendArcCurves(path, ocs * c, xAxis * r, yAxis * r, start, sweep, r * scale, true);
+        else
+            path.lineTo(ocs * p1);
+    }
+}
+
+void CKvVectorizer::curvePath(const Frame& frame, const CKvCurvePath& path)
+{
+    if (path.isEmpty())
+        return;
+    m_curveOut.points.resize(path.points.size());
+    m_curveOut.cubic = path.cubic;
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (size_t i = 0; i < path.points.size(); ++i)
+    {
+        const OdGePoint3d p = frame.toOutput * path.points[i];
+        // Coordinates beyond any range (a broken drawing) are not drawn.
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return;
+        m_curveOut.points[i] = p;
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    // The control points enclose the curve: a path whose control points all lie beyond the
+    // clip is not drawn.
+    const OdGeExtents3d& clip = m_context.GetClipBox();
+    if (clip.isValidExtents() && (x1 < clip.minPoint().x || x0 > clip.maxPoint().x ||
+                                  y1 < clip.minPoint().y || y0 > clip.maxPoint().y))
+        return;
+    if (x1 - x0 < 1.0 && y1 - y0 < 1.0 && !m_context.IsSmallObjectsAsPointsDisabled())
+    {
+        m_context.polylineOut(1, m_curveOut.points.data());
+        return;
+    }
+    m_context.curveOut(m_curveOut);
+}
+
 void CKvVectorizer::appendBulge(std::vector<OdGePoint3d>& out, const OdGePoint3d& p0, const OdGePoint3d& p1,
                                 double bulge, const Frame& frame, const OdGeMatrix3d& ocs) const
 {
-    const double dx = p1.x - p0.x, dy = p1.y - p0.y;
-    const double chord = std::sqrt(dx * dx + dy * dy);
-    if (chord <= 0.0)
+    OdGePoint3d c;
+    double r = 0.0, start = 0.0, theta = 0.0;
+    if (!bulgeArc(p0, p1, bulge, c, r, start, theta))
         return;
-    const double theta = 4.0 * std::atan(bulge);
-    const double r = chord / (2.0 * std::sin(std::fabs(theta) / 2.0));
-    // The centre lies off the chord's midpoint, to the left for a positive bulge.
-    const double h = (chord / 2.0) / std::tan(theta / 2.0);
-    const OdGePoint3d mid((p0.x + p1.x) / 2, (p0.y + p1.y) / 2, p0.z);
-    const OdGePoint3d c(mid.x - dy / chord * h, mid.y + dx / chord * h, p0.z);
-    const double start = std::atan2(p0.y - c.y, p0.x - c.x);
     const int segments = arcSegments(r * frame.scale, std::fabs(theta));
     std::vector<OdGePoint3d>& local = m_bulge;
     local.clear();
@@ -858,6 +1064,23 @@ void CKvVectorizer::drawPolylineVertices(const Frame& frame, const OdDbPolylineV
     if (n == 0)
         return;
     const OdGeMatrix3d ocs = ocsToWorld(normal);
+    if (n > 1 && !(constantWidth > 0) && keepsCurves(frame))
+    {
+        // Bulged segments as arcs, when no segment has a width.
+        bool bulged = false, wideSegment = false;
+        for (unsigned int i = 0; i < (closed ? n : n - 1); ++i)
+        {
+            bulged = bulged || v[i].bulge != 0.0;
+            wideSegment = wideSegment || v[i].startWidth > 0 || v[i].endWidth > 0;
+        }
+        if (bulged && !wideSegment)
+        {
+            m_curve.clear();
+            appendPolylineCurves(m_curve, v, n, closed, elevation, ocs, frame.scale);
+            curvePath(frame, m_curve);
+            return;
+        }
+    }
     m_model.clear();
     m_model.reserve(n + 1);
     m_widths.clear();
@@ -1182,6 +1405,20 @@ void CKvVectorizer::drawFitPointSpline(const Frame& frame, const OdDbSpline* spl
     // A closed spline comes back to its first point.
     if (spline->isClosed() && points.size() > 2 && !points.front().isEqualTo(points.back()))
         points.push_back(points.front());
+    if (keepsCurves(frame))
+    {
+        const std::vector<OdGePoint3d> bezier =
+            CKvFitPointSpline::BezierPoints(points, spline->startFitTangent(), spline->endFitTangent());
+        if (bezier.size() >= 4)
+        {
+            m_curve.clear();
+            m_curve.moveTo(bezier[0]);
+            for (size_t i = 1; i + 2 < bezier.size(); i += 3)
+                m_curve.cubicTo(bezier[i], bezier[i + 1], bezier[i + 2]);
+            curvePath(frame, m_curve);
+            return;
+        }
+    }
     // Each span in pieces of about three output units, as control-point splines are.
     const double scale = frame.scale;
     const std::vector<OdGePoint3d> curve = CKvFitPointSpline::Sample(

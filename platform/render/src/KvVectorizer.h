@@ -28,8 +28,9 @@ class Progressor;
 // and layer "0" taking the reference's layer), dimensions through their blocks. Entities
 // on layers that are off or frozen are left out, and those on layers that do not plot
 // while a plot is generated. Curves are tessellated so that no chord strays more than the
-// context's deviation from the curve in output coordinates; points reach the context in
-// output coordinates.
+// context's deviation from the curve in output coordinates, or, for a context that keeps
+// curves, handed over as Bézier pieces within half of it; points reach the context in output
+// coordinates.
 class CKvVectorizer
 {
 public:
@@ -110,6 +111,24 @@ private:
     int arcSegments(double outputRadius, double sweep) const;
     void appendArc(std::vector<OdGePoint3d>& out, const OdGePoint3d& center, const OdGeVector3d& xAxis,
                    const OdGeVector3d& yAxis, double start, double sweep, int segments, bool skipFirst) const;
+    // Whether curves drawn in this frame go to the context as Bézier pieces: the context
+    // keeps curves, no linetype cuts them into dashes, nothing records the points along them,
+    // no fixed tessellation is asked for and the frame maps without perspective.
+    bool keepsCurves(const Frame& frame) const;
+    // Cubic pieces of the elliptical arc centre + xAxis cos t + yAxis sin t (t from start over
+    // sweep), few enough and each within the deviation for that output radius. The path moves
+    // to the arc's start first unless the arc continues it (joined).
+    void appendArcCurves(CKvCurvePath& path, const OdGePoint3d& center, const OdGeVector3d& xAxis,
+                         const OdGeVector3d& yAxis, double start, double sweep, double outputRadius,
+                         bool joined) const;
+    // The Bézier pieces of a clamped, non-rational spline of degree 1 to 3, made by knot
+    // insertion; false for any other spline.
+    bool appendSplineCurves(CKvCurvePath& path, const OdDbSpline* spline);
+    // The path of a polyline whose bulged segments are arcs (see drawPolylineVertices).
+    void appendPolylineCurves(CKvCurvePath& path, const OdDbPolylineVertex* v, unsigned int n, bool closed,
+                              double elevation, const OdGeMatrix3d& ocs, double scale) const;
+    // Hands a path in the frame's model coordinates to the context as curves.
+    void curvePath(const Frame& frame, const CKvCurvePath& path);
     void appendBulge(std::vector<OdGePoint3d>& out, const OdGePoint3d& p0, const OdGePoint3d& p1,
                      double bulge, const Frame& frame, const OdGeMatrix3d& ocs) const;
     void drawPolylineVertices(const Frame& frame, const OdDbPolylineVertex* v, unsigned int n, bool closed,
@@ -152,6 +171,10 @@ private:
     std::vector<OdGePoint3d> m_model2;
     std::vector<std::pair<double, double>> m_widths;
     mutable std::vector<OdGePoint3d> m_bulge; // scratch of appendBulge
+    CKvCurvePath m_curve;                     // scratch, model coordinates
+    CKvCurvePath m_curveOut;                  // scratch, output coordinates
+    std::vector<OdGePoint3d> m_splinePoints;  // scratch of appendSplineCurves
+    std::vector<double> m_splineKnots;
     std::vector<double>
         m_spline; // scratch of the spline evaluation // start and end width of each polyline piece
 };
