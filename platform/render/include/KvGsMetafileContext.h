@@ -49,6 +49,8 @@ struct CKvCurvePath
         cubic.clear();
     }
     bool isEmpty() const { return points.empty(); }
+    // The path as a polyline whose chords stray at most the deviation from the curves.
+    void flatten(double deviation, std::vector<OdGePoint3d>& out) const;
     void moveTo(const OdGePoint3d& p) { points.push_back(p); }
     void lineTo(const OdGePoint3d& p)
     {

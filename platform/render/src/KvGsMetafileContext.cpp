@@ -168,30 +168,30 @@ void CKvGsMetafileContext::DrawView(volatile bool* abortFlag, KvProgressorUtils:
 
 void CKvGsMetafileContext::polylineOut(OdInt32, const OdGePoint3d*) {}
 
-void CKvGsMetafileContext::curveOut(const CKvCurvePath& path)
+void CKvCurvePath::flatten(double deviation, std::vector<OdGePoint3d>& pts) const
 {
-    if (path.isEmpty())
+    pts.clear();
+    if (isEmpty())
         return;
-    std::vector<OdGePoint3d> pts;
-    pts.push_back(path.points[0]);
+    pts.push_back(points[0]);
     size_t at = 1;
-    for (bool cubic : path.cubic)
+    for (bool isCubic : cubic)
     {
-        if (!cubic)
+        if (!isCubic)
         {
-            pts.push_back(path.points[at++]);
+            pts.push_back(points[at++]);
             continue;
         }
-        const OdGePoint3d& p0 = path.points[at - 1];
-        const OdGePoint3d& p1 = path.points[at];
-        const OdGePoint3d& p2 = path.points[at + 1];
-        const OdGePoint3d& p3 = path.points[at + 2];
+        const OdGePoint3d& p0 = points[at - 1];
+        const OdGePoint3d& p1 = points[at];
+        const OdGePoint3d& p2 = points[at + 1];
+        const OdGePoint3d& p3 = points[at + 2];
         at += 3;
         // n equal steps keep the chords within 3/4 of the larger second difference of the
         // control points over n squared.
         const double bend = std::max((p0.asVector() - p1.asVector() * 2.0 + p2.asVector()).length(),
                                      (p1.asVector() - p2.asVector() * 2.0 + p3.asVector()).length());
-        const double steps = std::ceil(std::sqrt(0.75 * bend / std::max(m_deviation, 1e-6)));
+        const double steps = std::ceil(std::sqrt(0.75 * bend / std::max(deviation, 1e-6)));
         const int n = int(std::max(1.0, std::min(steps, 1024.0)));
         for (int i = 1; i <= n; ++i)
         {
@@ -201,7 +201,14 @@ void CKvGsMetafileContext::curveOut(const CKvCurvePath& path)
                                       u * u * u * p0.z + 3 * u * u * t * p1.z + 3 * u * t * t * p2.z + t * t * t * p3.z));
         }
     }
-    polylineOut(OdInt32(pts.size()), pts.data());
+}
+
+void CKvGsMetafileContext::curveOut(const CKvCurvePath& path)
+{
+    std::vector<OdGePoint3d> pts;
+    path.flatten(m_deviation, pts);
+    if (!pts.empty())
+        polylineOut(OdInt32(pts.size()), pts.data());
 }
 
 void CKvGsMetafileContext::polylineOut(OdInt32 numPoints, const OdInt32* vertexIndexList)

@@ -1034,6 +1034,16 @@ void CKvVectorizer::curvePath(const Frame& frame, const CKvCurvePath& path)
     if (clip.isValidExtents() && (x1 < clip.minPoint().x || x0 > clip.maxPoint().x ||
                                   y1 < clip.minPoint().y || y0 > clip.maxPoint().y))
         return;
+    const CKvOutlineClipper& outline = m_context.GetViewportClipper();
+    if (outline.IsSet() && !outline.BoxInside(x0, y0, x1, y1))
+    {
+        // A curve that crosses the viewport's outline is cut there as a polyline.
+        m_curveOut.flatten(m_context.GetDeviation(), m_out);
+        outline.ClipPolyline(m_out.data(), int(m_out.size()), m_pieces);
+        for (const std::vector<OdGePoint3d>& piece : m_pieces)
+            m_context.polylineOut(OdInt32(piece.size()), piece.data());
+        return;
+    }
     if (x1 - x0 < 1.0 && y1 - y0 < 1.0 && !m_context.IsSmallObjectsAsPointsDisabled())
     {
         m_context.polylineOut(1, m_curveOut.points.data());

@@ -114,9 +114,16 @@ TEST(MTextLayout, CodesApplyToTheirGroup)
 // Lines break at "\P" and wrap at spaces within the width (a non-breaking space holds two
 // words together); stacked text gives its two parts, smaller, one over the other; tracked
 // text spaces its characters; codes of one character read as themselves.
+static CKvMTextLayout::Format formatOfHeight(double height)
+{
+    CKvMTextLayout::Format format;
+    format.height = height;
+    return format;
+}
+
 TEST(MTextLayout, BreaksWrapsStacksAndLiterals)
 {
-    const double space = CKvMTextLayout::Advance(L"aaaa aaaa", CKvMTextLayout::Format{2.0}) + 0.01;
+    const double space = CKvMTextLayout::Advance(L"aaaa aaaa", formatOfHeight(2.0)) + 0.01;
     auto runs = lay(L"aaaa aaaa aaaa\\Pbb", space);
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[0].text, L"aaaa aaaa");
@@ -136,7 +143,7 @@ TEST(MTextLayout, BreaksWrapsStacksAndLiterals)
     runs = lay(L"{\\T2;ab}");
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_NEAR(runs[1].origin.x - runs[0].origin.x,
-                2 * CKvMTextLayout::Advance(L"a", CKvMTextLayout::Format{2.0}), 1e-9);
+                2 * CKvMTextLayout::Advance(L"a", formatOfHeight(2.0)), 1e-9);
 
     EXPECT_EQ(lay(L"\\\\a\\{b\\}%%d%%p%%c\\U+0416")[0].text, std::wstring(L"\\a{b}\u00B0\u00B1\u2205\u0416"));
     // Codes that draw nothing and a code cut short leave the text alone.
