@@ -46,6 +46,8 @@ public:
     // The drawing's own switch for layers in the PDF files published from it; on until set.
     virtual bool pdfLayers() const;
     virtual void setPdfLayers(bool on);
+    // The widget that shows the drawing (null when none).
+    virtual QWidget* drawingWidget() const;
 
 private:
     bool m_pdfLayers = true;
@@ -97,6 +99,8 @@ public:
     // them from the profile keys "display/modelBackground" and "display/layoutBackground".
     virtual OdUInt32 modelBackgroundColor() const;
     virtual OdUInt32 layoutBackgroundColor() const;
+    // The host's setting for dragged entities: 1 draws them with plot transparency.
+    virtual int entityPreviewTransparency() const;
 };
 
 // The host's services; never null.

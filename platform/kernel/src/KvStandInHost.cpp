@@ -86,6 +86,8 @@ void HostState::reset()
     activeDatabase = nullptr;
     appName = kDefaultAppName;
     mainWindow = nullptr;
+    drawingWidget = nullptr;
+    entityPreviewTransparency = 0;
     folders.clear();
     supportFiles.clear();
     aliasNamesOption = false;

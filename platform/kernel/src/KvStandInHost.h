@@ -30,6 +30,8 @@ struct HostState
     OdDbDatabase* activeDatabase = nullptr;
     CKvString appName;
     QWidget* mainWindow = nullptr;
+    QWidget* drawingWidget = nullptr;
+    int entityPreviewTransparency = 0;
     std::map<KvKernelTest::Folder, CKvString> folders; // only those a test set
     std::map<CKvString, CKvString> supportFiles;
     bool aliasNamesOption = false;

@@ -58,6 +58,11 @@ void CKvDocument::setPdfLayers(bool on)
 {
     m_pdfLayers = on;
 }
+
+QWidget* CKvDocument::drawingWidget() const
+{
+    return nullptr;
+}
 CKvString CKvHostApp::appName() const
 {
     return CKvString();
@@ -131,6 +136,11 @@ OdUInt32 CKvSystemServices::layoutBackgroundColor() const
     return 0xFFFFFF;
 }
 
+int CKvSystemServices::entityPreviewTransparency() const
+{
+    return 0;
+}
+
 namespace
 {
 using KvKernelTest::Folder;
@@ -186,6 +196,11 @@ public:
     {
         Lock lock(hostState().mutex);
         return hostState().activeDatabase;
+    }
+    QWidget* drawingWidget() const override
+    {
+        Lock lock(hostState().mutex);
+        return hostState().drawingWidget;
     }
 };
 
@@ -280,6 +295,11 @@ public:
     OdUInt32 modelBackgroundColor() const override
     {
         return displayColor(CKvString("display/modelBackground"), 0x000000u);
+    }
+    int entityPreviewTransparency() const override
+    {
+        Lock lock(hostState().mutex);
+        return hostState().entityPreviewTransparency;
     }
     OdUInt32 layoutBackgroundColor() const override
     {

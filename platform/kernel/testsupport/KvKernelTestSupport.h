@@ -29,6 +29,10 @@ void setPlotTransparencyOverride(OdInt16 value);
 // Opens a document with that drawing (null: a document without a drawing) as the active one.
 void setActiveDocument(OdDbDatabase* database);
 void closeActiveDocument();
+// The active document's drawing widget (default none) and the host's transparency setting
+// for dragged entities (default 0).
+void setActiveDrawingWidget(QWidget* widget);
+void setEntityPreviewTransparency(int value);
 void setAppName(const CKvString& name);
 void setMainWindow(QWidget* window);
 
