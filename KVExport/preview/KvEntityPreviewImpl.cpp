@@ -99,6 +99,8 @@ bool CKvEntityPreviewImpl::Update(const CKvView* view)
     {
         info->InitializeDatabase(view->viewportObjectId());
         info->InitializeFromKvView(view);
+        // Render tasks may outlive the host's view: they draw from the matrices alone.
+        info->SetView(nullptr);
         info->SetPlotTransparency(GetKvSystemServices()->entityPreviewTransparency() == 1);
 
         const bool perspective = view->isPerspective();
@@ -275,7 +277,6 @@ void CKvEntityPreviewImpl::Compose(KvEntityPreviewImpl::ComposerTask* composer)
             }
             ++composed;
             task->setIsPainted(true);
-            m_composedCount.fetch_add(m_taskSize);
         }
     }
     if (composed > 0)
@@ -284,6 +285,9 @@ void CKvEntityPreviewImpl::Compose(KvEntityPreviewImpl::ComposerTask* composer)
             QWriteLocker image(&m_imageLock);
             m_published = m_composing;
         }
+        // Counted once the picture is handed over: a reader that sees the count sees the
+        // picture of those chunks.
+        m_composedCount.fetch_add(m_taskSize * static_cast<size_t>(composed));
         QMetaObject::invokeMethod(this, "RepaintGA", Qt::QueuedConnection);
     }
     // A compose that comes after a Stop (a late timer) leaves the stopped preview alone.

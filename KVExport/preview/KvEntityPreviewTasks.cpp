@@ -208,6 +208,17 @@ bool CKvGDIContextWithClip::CheckRegenAbort() const
     return CheckRegenAbortRoutine();
 }
 
+void CKvGDIContextWithClip::BeginUpdate(const CKvViewDrawInfo& drawInfo)
+{
+    CKvGDIContext::BeginUpdate(drawInfo);
+    if (QPainter* painter = GetPainter())
+    {
+        const OdGsDCRectDouble& r = drawInfo.GetOutputRect();
+        painter->setClipRect(QRectF(QPointF(std::min(r.m_min.x, r.m_max.x), std::min(r.m_min.y, r.m_max.y)),
+                                    QPointF(std::max(r.m_min.x, r.m_max.x), std::max(r.m_min.y, r.m_max.y))));
+    }
+}
+
 CKvGDIContextNoClip::CKvGDIContextNoClip(RenderTask* task) : CKvGDIContextWithClip(task) {}
 
 CKvGDIContextNoClip::~CKvGDIContextNoClip() = default;

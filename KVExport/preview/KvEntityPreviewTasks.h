@@ -98,6 +98,8 @@ public:
 
     virtual bool CheckRegenAbortRoutine() const;
     bool CheckRegenAbort() const override;
+    // Clips to the output rectangle (the view's viewport at the preview's scale).
+    void BeginUpdate(const CKvViewDrawInfo& drawInfo) override;
 
 private:
     RenderTask* m_task;

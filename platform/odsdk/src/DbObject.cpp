@@ -4,6 +4,8 @@
 #include "DbInternals.h"
 #include "DbSymbolTable.h"
 
+#include <mutex>
+
 ODRX_CONS_DEFINE_MEMBERS(OdDbObject, OdGiDrawable, RXIMPL_CONSTR)
 
 OdDbObject::OdDbObject() : m_pData(new Data) {}
@@ -30,6 +32,7 @@ OdDbObjectPtr OdDbObjectInternals::open(const OdDbObjectId& id, OdDb::OpenMode m
   if (!pObj || mode == OdDb::kNotOpen)
     return OdDbObjectPtr();
   OdDbObject::Data& d = data(pObj);
+  std::lock_guard<std::mutex> lock(openLock());
   if (d.openMode == OdDb::kNotOpen) {
     d.openBaseRefs = pObj->numRefs();
     d.openMode = OdDb::kForRead;
@@ -50,8 +53,18 @@ void OdDbObjectInternals::detachFromDatabase(OdDbObject* pObj) {
   d.openMode = OdDb::kNotOpen;
 }
 
+std::mutex& OdDbObjectInternals::openLock() {
+  static std::mutex* lock = new std::mutex;  // never destroyed: objects may outlive statics
+  return *lock;
+}
+
 void OdDbObject::odrxRefsDropped(long remaining) {
-  if (m_pData->openMode != OdDb::kNotOpen && remaining <= m_pData->openBaseRefs)
+  if (m_pData->openMode == OdDb::kNotOpen)
+    return;
+  // The count read again under the lock: an open on another thread may have added to it.
+  std::lock_guard<std::mutex> lock(OdDbObjectInternals::openLock());
+  (void)remaining;
+  if (m_pData->openMode != OdDb::kNotOpen && numRefs() <= m_pData->openBaseRefs)
     m_pData->openMode = OdDb::kNotOpen;
 }
 

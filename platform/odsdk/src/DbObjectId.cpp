@@ -57,6 +57,7 @@ OdDbHandle OdDbObjectId::getHandle() const { return m_pStub ? OdDbHandle(m_pStub
 OdDbObjectPtr OdDbObjectId::openObject(OdDb::OpenMode openMode, bool openErasedOne) const {
   OdDbObjectPtr pObj = OdDbObjectInternals::open(*this, openMode, openErasedOne);
   if (!pObj.isNull()) {
+    std::lock_guard<std::mutex> lock(OdDbObjectInternals::openLock());
     OdDbStub& stub = *m_pStub;
     const unsigned int epoch = OdDbObjectInternals::countEpoch();
     if (stub.m_countEpoch != epoch) {
