@@ -32,7 +32,7 @@ struct OdDbObject::Data {
   bool erased = false;
   // Read by any thread that reads the object; changed under OdDbObjectInternals::openLock.
   std::atomic<OdDb::OpenMode> openMode{OdDb::kNotOpen};
-  long openBaseRefs = 0;  // references held when the object was opened
+  std::atomic<long> openBaseRefs{0};  // references held when the object was opened
   std::vector<std::pair<OdString, OdResBufPtr> > xdata;  // each chain starts with its 1001 group
   OdDbObjectId extensionDictionary;
 };
@@ -48,7 +48,9 @@ struct OdDbObjectInternals {
   // The object behind the id, if any (not erased unless asked), without opening it.
   static OdDbObject* peek(const OdDbObjectId& id, bool erasedToo = false);
   // Opens as OdDbObjectId::openObject does, without counting.
-  static OdDbObjectPtr open(const OdDbObjectId& id, OdDb::OpenMode mode, bool openErased = false);
+  // counted: the stub's open counts of the test support go up as well.
+  static OdDbObjectPtr open(const OdDbObjectId& id, OdDb::OpenMode mode, bool openErased = false,
+                            bool counted = false);
   // The database lets go of an object when it is destroyed.
   static void detachFromDatabase(OdDbObject* pObj);
   // setXData without the write check.

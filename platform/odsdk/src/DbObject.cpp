@@ -27,7 +27,7 @@ OdDbObject* OdDbObjectInternals::peek(const OdDbObjectId& id, bool erasedToo) {
   return pObj;
 }
 
-OdDbObjectPtr OdDbObjectInternals::open(const OdDbObjectId& id, OdDb::OpenMode mode, bool openErased) {
+OdDbObjectPtr OdDbObjectInternals::open(const OdDbObjectId& id, OdDb::OpenMode mode, bool openErased, bool counted) {
   OdDbObject* pObj = peek(id, openErased);
   if (!pObj || mode == OdDb::kNotOpen)
     return OdDbObjectPtr();
@@ -39,6 +39,20 @@ OdDbObjectPtr OdDbObjectInternals::open(const OdDbObjectId& id, OdDb::OpenMode m
   }
   if (mode == OdDb::kForWrite)
     d.openMode = OdDb::kForWrite;
+  if (counted) {
+    OdDbStub& stub = *id.stub();
+    const unsigned int epoch = countEpoch();
+    if (stub.m_countEpoch != epoch) {
+      stub.m_countEpoch = epoch;
+      stub.m_reads = 0;
+      stub.m_writes = 0;
+    }
+    if (mode == OdDb::kForWrite)
+      ++stub.m_writes;
+    else
+      ++stub.m_reads;
+  }
+  // The reference is taken under the lock, before a release elsewhere reads the count.
   return OdDbObjectPtr(pObj);
 }
 
@@ -59,7 +73,9 @@ std::mutex& OdDbObjectInternals::openLock() {
 }
 
 void OdDbObject::odrxRefsDropped(long remaining) {
-  if (m_pData->openMode == OdDb::kNotOpen)
+  // Another holder remains: nothing closes. Only a release down to the references of
+  // the open needs the lock.
+  if (m_pData->openMode == OdDb::kNotOpen || remaining > m_pData->openBaseRefs)
     return;
   // The count read again under the lock: an open on another thread may have added to it.
   std::lock_guard<std::mutex> lock(OdDbObjectInternals::openLock());
