@@ -27,11 +27,8 @@ namespace
 const int kWidth = 1024;
 const int kHeight = 768;
 
-QTemporaryDir& workFolder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
+// The drawings and the plotted file, removed at exit.
+const QTemporaryDir g_files;
 
 // A benchmark drawing of that many entities, its entities and a view framing them.
 struct Drawing
@@ -43,7 +40,7 @@ struct Drawing
     explicit Drawing(int entities)
     {
         const std::string path =
-            QDir(workFolder().path()).filePath(QString("bench-%1.dxf").arg(entities)).toStdString();
+            QDir(g_files.path()).filePath(QString("bench-%1.dxf").arg(entities)).toStdString();
         if (!KvBench::writeBenchDrawing(path, entities))
             throw std::runtime_error("cannot write " + path);
         db = CKvHostProgram::loadDrawing(CKvString(path.c_str()));
@@ -102,7 +99,7 @@ void BM_PlotToPngOneThread(benchmark::State& state)
 {
     Drawing& d = drawing(static_cast<int>(state.range(0)));
     const KvDrag::EntityArray entities = KvDrag::openAll(d.ids);
-    const QString file = QDir(workFolder().path()).filePath("plot.png");
+    const QString file = QDir(g_files.path()).filePath("plot.png");
     for (auto _ : state)
     {
         const QImage image = KvDrag::plotEntities(entities, d.view.get(), kWidth, kHeight);
