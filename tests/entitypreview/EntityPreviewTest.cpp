@@ -488,3 +488,44 @@ TEST_F(EntityPreviewTest, PoolsVetoedOrShutDownAndASecondStartUp)
     CKvPlotMain::init();
 }
 } // namespace
+
+namespace
+{
+OdDbEntityPtr solidHatch(double x0, double y0, double x1, double y1)
+{
+    OdDbHatchPtr hatch = OdDbHatch::createObject();
+    hatch->setPattern(OdDbHatch::kPreDefined, OD_T("SOLID"));
+    OdGePoint2dArray loop;
+    loop.append(OdGePoint2d(x0, y0));
+    loop.append(OdGePoint2d(x1, y0));
+    loop.append(OdGePoint2d(x1, y1));
+    loop.append(OdGePoint2d(x0, y1));
+    hatch->appendLoop(OdDbHatch::kExternal | OdDbHatch::kPolyline, loop, OdGeDoubleArray());
+    hatch->setColorIndex(1);
+    return hatch;
+}
+
+// The entity variant leaves out hatches wholly outside the picture, but never one inside it
+// or across its edge.
+TEST_F(EntityPreviewTest, HatchCullingKeepsHatchesInsideOrAcrossThePicture)
+{
+    CKvViewImplPtr view = planView(OdGeExtents3d(OdGePoint3d(0, 0, 0), OdGePoint3d(100, 100, 0)), 100, 100);
+    struct Case
+    {
+        double x0, y0, x1, y1;
+        bool ink;
+    };
+    for (const Case& c : {Case{10, 10, 40, 40, true}, Case{-50, 40, 20, 60, true}, Case{500, 500, 600, 600, false}})
+    {
+        SCOPED_TRACE(c.x0);
+        EntityArray entities;
+        entities.append(solidHatch(c.x0, c.y0, c.x1, c.y1));
+        OdSmartPtr<CKvEntityPreviewImpl> preview = createPreview();
+        ASSERT_TRUE(preview->Init(entities));
+        ASSERT_TRUE(preview->Update(view.get()));
+        preview->Start();
+        ASSERT_TRUE(waitReady(*preview));
+        EXPECT_EQ(ink(preview->GetPreview()) > 0, c.ink);
+    }
+}
+} // namespace
