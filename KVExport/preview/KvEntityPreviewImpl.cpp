@@ -1,6 +1,7 @@
 #include "KvEntityPreviewImpl.h"
 
 #include "KvSystemServices.h"
+#include "KvThreadAnnotations.h"
 #include "KvView.h"
 #include "KvViewImpl.h"
 
@@ -140,13 +141,13 @@ bool CKvEntityPreviewImpl::Update(const CKvView* view)
         info->SetEyeToOutputMatrix(eyeToOutput);
         info->SetEyeToOutputGiven(true);
     }
-    QReadLocker state(&m_stateLock);
+    CKvReadLocker state(&m_stateLock);
     return itemCount() > 0;
 }
 
 void CKvEntityPreviewImpl::Start()
 {
-    QWriteLocker state(&m_stateLock);
+    CKvWriteLocker state(&m_stateLock);
     m_started = true;
     dispatchLocked();
 }
@@ -191,7 +192,7 @@ void CKvEntityPreviewImpl::Stop()
 {
     {
         // A compose under way dispatches no more once this is cleared.
-        QWriteLocker state(&m_stateLock);
+        CKvWriteLocker state(&m_stateLock);
         m_started = false;
     }
     s_RenderWorkers.abort();
@@ -201,13 +202,13 @@ void CKvEntityPreviewImpl::Stop()
     m_composedCount = 0;
     m_dispatchedCount = 0;
     m_composing = QImage();
-    QWriteLocker image(&m_imageLock);
+    CKvWriteLocker image(&m_imageLock);
     m_published = QImage();
 }
 
 bool CKvEntityPreviewImpl::IsPreviewReady() const
 {
-    QReadLocker state(&m_stateLock);
+    CKvReadLocker state(&m_stateLock);
     const int n = itemCount();
     return n > 0 && m_composedCount.load() >= static_cast<size_t>(n);
 }
@@ -224,7 +225,7 @@ const QImage& CKvEntityPreviewImpl::GetPreview() const
         return emptyImage;
     // The composer hands finished pictures over; the one answered here belongs to this
     // thread until the next call.
-    QReadLocker image(&m_imageLock);
+    CKvReadLocker image(&m_imageLock);
     m_shown = m_published;
     return m_shown;
 }
@@ -245,7 +246,7 @@ void CKvEntityPreviewImpl::ReleaseImage(QImage& image)
 
 QList<QSharedPointer<KvEntityPreviewImpl::RenderTask>> CKvEntityPreviewImpl::tasks() const
 {
-    QReadLocker lock(&m_tasks.m_queueLock);
+    CKvReadLocker lock(&m_tasks.m_queueLock);
     return m_tasks.m_list;
 }
 
@@ -253,8 +254,10 @@ void CKvEntityPreviewImpl::Compose(KvEntityPreviewImpl::ComposerTask* composer)
 {
     int composed = 0;
     {
-        QReadLocker lock(&m_tasks.m_queueLock);
-        for (const QSharedPointer<KvEntityPreviewImpl::RenderTask>& task : m_tasks.m_list)
+        CKvReadLocker lock(&m_tasks.m_queueLock);
+        // Walked through a const reference: the readers must not detach the list.
+        const QList<QSharedPointer<KvEntityPreviewImpl::RenderTask>>& list = m_tasks.m_list;
+        for (const QSharedPointer<KvEntityPreviewImpl::RenderTask>& task : list)
         {
             if (!task)
                 continue;
@@ -282,18 +285,18 @@ void CKvEntityPreviewImpl::Compose(KvEntityPreviewImpl::ComposerTask* composer)
     if (composed > 0)
     {
         {
-            QWriteLocker image(&m_imageLock);
+            CKvWriteLocker image(&m_imageLock);
             m_published = m_composing;
         }
         // Counted once the picture is handed over: a reader that sees the count sees the
         // picture of those chunks.
         m_composedCount.fetch_add(m_taskSize * static_cast<size_t>(composed));
-        QMetaObject::invokeMethod(this, "RepaintGA", Qt::QueuedConnection);
+        KvEntityPreviewImpl::queueCall(this, "RepaintGA");
     }
     // A compose that comes after a Stop (a late timer) leaves the stopped preview alone.
     if (!composer->isAborted())
     {
-        QWriteLocker state(&m_stateLock);
+        CKvWriteLocker state(&m_stateLock);
         if (m_started.load())
             dispatchLocked();
     }

@@ -4,6 +4,7 @@
 
 #include "AbstractViewPE.h"
 #include "DbPlanarEntities.h"
+#include "KvThreadAnnotations.h"
 #include "OdError.h"
 
 #include <QDebug>
@@ -14,6 +15,12 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+
+#ifdef KV_THREAD_SANITIZER
+// The sanitizer's run-time: the calling thread's memory accesses go unrecorded in between.
+extern "C" void AnnotateIgnoreWritesBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreWritesEnd(const char* file, int line);
+#endif
 
 namespace KvEntityPreviewImpl
 {
@@ -57,6 +64,17 @@ bool hatchOutside(const OdDbHatch* hatch, const OdGeMatrix3d& worldToOutput, dou
 }
 } // namespace
 
+void queueCall(QObject* object, const char* slot)
+{
+#ifdef KV_THREAD_SANITIZER
+    AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+#endif
+    QMetaObject::invokeMethod(object, slot, Qt::QueuedConnection);
+#ifdef KV_THREAD_SANITIZER
+    AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+#endif
+}
+
 RenderTask::RenderTask(CKvEntityPreviewImpl* owner, QSharedPointer<CKvViewDrawInfo> drawInfo,
                        const CKvPreviewIdArray& ids, CKvEntityDraggingPreviewModifier modifier, bool withClip)
     : m_drawInfo(std::move(drawInfo)), m_ids(ids), m_modifier(std::move(modifier)), m_owner(owner),
@@ -94,7 +112,7 @@ void RenderTask::enterAbortedState(QSharedPointer<RenderTask>&)
 void RenderTask::enterFinishedState(QSharedPointer<RenderTask>&)
 {
     telemetry().enterFinishedState();
-    QMetaObject::invokeMethod(m_owner, "StartComposerTimer", Qt::QueuedConnection);
+    queueCall(m_owner, "StartComposerTimer");
     emit finished();
 }
 

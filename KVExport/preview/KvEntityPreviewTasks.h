@@ -28,6 +28,11 @@ typedef OdArray<OdSmartPtr<OdDbEntity>, OdObjectsAllocator<OdSmartPtr<OdDbEntity
 // order, into the preview's picture.
 namespace KvEntityPreviewImpl
 {
+// Queues a call of the object's slot on its own thread, from a worker thread. The event is
+// handed over under Qt's post-event lock, which ThreadSanitizer cannot see: its making is
+// left out of the sanitizer's view (the slots read nothing the worker wrote).
+void queueCall(QObject* object, const char* slot);
+
 class KVEXPORT_API RenderTask : public CKvWorkerTask
 {
     Q_OBJECT
