@@ -45,14 +45,17 @@ private:
 };
 
 // The page setup to plot a page with: the given one (or its extents fitted and centred) on the
-// page's paper (the page is the paper as the page setup turns it, so it is not turned again).
+// page's paper (the page is the paper as the page setup turns it, so it is not turned again;
+// a plot turned upside down keeps that turn, which turns the drawing).
 OdDbPlotSettingsPtr onPaper(const OdDbPlotSettings& pageSetup, bool zoomToExtents, const OdGsPageParams& page)
 {
     OdDbPlotSettingsPtr settings = OdDbPlotSettings::createObject();
     settings->copyFrom(&pageSetup);
     OdSmartPtr<OdDbPlotSettingsValidator2> validator = OdDbPlotSettingsValidator2::createObject();
     validator->setPlotPaperUnits(settings.get(), OdDbPlotSettings::kMillimeters);
-    validator->setPlotRotation(settings.get(), OdDbPlotSettings::k0degrees);
+    const bool upsideDown = pageSetup.plotRotation() == OdDbPlotSettings::k180degrees ||
+                            pageSetup.plotRotation() == OdDbPlotSettings::k270degrees;
+    validator->setPlotRotation(settings.get(), upsideDown ? OdDbPlotSettings::k180degrees : OdDbPlotSettings::k0degrees);
     validator->setPlotPaperSize(settings.get(), page.getPaperWidth(), page.getPaperHeight());
     validator->setPlotPaperMargins(settings.get(), page.getLeftMargin(), page.getTopMargin(),
                                    page.getRightMargin(), page.getBottomMargin());
@@ -94,6 +97,7 @@ void CKvExportPageDrawing::drawPage(QPainter& painter, const CKvPageRequest& req
     const OdDbPlotSettingsPtr settings = onPaper(*pageSetup, request.zoomToExtents, p);
     CKvExportSettings job(layoutId, settings.get(), CKvString(), true, nullptr);
     job.SetDPI(request.dpi, request.dpi);
+    job.SetProgressor(m_job.GetProgressor()); // long pages show their progress
     job.EnableClipping(request.clipViewports);
     const QRectF sheet(0.0, 0.0, p.getPaperWidth(), p.getPaperHeight());
     const QRectF printable(p.getLeftMargin(), p.getTopMargin(),

@@ -265,7 +265,8 @@ TEST_F(DwfExportTest, ADwfxSheetIsVectorPathsThatAgreeWithThePdfPage)
         file.write(page);
     }
     EXPECT_EQ(run("xmllint", {"--noout", pagePath}).exitCode, 0);
-    EXPECT_GT(page.count("<Path "), 500);
+    EXPECT_GT(page.count("<Path "), 100);
+    EXPECT_GT(page.count("M "), 500); // figures: strokes of one pen share a Path
     EXPECT_TRUE(page.contains("StrokeThickness=\""));
     EXPECT_TRUE(page.contains(" Fill=\"#"));
     EXPECT_TRUE(page.contains("<Canvas Clip=\"M "));

@@ -80,7 +80,11 @@ public:
                 return false;
             }
         }
-        return zip_close(archive) == 0;
+        if (zip_close(archive) == 0)
+            return true;
+        // A close that fails (the disk, the folder) leaves the archive to its caller.
+        zip_discard(archive);
+        return false;
     }
 
 private:
@@ -311,8 +315,8 @@ public:
             bytes += packed.readAll();
         packed.remove();
         QFile out(path);
-        if (bytes.size() <= 12 || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() ||
-            !out.flush())
+        if (bytes.size() <= 12 || !out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+            out.write(bytes) != bytes.size() || !out.flush())
             return dwfWriteFailed;
         return dwfOk;
     }

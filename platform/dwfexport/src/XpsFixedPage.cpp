@@ -157,6 +157,7 @@ public:
     }
     bool end() override
     {
+        flushStrokes();
         closeCanvas();
         return true;
     }
@@ -284,6 +285,7 @@ public:
                    "\" ViewboxUnits=\"Absolute\" Viewport=\"" + rect +
                    "\" ViewportUnits=\"Absolute\"/></Path.Fill></Path>";
         m_images.push_back(resource);
+        flushStrokes();
         emitElement(element);
     }
 
@@ -307,6 +309,7 @@ private:
         }
         if (clip != m_clip)
         {
+            flushStrokes();
             closeCanvas();
             m_clip = clip;
         }
@@ -317,6 +320,18 @@ private:
         if (m_canvasOpen)
             m_markup += "</Canvas>";
         m_canvasOpen = false;
+    }
+
+    // Strokes of one pen in a row go into one Path of several figures: the page draws the
+    // same, and the pen's attributes are written once instead of once per line.
+    void flushStrokes()
+    {
+        if (m_strokeData.isEmpty())
+            return;
+        QByteArray element = "<Path" + attribute("Data", m_strokeData) + m_strokeAttributes + "/>";
+        m_strokeData.clear();
+        m_strokeAttributes.clear();
+        emitElement(element);
     }
 
     void emitElement(const QByteArray& element)
@@ -353,7 +368,8 @@ private:
         const QTransform toPage = m_transform * QTransform::fromScale(m_unitsPerPixel, m_unitsPerPixel);
         QPainterPath onPage = toPage.map(path);
         onPage.setFillRule(path.fillRule());
-        QByteArray element = "<Path" + attribute("Data", geometryOf(onPage, closeFigures && filled));
+        const QByteArray data = geometryOf(onPage, closeFigures && filled);
+        QByteArray element;
         if (filled)
             element += attribute("Fill", colourOf(m_brush.color()));
         if (stroked)
@@ -386,8 +402,23 @@ private:
                     element += attribute("StrokeDashOffset", QByteArray::number(m_pen.dashOffset(), 'g', 4));
             }
         }
-        element += "/>";
-        emitElement(element);
+        // Dashes start again with each figure, and overlapping figures of a translucent pen
+        // would show where they cross: only solid, opaque strokes are joined.
+        const bool joinable = !filled && m_pen.style() == Qt::SolidLine && m_pen.color().alpha() == 255;
+        if (joinable && element == m_strokeAttributes)
+        {
+            m_strokeData += ' ';
+            m_strokeData += data;
+            return;
+        }
+        flushStrokes();
+        if (joinable)
+        {
+            m_strokeData = data;
+            m_strokeAttributes = element;
+            return;
+        }
+        emitElement("<Path" + attribute("Data", data) + element + "/>");
     }
 
     const double m_unitsPerPixel;
@@ -397,6 +428,8 @@ private:
     QTransform m_transform;
     QByteArray m_clip;
     bool m_canvasOpen = false;
+    QByteArray m_strokeData;       // figures of the strokes not yet written
+    QByteArray m_strokeAttributes; // their pen's attributes
     QByteArray m_markup;
     std::vector<XpsFixedPage::Image> m_images;
 };

@@ -173,7 +173,7 @@ TEST(XpsFixedPageTest, PensAndFillsBecomePathAttributes)
 }
 
 // Runs of drawings under the same clip share a Canvas with that Clip; unclipped ones stand on
-// the page itself; what cannot be seen is left out.
+// the page itself; strokes of one pen in a row share a Path; what cannot be seen is left out.
 TEST(XpsFixedPageTest, ClippedDrawingsShareACanvasAndInvisibleOnesAreLeftOut)
 {
     const std::vector<Element> elements = paint(
@@ -190,16 +190,16 @@ TEST(XpsFixedPageTest, ClippedDrawingsShareACanvasAndInvisibleOnesAreLeftOut)
             p.setPen(QPen(Qt::black, 0));
             p.drawLine(QPointF(0, 900), QPointF(600, 900));
         });
-    ASSERT_EQ(elements.size(), 5u);
+    ASSERT_EQ(elements.size(), 4u);
     EXPECT_EQ(elements[0].name, "Path");
     EXPECT_EQ(elements[0].depth, 1);
     EXPECT_EQ(elements[1].name, "Canvas");
     EXPECT_EQ(attributeOf(elements[1], "Clip"), "M 96,96 L 192,96 192,144 96,144 96,96 Z");
+    // Two strokes of one pen in a row are one Path of two figures.
     EXPECT_EQ(elements[2].depth, 2);
-    EXPECT_EQ(elements[3].depth, 2);
-    EXPECT_EQ(attributeOf(elements[3], "Data"), "M 0,128 L 320,128");
-    EXPECT_EQ(elements[4].name, "Path");
-    EXPECT_EQ(elements[4].depth, 1);
+    EXPECT_EQ(attributeOf(elements[2], "Data"), "M 0,112 L 320,112 M 0,128 L 320,128");
+    EXPECT_EQ(elements[3].name, "Path");
+    EXPECT_EQ(elements[3].depth, 1);
 }
 
 // Text is its glyphs' outlines, filled in the pen's colour; invisible text (the searchable
