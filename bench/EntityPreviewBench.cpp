@@ -46,7 +46,8 @@ struct Drawing
         db = CKvHostProgram::loadDrawing(CKvString(path.c_str()));
         ids = KvDrag::layerEntities(db.get(), OdString());
         const double side = KvBench::benchDrawingSize(entities);
-        view = KvDrag::planView(OdGeExtents3d(OdGePoint3d(0, 0, 0), OdGePoint3d(side, side, 0)), kWidth, kHeight);
+        view = KvDrag::planView(OdGeExtents3d(OdGePoint3d(0, 0, 0), OdGePoint3d(side, side, 0)), kWidth,
+                                kHeight);
     }
 };
 
@@ -109,8 +110,18 @@ void BM_PlotToPngOneThread(benchmark::State& state)
     state.counters["entities"] = d.ids.size();
 }
 
-BENCHMARK(BM_DragPreviewReady)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlotToPngOneThread)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DragPreviewReady)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_PlotToPngOneThread)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)

@@ -126,7 +126,8 @@ bool CKvEntityPreviewImpl::Update(const CKvView* view)
         }
         info->InitializeView(eye, eye + (view->target() - view->position()), view->upVector(),
                              view->fieldWidth() * s, view->fieldHeight() * s, perspective);
-        info->SetExtents(OdGeExtents3d(OdGePoint3d(-1e300, -1e300, -1e300), OdGePoint3d(1e300, 1e300, 1e300)));
+        info->SetExtents(
+            OdGeExtents3d(OdGePoint3d(-1e300, -1e300, -1e300), OdGePoint3d(1e300, 1e300, 1e300)));
 
         const OdGePoint2d output = info->GetOutputSize();
         const OdGePoint2d device = info->GetDeviceSize();
@@ -318,7 +319,8 @@ void CKvEntityPreviewImpl::RepaintGA()
 
 void CKvEntityPreviewImpl::EnqueueComposerTask()
 {
-    s_ComposerWorkers.enqueue(QSharedPointer<KvEntityPreviewImpl::ComposerTask>(new KvEntityPreviewImpl::ComposerTask(this)));
+    s_ComposerWorkers.enqueue(
+        QSharedPointer<KvEntityPreviewImpl::ComposerTask>(new KvEntityPreviewImpl::ComposerTask(this)));
 }
 
 void CKvEntityPreviewImpl::StartComposerTimer()

@@ -46,8 +46,8 @@ public:
 public:
     ~CKvEntityPreviewImpl() override;
 
-    bool Init(const CKvPreviewIdArray& ids, CKvEntityDraggingPreviewModifier modifier, const OdGePoint3d* basePoint,
-              double scale) override;
+    bool Init(const CKvPreviewIdArray& ids, CKvEntityDraggingPreviewModifier modifier,
+              const OdGePoint3d* basePoint, double scale) override;
     bool Init(const CKvPreviewEntityArray& entities) override;
     bool Update(const CKvView* view) override;
     void Start() override;

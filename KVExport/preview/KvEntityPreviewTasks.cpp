@@ -126,7 +126,7 @@ void RenderTask::runBody(const IKvWorkerThreads*)
     QImage image = m_owner->AllocImage(size);
     QPainter painter(&image);
     std::unique_ptr<CKvGDIContextWithClip> context(m_withClip ? new CKvGDIContextWithClip(this)
-                                                               : new CKvGDIContextNoClip(this));
+                                                              : new CKvGDIContextNoClip(this));
     context->SetPainter(&painter);
     context->SetUseTextAntialiasing(false);
     context->BeginUpdate(info);

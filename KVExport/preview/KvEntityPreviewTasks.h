@@ -39,8 +39,8 @@ class KVEXPORT_API RenderTask : public CKvWorkerTask
 
 public:
     // A chunk of ids, each given to the modifier (unless it is null) before it is drawn.
-    RenderTask(CKvEntityPreviewImpl* owner, QSharedPointer<CKvViewDrawInfo> drawInfo, const CKvPreviewIdArray& ids,
-               CKvEntityDraggingPreviewModifier modifier, bool withClip);
+    RenderTask(CKvEntityPreviewImpl* owner, QSharedPointer<CKvViewDrawInfo> drawInfo,
+               const CKvPreviewIdArray& ids, CKvEntityDraggingPreviewModifier modifier, bool withClip);
     // A chunk of entity objects, drawn as they are.
     RenderTask(CKvEntityPreviewImpl* owner, QSharedPointer<CKvViewDrawInfo> drawInfo,
                const CKvPreviewEntityArray& entities, bool withClip);

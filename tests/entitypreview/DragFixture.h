@@ -73,7 +73,8 @@ inline OdGeExtents3d extentsOf(const IdArray& ids)
 inline CKvViewImplPtr planView(const OdGeExtents3d& box, int width, int height)
 {
     CKvViewImplPtr view = CKvViewImpl::createObject();
-    const OdGePoint3d c((box.minPoint().x + box.maxPoint().x) / 2, (box.minPoint().y + box.maxPoint().y) / 2, 0);
+    const OdGePoint3d c((box.minPoint().x + box.maxPoint().x) / 2, (box.minPoint().y + box.maxPoint().y) / 2,
+                        0);
     double fw = (box.maxPoint().x - box.minPoint().x) * 1.1, fh = (box.maxPoint().y - box.minPoint().y) * 1.1;
     if (fw / fh > double(width) / height)
         fh = fw * height / width;

@@ -117,9 +117,11 @@ TEST_F(EntityPreviewTest, FullDragLooksLikeAPlotOfTheMovedEntities)
         SCOPED_TRACE(layer);
         const IdArray ids = layerEntities(samplePlan().get(), OdString(layer));
         ASSERT_FALSE(ids.isEmpty());
-        CKvViewImplPtr view = planView(extentsOf(layerEntities(samplePlan().get(), OdString())), kWidth, kHeight);
+        CKvViewImplPtr view =
+            planView(extentsOf(layerEntities(samplePlan().get(), OdString())), kWidth, kHeight);
         const OdGeVector3d move(view->fieldWidth() / 10, -view->fieldHeight() / 20, 0);
-        const CKvEntityDraggingPreviewModifier modifier = CKvEntityDraggingPreviewModifier::Displacement(move);
+        const CKvEntityDraggingPreviewModifier modifier =
+            CKvEntityDraggingPreviewModifier::Displacement(move);
 
         OdSmartPtr<CKvEntityPreviewImpl> preview = createPreview();
         ASSERT_TRUE(preview->Init(ids, modifier, nullptr, 1.0));
@@ -254,7 +256,8 @@ TEST_F(EntityPreviewTest, TaskSizeRuleAndChunks)
     IdArray none;
     OdSmartPtr<CKvEntityPreviewImpl> preview = createPreview();
     EXPECT_FALSE(preview->Init(none, CKvEntityDraggingPreviewModifier(), nullptr, 1.0));
-    EXPECT_FALSE(preview->Update(planView(OdGeExtents3d(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0)), 16, 16).get()));
+    EXPECT_FALSE(
+        preview->Update(planView(OdGeExtents3d(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0)), 16, 16).get()));
     preview->Start();
     EXPECT_TRUE(preview->tasks().isEmpty());
     EXPECT_FALSE(preview->IsPreviewReady());
@@ -265,9 +268,9 @@ TEST_F(EntityPreviewTest, TaskSizeRuleAndChunks)
 TEST_F(EntityPreviewTest, ChunksComposeInOrder)
 {
     EntityArray entities;
-    entities.append(solid(0, 0, 10, 10, 1));  // red
-    entities.append(solid(0, 0, 10, 10, 3));  // green, over the red
-    entities.append(solid(0, 0, 5, 5, 5));    // blue, over the green
+    entities.append(solid(0, 0, 10, 10, 1)); // red
+    entities.append(solid(0, 0, 10, 10, 3)); // green, over the red
+    entities.append(solid(0, 0, 5, 5, 5));   // blue, over the green
     CKvViewImplPtr view = planView(OdGeExtents3d(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 10, 0)), 40, 40);
     OdSmartPtr<CKvEntityPreviewImpl> preview = createPreview();
     ASSERT_TRUE(preview->Init(entities));
@@ -319,7 +322,8 @@ TEST_F(EntityPreviewTest, ComposeThrottle)
     EntityArray entities;
     entities.append(solid(0, 0, 10, 10, 1));
     ASSERT_TRUE(preview->Init(entities));
-    ASSERT_TRUE(preview->Update(planView(OdGeExtents3d(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 10, 0)), 20, 20).get()));
+    ASSERT_TRUE(
+        preview->Update(planView(OdGeExtents3d(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 10, 0)), 20, 20).get()));
 
     preview->elapsed = 60;
     preview->startComposerTimer();
@@ -515,7 +519,8 @@ TEST_F(EntityPreviewTest, HatchCullingKeepsHatchesInsideOrAcrossThePicture)
         double x0, y0, x1, y1;
         bool ink;
     };
-    for (const Case& c : {Case{10, 10, 40, 40, true}, Case{-50, 40, 20, 60, true}, Case{500, 500, 600, 600, false}})
+    for (const Case& c :
+         {Case{10, 10, 40, 40, true}, Case{-50, 40, 20, 60, true}, Case{500, 500, 600, 600, false}})
     {
         SCOPED_TRACE(c.x0);
         EntityArray entities;

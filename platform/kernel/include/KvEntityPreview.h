@@ -35,7 +35,8 @@ public:
     virtual bool Init(const OdArray<OdDbObjectId, OdMemoryAllocator<OdDbObjectId>>& ids,
                       CKvEntityDraggingPreviewModifier modifier, const OdGePoint3d* basePoint,
                       double scale) = 0;
-    virtual bool Init(const OdArray<OdSmartPtr<OdDbEntity>, OdObjectsAllocator<OdSmartPtr<OdDbEntity>>>& entities) = 0;
+    virtual bool
+    Init(const OdArray<OdSmartPtr<OdDbEntity>, OdObjectsAllocator<OdSmartPtr<OdDbEntity>>>& entities) = 0;
     // Takes the host's view (after Init, and whenever the view changes).
     virtual bool Update(const CKvView* view) = 0;
     // Starts drawing; Stop ends it and empties the picture.

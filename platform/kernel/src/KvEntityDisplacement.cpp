@@ -73,7 +73,8 @@ bool displace(OdDbEntity* entity, const OdGeVector3d& d)
 }
 } // namespace
 
-CKvEntityDraggingPreviewModifier CKvEntityDraggingPreviewModifier::Displacement(const OdGeVector3d& displacement)
+CKvEntityDraggingPreviewModifier
+CKvEntityDraggingPreviewModifier::Displacement(const OdGeVector3d& displacement)
 {
     return CKvEntityDraggingPreviewModifier(
         [displacement](OdSmartPtr<OdDbEntity> entity)

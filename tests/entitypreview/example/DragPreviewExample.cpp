@@ -59,14 +59,16 @@ int main(int argc, char** argv)
         }
         const qint64 ms = clock.elapsed();
         // The host paints the preview over its view; the file keeps the preview alone.
-        const QString file = QDir(QString::fromLocal8Bit(argv[2])).filePath(QString("drag-preview-%1.png").arg(step));
+        const QString file =
+            QDir(QString::fromLocal8Bit(argv[2])).filePath(QString("drag-preview-%1.png").arg(step));
         if (!preview->GetPreview().save(file, "PNG"))
         {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
             return 1;
         }
         std::printf("step %d: %u entities of %ls moved by (%.1f, %.1f) ready in %lld ms: %s\n", step,
-                    selection.size(), layer.c_str(), move.x, move.y, static_cast<long long>(ms), qPrintable(file));
+                    selection.size(), layer.c_str(), move.x, move.y, static_cast<long long>(ms),
+                    qPrintable(file));
     }
     preview->Stop();
     preview.release();
