@@ -94,7 +94,8 @@ bool CKvEntityPreviewImpl::Update(const CKvView* view)
 {
     Stop();
     const double s = m_scale;
-    QSharedPointer<CKvViewDrawInfo> info = QSharedPointer<CKvViewDrawInfo>::create();
+    // Without a view there is nothing to draw with: Start then dispatches nothing.
+    QSharedPointer<CKvViewDrawInfo> info = view ? QSharedPointer<CKvViewDrawInfo>::create() : nullptr;
     m_drawInfo = info;
     if (view)
     {

@@ -253,8 +253,16 @@ TEST_F(EntityPreviewTest, TaskSizeRuleAndChunks)
         EXPECT_EQ(preview->pooledImageCount(), 0);
         EXPECT_FALSE(preview->IsIntermediatePreviewReady());
     }
-    IdArray none;
     OdSmartPtr<CKvEntityPreviewImpl> preview = createPreview();
+    IdArray one;
+    one.append(OdDbObjectId());
+    // No view given (or none since the preview was made): nothing to draw with.
+    EXPECT_TRUE(preview->Init(one, CKvEntityDraggingPreviewModifier(), nullptr, 1.0));
+    preview->Start();
+    EXPECT_TRUE(preview->Update(nullptr));
+    preview->Start();
+    EXPECT_TRUE(preview->tasks().isEmpty());
+    IdArray none;
     EXPECT_FALSE(preview->Init(none, CKvEntityDraggingPreviewModifier(), nullptr, 1.0));
     EXPECT_FALSE(
         preview->Update(planView(OdGeExtents3d(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0)), 16, 16).get()));
