@@ -30,10 +30,15 @@ void CKvEntityPreviewImplFactory::Init()
 {
     if (hostKeepsPools())
         return;
-    // Each start resolves the automatic count again: after a shut-down the render pool has
-    // no slot, and a later start-up gives it its workers back. Running pools stay as they are.
-    CKvEntityPreviewImpl::s_RenderWorkers.start(IKvWorkerThreads::AutomaticThreadCount);
-    CKvEntityPreviewImpl::s_ComposerWorkers.start(1);
+    // A shut-down leaves the pools running without a worker: a later start-up gives them
+    // their workers back (the render pool's count resolved again). Pools with workers stay
+    // as they are.
+    CKvEntityPreviewRenderWorkers& render = CKvEntityPreviewImpl::s_RenderWorkers;
+    if (!render.isRunning() || render.slotCount() == 0)
+        render.start(IKvWorkerThreads::AutomaticThreadCount);
+    CKvEntityPreviewComposerWorkers& composer = CKvEntityPreviewImpl::s_ComposerWorkers;
+    if (!composer.isRunning() || composer.slotCount() == 0)
+        composer.start(1);
 }
 
 void CKvEntityPreviewImplFactory::Uninit()

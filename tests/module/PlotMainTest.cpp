@@ -231,8 +231,9 @@ TEST_F(PlotMainTest, EntityPreviewPoolsServeAgainAfterASecondStartUp)
         KvKernelTest::fireDocumentCreated(nullptr);
         EXPECT_EQ(CKvEntityPreviewImpl::s_RenderWorkers.slotCount(), 4);
         EXPECT_EQ(CKvEntityPreviewImpl::s_ComposerWorkers.slotCount(), 1);
-        auto render = QSharedPointer<CKvWorkerTask>::create();
-        auto compose = QSharedPointer<CKvWorkerTask>::create();
+        auto render = QSharedPointer<KvEntityPreviewImpl::RenderTask>::create(
+            nullptr, QSharedPointer<CKvViewDrawInfo>(), CKvPreviewEntityArray(), true);
+        auto compose = QSharedPointer<KvEntityPreviewImpl::ComposerTask>::create(nullptr);
         ASSERT_TRUE(CKvEntityPreviewImpl::s_RenderWorkers.enqueue(render));
         ASSERT_TRUE(CKvEntityPreviewImpl::s_ComposerWorkers.enqueue(compose));
         CKvEntityPreviewImpl::s_RenderWorkers.awaitIdle(0);

@@ -53,6 +53,8 @@ public:
     // The device the document is shown on (its background and palette are the display's),
     // or null while the document is not shown.
     virtual CKvVectorizeDevice* displayDevice() const;
+    // The widget that shows the drawing (null when none).
+    virtual QWidget* drawingWidget() const;
 
 private:
     bool m_pdfLayers = true;
@@ -113,6 +115,8 @@ public:
     // them from the profile keys "display/modelBackground" and "display/layoutBackground".
     virtual OdUInt32 modelBackgroundColor() const;
     virtual OdUInt32 layoutBackgroundColor() const;
+    // The host's setting for dragged entities: 1 draws them with plot transparency.
+    virtual int entityPreviewTransparency() const;
 };
 
 // The host's services; never null.

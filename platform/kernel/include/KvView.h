@@ -2,6 +2,7 @@
 
 #include "DbObjectId.h"
 #include "Ge/GeMatrix3d.h"
+#include "Gs/GsDCRectDouble.h"
 #include "Gs/GsView.h"
 
 // The kernel's view: a graphics view with what the host's drawing devices add to it. The
@@ -33,9 +34,20 @@ public:
     // A correction applied after the screen matrix (the identity unless the host turns
     // its output).
     virtual OdGeMatrix3d GetCorrectionScreenMatrix() const = 0;
+    // The viewport's corners as whole device points (lower left, upper right).
+    void screenRect(OdGsDCPoint& lowerLeft, OdGsDCPoint& upperRight) const;
+    // The part of the viewport that the host's window shows (the whole viewport unless the
+    // host set a part, for a view larger than its window).
+    OdGsDCRectDouble visibleScreenRect() const;
+    void SetVisibleScreenRect(const OdGsDCRectDouble& rect);
+    void ClearVisibleScreenRect();
 
 protected:
     CKvView() = default;
+
+private:
+    OdGsDCRectDouble m_visibleRect;
+    bool m_visibleRectSet = false;
 };
 
 typedef OdSmartPtr<CKvView> CKvViewPtr;

@@ -267,6 +267,16 @@ void setActiveDocument(OdDbDatabase* database)
         });
 }
 
+void setActiveDrawingWidget(QWidget* widget)
+{
+    withHost([&](KvStandIn::HostState& h) { h.drawingWidget = widget; });
+}
+
+void setEntityPreviewTransparency(int value)
+{
+    withHost([&](KvStandIn::HostState& h) { h.entityPreviewTransparency = value; });
+}
+
 void closeActiveDocument()
 {
     withHost(

@@ -89,6 +89,8 @@ void HostState::reset()
     rasterDeviceFactory = nullptr;
     appName = kDefaultAppName;
     mainWindow = nullptr;
+    drawingWidget = nullptr;
+    entityPreviewTransparency = 0;
     folders.clear();
     supportFiles.clear();
     aliasNamesOption = false;

@@ -34,6 +34,8 @@ struct HostState
     std::function<OdSmartPtr<CKvBitmapDevice>()> rasterDeviceFactory;
     CKvString appName;
     QWidget* mainWindow = nullptr;
+    QWidget* drawingWidget = nullptr;
+    int entityPreviewTransparency = 0;
     std::map<KvKernelTest::Folder, CKvString> folders; // only those a test set
     std::map<CKvString, CKvString> supportFiles;
     bool aliasNamesOption = false;

@@ -80,6 +80,11 @@ CKvVectorizeDevice* CKvDocument::displayDevice() const
     return nullptr;
 }
 
+QWidget* CKvDocument::drawingWidget() const
+{
+    return nullptr;
+}
+
 CKvDocument* CKvDocumentManager::documentOf(const OdDbDatabase*) const
 {
     return nullptr;
@@ -157,6 +162,11 @@ OdUInt32 CKvSystemServices::layoutBackgroundColor() const
     return 0xFFFFFF;
 }
 
+int CKvSystemServices::entityPreviewTransparency() const
+{
+    return 0;
+}
+
 namespace
 {
 using KvKernelTest::Folder;
@@ -222,6 +232,11 @@ public:
     {
         Lock lock(hostState().mutex);
         return hostState().displayDevice;
+    }
+    QWidget* drawingWidget() const override
+    {
+        Lock lock(hostState().mutex);
+        return hostState().drawingWidget;
     }
 };
 
@@ -349,6 +364,11 @@ public:
     OdUInt32 modelBackgroundColor() const override
     {
         return displayColor(CKvString("display/modelBackground"), 0x000000u);
+    }
+    int entityPreviewTransparency() const override
+    {
+        Lock lock(hostState().mutex);
+        return hostState().entityPreviewTransparency;
     }
     OdUInt32 layoutBackgroundColor() const override
     {

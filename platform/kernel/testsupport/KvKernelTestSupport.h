@@ -42,6 +42,10 @@ void closeActiveDocument();
 void setDisplayDevice(CKvVectorizeDevice* device);
 // What CKvSystemServices::createRasterRenderDevice makes: none after resetHost.
 void setRasterRenderDeviceFactory(std::function<OdSmartPtr<CKvBitmapDevice>()> factory);
+// The active document's drawing widget (default none) and the host's transparency setting
+// for dragged entities (default 0).
+void setActiveDrawingWidget(QWidget* widget);
+void setEntityPreviewTransparency(int value);
 void setAppName(const CKvString& name);
 void setMainWindow(QWidget* window);
 

@@ -9,6 +9,7 @@ class OdDbBlockTableRecord;
 class OdDbSymbolTableRecord;
 
 #include <atomic>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -29,21 +30,27 @@ struct OdDbObject::Data {
   OdDbDatabase* pDb = nullptr;      // the database a non-resident object records
   OdDbObjectId ownerId;
   bool erased = false;
-  OdDb::OpenMode openMode = OdDb::kNotOpen;
-  long openBaseRefs = 0;  // references held when the object was opened
+  // Read by any thread that reads the object; changed under OdDbObjectInternals::openLock.
+  std::atomic<OdDb::OpenMode> openMode{OdDb::kNotOpen};
+  std::atomic<long> openBaseRefs{0};  // references held when the object was opened
   std::vector<std::pair<OdString, OdResBufPtr> > xdata;  // each chain starts with its 1001 group
   OdDbObjectId extensionDictionary;
 };
 
 // Access for the SDK's own code, with no open-mode checks and no open counting.
 struct OdDbObjectInternals {
+  // Serialises the open bookkeeping (open mode, base references, open counts), so that
+  // threads may open one object for reading at the same time.
+  static std::mutex& openLock();
   static OdDbObject::Data& data(const OdDbObject* pObj) { return *pObj->m_pData; }
   static OdDbDatabase::Data& data(const OdDbDatabase* pDb) { return *pDb->m_pData; }
 
   // The object behind the id, if any (not erased unless asked), without opening it.
   static OdDbObject* peek(const OdDbObjectId& id, bool erasedToo = false);
   // Opens as OdDbObjectId::openObject does, without counting.
-  static OdDbObjectPtr open(const OdDbObjectId& id, OdDb::OpenMode mode, bool openErased = false);
+  // counted: the stub's open counts of the test support go up as well.
+  static OdDbObjectPtr open(const OdDbObjectId& id, OdDb::OpenMode mode, bool openErased = false,
+                            bool counted = false);
   // The database lets go of an object when it is destroyed.
   static void detachFromDatabase(OdDbObject* pObj);
   // setXData without the write check.

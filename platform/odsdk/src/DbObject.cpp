@@ -4,6 +4,8 @@
 #include "DbInternals.h"
 #include "DbSymbolTable.h"
 
+#include <mutex>
+
 ODRX_CONS_DEFINE_MEMBERS(OdDbObject, OdGiDrawable, RXIMPL_CONSTR)
 
 OdDbObject::OdDbObject() : m_pData(new Data) {}
@@ -25,17 +27,32 @@ OdDbObject* OdDbObjectInternals::peek(const OdDbObjectId& id, bool erasedToo) {
   return pObj;
 }
 
-OdDbObjectPtr OdDbObjectInternals::open(const OdDbObjectId& id, OdDb::OpenMode mode, bool openErased) {
+OdDbObjectPtr OdDbObjectInternals::open(const OdDbObjectId& id, OdDb::OpenMode mode, bool openErased, bool counted) {
   OdDbObject* pObj = peek(id, openErased);
   if (!pObj || mode == OdDb::kNotOpen)
     return OdDbObjectPtr();
   OdDbObject::Data& d = data(pObj);
+  std::lock_guard<std::mutex> lock(openLock());
   if (d.openMode == OdDb::kNotOpen) {
     d.openBaseRefs = pObj->numRefs();
     d.openMode = OdDb::kForRead;
   }
   if (mode == OdDb::kForWrite)
     d.openMode = OdDb::kForWrite;
+  if (counted) {
+    OdDbStub& stub = *id.stub();
+    const unsigned int epoch = countEpoch();
+    if (stub.m_countEpoch != epoch) {
+      stub.m_countEpoch = epoch;
+      stub.m_reads = 0;
+      stub.m_writes = 0;
+    }
+    if (mode == OdDb::kForWrite)
+      ++stub.m_writes;
+    else
+      ++stub.m_reads;
+  }
+  // The reference is taken under the lock, before a release elsewhere reads the count.
   return OdDbObjectPtr(pObj);
 }
 
@@ -50,8 +67,20 @@ void OdDbObjectInternals::detachFromDatabase(OdDbObject* pObj) {
   d.openMode = OdDb::kNotOpen;
 }
 
+std::mutex& OdDbObjectInternals::openLock() {
+  static std::mutex* lock = new std::mutex;  // never destroyed: objects may outlive statics
+  return *lock;
+}
+
 void OdDbObject::odrxRefsDropped(long remaining) {
-  if (m_pData->openMode != OdDb::kNotOpen && remaining <= m_pData->openBaseRefs)
+  // Another holder remains: nothing closes. Only a release down to the references of
+  // the open needs the lock.
+  if (m_pData->openMode == OdDb::kNotOpen || remaining > m_pData->openBaseRefs)
+    return;
+  // The count read again under the lock: an open on another thread may have added to it.
+  std::lock_guard<std::mutex> lock(OdDbObjectInternals::openLock());
+  (void)remaining;
+  if (m_pData->openMode != OdDb::kNotOpen && numRefs() <= m_pData->openBaseRefs)
     m_pData->openMode = OdDb::kNotOpen;
 }
 

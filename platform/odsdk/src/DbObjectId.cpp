@@ -55,21 +55,7 @@ OdDbDatabase* OdDbObjectId::database() const { return m_pStub ? m_pStub->m_pDb :
 OdDbHandle OdDbObjectId::getHandle() const { return m_pStub ? OdDbHandle(m_pStub->m_handle) : OdDbHandle(); }
 
 OdDbObjectPtr OdDbObjectId::openObject(OdDb::OpenMode openMode, bool openErasedOne) const {
-  OdDbObjectPtr pObj = OdDbObjectInternals::open(*this, openMode, openErasedOne);
-  if (!pObj.isNull()) {
-    OdDbStub& stub = *m_pStub;
-    const unsigned int epoch = OdDbObjectInternals::countEpoch();
-    if (stub.m_countEpoch != epoch) {
-      stub.m_countEpoch = epoch;
-      stub.m_reads = 0;
-      stub.m_writes = 0;
-    }
-    if (openMode == OdDb::kForWrite)
-      ++stub.m_writes;
-    else
-      ++stub.m_reads;
-  }
-  return pObj;
+  return OdDbObjectInternals::open(*this, openMode, openErasedOne, true);
 }
 
 OdResult OdDbObjectId::openObject(OdDbObjectPtr& pObj, OdDb::OpenMode openMode, bool openErasedOne) const {

@@ -43,6 +43,10 @@ public:
     void SetResolutionColorsTradeoff(int value) { m_resolutionColorsTradeoff = value; }
     int GetResolutionColorsTradeoff() const { return m_resolutionColorsTradeoff; }
 
+    // Polled before each output: once it answers true the context paints nothing more (the
+    // caller drops what it drew). Never true here.
+    virtual bool CheckRegenAbort() const { return false; }
+
     void BeginUpdate(const CKvViewDrawInfo& drawInfo) override;
     void EndUpdate() override;
     void ClearBackground(ODCOLORREF color) override;

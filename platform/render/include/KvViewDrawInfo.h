@@ -10,6 +10,7 @@
 
 class CKvView;
 class CKvVectorizeDevice;
+class OdDbDatabase;
 
 // What a draw context needs to draw one view: the view (or none), the output height and
 // rectangle, the eye-to-output matrix (set by the context in its BeginUpdate), the world-
@@ -37,6 +38,24 @@ public:
     // output's shape. The flag is not read.
     void InitializeFromDbViewport(const OdDbObjectId& viewportId, int width, int height, bool flag);
     void InitializePalette(const ODCOLORREF* palette);
+
+    // A camera of its own, for drawing entities of a view in a picture of another size (the
+    // drag preview): the database of the view's viewport record; the view's device, palette
+    // and matrices with the device's size as output size and the viewport's size as device
+    // size (InitializeFromKvView); a new camera (InitializeView: world-to-eye matrix, field,
+    // target, direction); a new output size, whose rectangle is (0, h)-(w, 0).
+    void InitializeDatabase(const OdDbObjectId& viewportId);
+    void InitializeFromKvView(const CKvView* view);
+    void InitializeView(const OdGePoint3d& position, const OdGePoint3d& target, const OdGeVector3d& upVector,
+                        double fieldWidth, double fieldHeight, bool perspective);
+    void InitializeOutputSize(double width, double height);
+    OdDbDatabase* GetDatabase() const { return m_database; }
+    // Output size and device size in pixels (width, height).
+    OdGePoint2d GetOutputSize() const { return m_outputSize; }
+    OdGePoint2d GetDeviceSize() const { return m_deviceSize; }
+    // Whether the eye-to-output matrix was set by the caller rather than taken from a view.
+    bool IsEyeToOutputGiven() const { return m_eyeToOutputGiven; }
+    void SetEyeToOutputGiven(bool given) { m_eyeToOutputGiven = given; }
 
     CKvView* GetView() const { return m_view; }
     void SetView(CKvView* view) { m_view = view; }
@@ -88,4 +107,8 @@ private:
     OdUInt8 m_flags = 0;
     bool m_plotTransparency = false;
     double m_pixelsPerMM = 0.0;
+    OdDbDatabase* m_database = nullptr;
+    OdGePoint2d m_outputSize;
+    OdGePoint2d m_deviceSize;
+    bool m_eyeToOutputGiven = false;
 };

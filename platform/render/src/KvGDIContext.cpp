@@ -84,7 +84,7 @@ const QVector<QPointF>& CKvGDIContext::toQt(OdInt32 numPoints, const OdGePoint3d
 
 void CKvGDIContext::polylineOut(OdInt32 numPoints, const OdGePoint3d* vertexList)
 {
-    if (!m_painter || numPoints <= 0)
+    if (!m_painter || numPoints <= 0 || CheckRegenAbort())
         return;
     applyPen();
     m_painter->setPen(m_pen);
@@ -146,7 +146,7 @@ void CKvGDIContext::curveOut(const CKvCurvePath& path)
 
 void CKvGDIContext::polygonOut(OdInt32 numPoints, const OdGePoint3d* vertexList, const OdGeVector3d*)
 {
-    if (!m_painter || numPoints < 3)
+    if (!m_painter || numPoints < 3 || CheckRegenAbort())
         return;
     applyPen();
     // A fill is outlined with the thinnest pen of its colour, so that thin fills show.
@@ -166,7 +166,7 @@ void CKvGDIContext::triangleOut(const OdInt32* vertexIndices, const OdGeVector3d
 
 void CKvGDIContext::shellOut(OdInt32 numLoops, const OdInt32* counts, const OdGePoint3d* vertexList)
 {
-    if (!m_painter)
+    if (!m_painter || CheckRegenAbort())
         return;
     applyPen();
     QPainterPath path;
@@ -186,7 +186,7 @@ void CKvGDIContext::shellOut(OdInt32 numLoops, const OdInt32* counts, const OdGe
 
 void CKvGDIContext::textOut(const CKvTextRun& text)
 {
-    if (!m_painter)
+    if (!m_painter || CheckRegenAbort())
         return;
     const CKvOutlineFont* outline =
         text.lineFont ? nullptr : CKvTextFont::ForStyle(text.fontFile.c_str(), false).OutlineFont();
