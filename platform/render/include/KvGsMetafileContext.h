@@ -2,6 +2,7 @@
 
 #include "KvGsMatrixCalculator.h"
 #include "KvGsTraitsCalculator.h"
+#include "KvRegenAbortController.h"
 #include "KvViewDrawContext.h"
 #include "KvViewDrawInfo.h"
 
@@ -44,9 +45,13 @@ struct CKvTextRun
 // polylineOut with indices gathers the points and calls the point form; textOut strokes
 // the text with a simple line font through polylineOut. triangleOut and the point form of
 // polylineOut do nothing here.
+//
+// The context's regeneration-abort checks (CKvRegenAbortController) are polled before
+// every entity drawn, also inside blocks; a true answer ends the drawing with OdEdCancel.
 class CKvGsMetafileContext : public CKvViewDrawContext,
                              public CKvGsTraitsCalculator,
-                             public CKvGsMatrixCalculator
+                             public CKvGsMatrixCalculator,
+                             public CKvRegenAbortController
 {
 public:
     // With the flag set, geometry is also recorded as visible points (SaveVisiblePoint).
@@ -56,7 +61,12 @@ public:
     // Keeps a copy of the draw information (with the eye-to-output matrix the subclass
     // stored in it), sets the matrices, palette and lineweight scale from it.
     void BeginUpdate(const CKvViewDrawInfo& drawInfo) override;
+    // Polls the abort checks, then draws the object (kv_draw).
     void DrawObject(const OdGiDrawable* pDrawable) override;
+    // The per-drawable step: the object vectorised into this context.
+    virtual void kv_draw(const OdGiDrawable* pDrawable);
+    // A progressor that DrawObject's drawing polls as DrawView does (not owned; null: none).
+    void SetDrawProgressor(KvProgressorUtils::Progressor* progressor) { m_drawProgressor = progressor; }
     void EndUpdate() override;
 
     // Draws every drawable of the view the draw information carries; polls the abort flag
@@ -128,6 +138,7 @@ private:
     bool m_noSmallPoints = false;
     bool m_updating = false;
     bool m_traitsApplied = false;
+    KvProgressorUtils::Progressor* m_drawProgressor = nullptr;
 };
 
 template <class F> void CKvGsMetafileContext::StrokeText(const CKvTextRun& text, F&& polyline)
