@@ -229,9 +229,13 @@ int CKvPreviewPlotter::renderPage(CKvExportSettings& settings)
     const OdGsDCRectDouble rect = (copy ? copy : &settings)->GetDCPaperRect();
     const double width = std::fabs(rect.m_max.x - rect.m_min.x);
     const double height = std::fabs(rect.m_max.y - rect.m_min.y);
-    // A paper or resolution of zero (or one beyond any image) draws nothing.
+    // A paper or resolution of zero (or one beyond any image) draws nothing: the document
+    // then has no device.
     if (!drawableSize(width, height))
+    {
+        m_device.release();
         return 4;
+    }
 
     // The stop flag reaches the drawing through the device's plot-flag scope and the draw
     // contexts; the job's volatile abort flag is left as the job set it.
