@@ -6,6 +6,7 @@
 // "ratio" the one over the other; "width" and "height" are the preview image's.
 #include "BenchDrawingWriter.h"
 #include "BenchPageSetup.h"
+#include "BenchWorkFolder.h"
 
 #include "KvCommandPlotBase.h"
 #include "KvPlPlotConfigMgrImp.h"
@@ -19,28 +20,16 @@
 #include "KvDatabase.h"
 #include "KvHostProgram.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
 const int kEntities = 20000;
-
-QTemporaryDir& workFolder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-QString workFile(const QString& name)
-{
-    return QDir(workFolder().path()).filePath(name);
-}
+using KvBench::workFile;
 
 CKvDatabasePtr g_db;
 QString g_path;

@@ -90,9 +90,8 @@ const QImage* CKvPreviewBitmapDevice::GetImage() const
 
 bool CKvPreviewBitmapDevice::CreatePainter()
 {
-    QPainter* painter = new QPainter;
-    delete m_painter;
-    m_painter = painter;
+    m_painter.reset(new QPainter);
+    QPainter* painter = m_painter.get();
     SetPainter(painter);
     const int w = qRound(GetDeviceWidth());
     const int h = qRound(GetDeviceHeight());
@@ -114,11 +113,9 @@ void CKvPreviewBitmapDevice::DestroyPainter()
 {
     if (!m_painter)
         return;
-    if (m_painter->isActive())
-        m_painter->end();
+    // Painting ends with the painter.
     SetPainter(nullptr);
-    delete m_painter;
-    m_painter = nullptr;
+    m_painter.reset();
 }
 
 void CKvPreviewBitmapDevice::AdjustBeforeUpdate(CKvViewDrawContext& context, CKvViewDrawInfo& info,

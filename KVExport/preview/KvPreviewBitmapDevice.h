@@ -5,11 +5,12 @@
 #include "KvPlotterBitmapDevice.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <cstddef>
+#include <memory>
 
 class CKvPreviewPlotter;
-class QPainter;
 
 // The raster device of a preview plotter: it paints with a QPainter into an RGB32 image of
 // the device's size (kept between updates of one size), lets the plotter draw the print
@@ -52,7 +53,7 @@ private:
     const double* m_previewScale;
     const bool* m_hwAcceleration;
     int m_references = 0;
-    QPainter* m_painter = nullptr;
+    std::unique_ptr<QPainter> m_painter;
     QImage m_image;
 };
 

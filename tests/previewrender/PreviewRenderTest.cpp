@@ -3,6 +3,7 @@
 // drawn, and a raised stop flag ends a render within one more entity, with GDI and with GL
 // contexts.
 
+#include "../export/ExportReaders.h"
 #include "../plot/PlotRunFixture.h"
 
 #include "KvCommandPlotBase.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <condition_variable>
@@ -31,15 +31,7 @@
 
 namespace
 {
-// identify's "format width height" of the file; empty when it cannot read it.
-QString identify(const QString& path)
-{
-    QProcess process;
-    process.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %w %h"), path});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
-}
+using KvExportTest::identify;
 
 // The host's preview dialog: it draws the preview through the plot command's run on the
 // engine, keeps the picture and ends the preview as cancelled.
