@@ -1,15 +1,19 @@
 // The preview plotter's arithmetic: the size cap and the DPI it hands the plot engine, the
-// tallest screen, the preview file names, pages of no size, and the effect drawn around an
-// image (also from another thread).
+// tallest screen, the preview file names, pages of no size, the effect drawn around an
+// image (also from another thread), the line-weight scaling of the preview contexts and
+// the display-painting lock.
 
 #include "KvPlPreviewEngine.h"
+#include "KvPreviewDrawContexts.h"
 #include "KvPreviewPlotter.h"
 #include "KvStoppablePreviewPlotter.h"
 
+#include "KvDisplayDeviceBase.h"
 #include "KvKernelTestSupport.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
+#include <QPainter>
 #include <QElapsedTimer>
 #include <QScreen>
 
@@ -261,4 +265,49 @@ TEST(PreviewPlotterTest, AnEffectAskedForOnAnotherThreadIsDrawnOnTheApplications
     ASSERT_TRUE(done.load());
     worker.join();
     EXPECT_EQ(result.size(), QSize(60 + 18, 40 + 18));
+}
+
+TEST(PreviewPlotterTest, PreviewContextsScaleLineWeightsUnlessTheViewDoes)
+{
+    for (const bool viewScales : {false, true})
+    {
+        SCOPED_TRACE(viewScales ? "the view scales line weights" : "the view does not");
+        CKvViewDrawInfo info;
+        info.SetFlag(CKvViewDrawInfo::kScaleLineweights, viewScales);
+        CKvPreviewGDIFullScreenContext gdi;
+        gdi.setLwScaleOverride(0.25);
+        gdi.BeginUpdate(info);
+        EXPECT_DOUBLE_EQ(gdi.GetLineWeightScale(), viewScales ? 1.0 : 0.25);
+        gdi.EndUpdate();
+
+        QImage image(10, 10, QImage::Format_RGB32);
+        QPainter painter(&image);
+        CKvPreviewGLPrintContext gl(&painter);
+        gl.setLwScaleOverride(0.5);
+        gl.BeginUpdate(info);
+        EXPECT_DOUBLE_EQ(gl.GetMetafileContext()->GetLineWeightScale(), viewScales ? 1.0 : 0.5);
+        gl.EndUpdate();
+    }
+}
+
+TEST(PreviewPlotterTest, TheDisplayPaintingLockIsHeldUntilTheLockerEnds)
+{
+    auto lockedElsewhere = []()
+    {
+        bool locked = false;
+        std::thread other([&]() { locked = CKvDisplayDeviceBase::IsDisplayDevicePaintingLockedElsewhere(); });
+        other.join();
+        return locked;
+    };
+    EXPECT_FALSE(lockedElsewhere());
+    {
+        CKvMutex::Locker locker = CKvDisplayDeviceBase::lockDisplayDevicePainting();
+        // The lock is recursive for its holder.
+        CKvMutex::Locker again = CKvDisplayDeviceBase::lockDisplayDevicePainting();
+        EXPECT_TRUE(lockedElsewhere());
+    }
+    EXPECT_FALSE(lockedElsewhere());
+    // The graphics-scene mutex the host locks through the plotter.
+    CKvMutex::Locker scene = CKvPreviewPlotter::LockQGraphicsScene();
+    EXPECT_TRUE(scene.isLocked());
 }
