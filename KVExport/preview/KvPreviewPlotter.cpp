@@ -9,6 +9,7 @@
 #include "Gi/GiContext.h"
 #include "KvDevicePlotFlagSetter.h"
 #include "KvGiContextForDbDatabase.h"
+#include "KvThreadAnnotations.h"
 
 #include <QApplication>
 #include <QDesktopWidget>
@@ -383,9 +384,20 @@ QImage CKvPreviewPlotter::applyEffectToImage(QImage image, QGraphicsEffect* effe
         draw();
         return result;
     }
-    QObject* trigger = new QObject;
-    QObject::connect(trigger, &QObject::destroyed, application, draw, Qt::BlockingQueuedConnection);
-    delete trigger;
+    // The caller waits on Qt's semaphore, out of ThreadSanitizer's sight: the marks (on a
+    // fixed address, read before anything of the call) tell it that the drawing comes after
+    // the call was made and the result after the drawing. The call runs on the application's
+    // thread; Qt frees the call object in the caller afterwards (tools/tsan-qt.supp).
+    static const char effectCall = 0;
+    auto call = [&]()
+    {
+        KvThreadAnnotations::acquired(&effectCall);
+        draw();
+        KvThreadAnnotations::releasing(&effectCall);
+    };
+    KvThreadAnnotations::releasing(&effectCall);
+    QMetaObject::invokeMethod(application, call, Qt::BlockingQueuedConnection);
+    KvThreadAnnotations::acquired(&effectCall);
     return result;
 }
 

@@ -110,7 +110,8 @@ public:
     // a later screen wins only when it is strictly taller.
     static ScreenParameters TallestScreen(const QVector<ScreenParameters>& screens);
     // The image drawn with the effect around it, extent × 2.25 pixels larger; drawn on the
-    // application's thread (a caller on another thread waits for it). The effect is taken:
+    // application's thread (a caller on another thread waits for it, through a blocking
+    // queued call). The effect is taken:
     // it ends with the drawing's scene.
     static QImage applyEffectToImage(QImage image, QGraphicsEffect* effect, int extent);
     // Locks the process-wide graphics-scene mutex until the locker ends.
