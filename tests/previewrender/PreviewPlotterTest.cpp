@@ -3,6 +3,7 @@
 // image (also from another thread), the line-weight scaling of the preview contexts and
 // the display-painting lock.
 
+#include "KvPlPlotInfo.h"
 #include "KvPlPreviewEngine.h"
 #include "KvPreviewDrawContexts.h"
 #include "KvPreviewPlotter.h"
@@ -10,6 +11,8 @@
 
 #include "KvDisplayDeviceBase.h"
 #include "KvKernelTestSupport.h"
+
+#include "DbPlotSettingsValidator.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
@@ -92,6 +95,46 @@ TEST(PreviewPlotterTest, AdjustPaperScalesTheDeviceDpiAndCapsThePage)
             EXPECT_EQ(out.size(), QSizeF(row.width, row.height));
         }
     }
+}
+
+TEST(PreviewPlotterTest, ComputeCompatibleDpiAsksWithThePageSetupsCustomDpi)
+{
+    // The device records what it is asked and answers 600 DPI.
+    class AskedDevice : public FixedDpiDevice
+    {
+    public:
+        void Prepare(const CKvString&, bool) override { ++prepared; }
+        void AdjustPaper(const CKvExportSettings::Paper& paper, OdDbPlotSettings::PlotRotation rotation,
+                         const CKvString& name, OdDbPlotSettings::ShadePlotResLevel level, const DPI& in,
+                         CKvExportSettings::Paper& adjustedPaper, DPI& adjustedDpi) override
+        {
+            asked = in;
+            askedName = name;
+            FixedDpiDevice::AdjustPaper(paper, rotation, name, level, in, adjustedPaper, adjustedDpi);
+        }
+        DPI asked;
+        CKvString askedName;
+        int prepared = 0;
+    } device;
+    device.dpi = dpiOf(600);
+    OdDbPlotSettingsPtr setup = OdDbPlotSettings::createObject();
+    OdSmartPtr<OdDbPlotSettingsValidator2> validator = OdDbPlotSettingsValidator2::createObject();
+    validator->setPlotCfgName(setup.get(), OD_T("PDF"), OD_T("ISO_A4_(210.00_x_297.00_MM)"));
+    validator->setPlotPaperUnits(setup.get(), OdDbPlotSettings::kMillimeters);
+    validator->setPlotPaperSize(setup.get(), 210.0, 297.0);
+    setup->setShadePlotCustomDPI(300);
+    CKvPlPlotInfo info;
+    info.setValidatedSettings(setup.get());
+
+    CKvPreviewPlotter plotter(&device, 1.0, 0.5);
+    const DPI dpi = plotter.ComputeCompatibleDPI(info);
+    EXPECT_DOUBLE_EQ(device.asked.x, 300.0);
+    EXPECT_DOUBLE_EQ(device.asked.y, 300.0);
+    EXPECT_EQ(device.askedName, CKvString(L"ISO_A4_(210.00_x_297.00_MM)"));
+    EXPECT_EQ(device.prepared, 1);
+    // The device's DPI times the DPI scale.
+    EXPECT_DOUBLE_EQ(dpi.x, 300.0);
+    EXPECT_EQ(setup->shadePlotCustomDPI(), 300);
 }
 
 TEST(PreviewPlotterTest, TheSmallPreviewKeepsTheGivenDpiOnTheDevicesPaper)
