@@ -20,11 +20,15 @@
 
 #include "DbPlotSettingsValidator.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -312,6 +316,43 @@ TEST_F(PreviewRenderTest, APageNotDrawnLeavesAnEarlierFileWhole)
     EXPECT_EQ(engine->endPage(), 0);
     engine->destroy();
     EXPECT_EQ(QImage(name).convertToFormat(QImage::Format_RGB32), earlier);
+}
+
+// A page that cannot be written whole (the process may write no file above 2 000 bytes
+// meanwhile) leaves the file that was there as it was, and no temporary file beside it.
+TEST_F(PreviewRenderTest, AFailedWriteLeavesAnEarlierFileWhole)
+{
+    ASSERT_TRUE(dir.isValid());
+    db->LoadFile(KV_SAMPLE_PLAN);
+    const OdDbObjectId plan = db->findLayoutNamed(L"Plan");
+    const QString name = dir.filePath("kept.png");
+    QImage earlier(8, 8, QImage::Format_RGB32);
+    earlier.fill(Qt::red);
+    ASSERT_TRUE(earlier.save(name));
+    ASSERT_LT(QFileInfo(name).size(), 2000);
+    manager->setCurrentConfig(L"PDF");
+    manager->GetPlotDevice(L"PDF")->GetCustomProperties()->SetDPI(50);
+    CKvPlPlotEngine* engine = nullptr;
+    CKvPlPlotFactory::createPreviewEngine(engine, 1, true, CKvString(name));
+
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*savedHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 2000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int result = CKvCommandPlotBase::DoPlot(engine, context.get(), {pageSetupOf(plan, L"PDF")}, {plan},
+                                                  CKvString(name), 1, true, 0, false, true, false, false, nullptr,
+                                                  nullptr);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+
+    EXPECT_EQ(result, CKvCommandPlotBase::kSuccess);
+    const QImage page = *static_cast<CKvPlPreviewEngine*>(engine)->GetPreviewPlotter()->GetImage();
+    engine->destroy();
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(QImage(name).convertToFormat(QImage::Format_RGB32), earlier);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.png"});
 }
 
 TEST_F(PreviewRenderTest, ShowPreviewDialogWithoutADialogAnswersMinusOne)
