@@ -72,8 +72,9 @@ void BM_PreviewBesidePngPlot(benchmark::State& state)
     {
         QElapsedTimer timer;
         timer.start();
-        const int previewed = CKvCommandPlotBase::DoPlot(engine, &context, {setup}, {model}, CKvString(base), 1,
-                                                         true, 0, false, true, false, false, nullptr, nullptr);
+        const int previewed =
+            CKvCommandPlotBase::DoPlot(engine, &context, {setup}, {model}, CKvString(base), 1, true, 0, false,
+                                       true, false, false, nullptr, nullptr);
         const double seconds = timer.nsecsElapsed() * 1e-9;
         if (previewed != CKvCommandPlotBase::kSuccess)
         {
@@ -85,8 +86,8 @@ void BM_PreviewBesidePngPlot(benchmark::State& state)
         previewSize = preview->GetPreviewPlotter()->GetImage()->size();
 
         timer.restart();
-        const int plotted = CKvCommandPlotBase::DoPlot(&context, setup.get(), model, CKvString(base), 1, false, 0,
-                                                       false, true, false, nullptr, nullptr);
+        const int plotted = CKvCommandPlotBase::DoPlot(&context, setup.get(), model, CKvString(base), 1,
+                                                       false, 0, false, true, false, nullptr, nullptr);
         plotSeconds += timer.nsecsElapsed() * 1e-9;
         if (plotted != CKvCommandPlotBase::kSuccess)
         {

@@ -455,9 +455,9 @@ public:
 
     int ShowPreview(CKvPlPreviewEngine* engine, CKvPreviewParameters& parameters) override
     {
-        m_result = CKvCommandPlotBase::DoPlot(engine, &m_context, parameters.plotSettings, parameters.layoutIds,
-                                              engine->fileName(), 1, true, 0, false, parameters.clipping, false,
-                                              false, nullptr, nullptr);
+        m_result = CKvCommandPlotBase::DoPlot(engine, &m_context, parameters.plotSettings,
+                                              parameters.layoutIds, engine->fileName(), 1, true, 0, false,
+                                              parameters.clipping, false, false, nullptr, nullptr);
         return 2;
     }
     int result() const { return m_result; }
@@ -468,7 +468,8 @@ private:
 };
 
 // kvplot DRAWING --preview OUT.png: the print preview of one layout written as a PNG file.
-bool previewLayout(CKvDatabase* database, const OdDbObjectId& layoutId, const Options& options, QString& written)
+bool previewLayout(CKvDatabase* database, const OdDbObjectId& layoutId, const Options& options,
+                   QString& written)
 {
     CKvPlPlotConfigManagerImp* manager = GetPlotConfigManager();
     OdDbPlotSettingsPtr settings = pageSetupFor(layoutId);
@@ -494,8 +495,8 @@ bool previewLayout(CKvDatabase* database, const OdDbObjectId& layoutId, const Op
     int result = CKvCommandPlotBase::kFailure;
     try
     {
-        result = CKvCommandPlotBase::DoPlot(&context, settings.get(), layoutId, CKvString(options.preview), 1, true,
-                                            0, false, true, false, nullptr, nullptr);
+        result = CKvCommandPlotBase::DoPlot(&context, settings.get(), layoutId, CKvString(options.preview), 1,
+                                            true, 0, false, true, false, nullptr, nullptr);
     }
     catch (...)
     {
@@ -583,7 +584,8 @@ int main(int argc, char** argv)
         }
         if (status == 0 && !options.preview.isEmpty())
         {
-            progress.start(QString("previewing layout \"%1\" to %2").arg(layoutName(layouts.front()), options.preview));
+            progress.start(
+                QString("previewing layout \"%1\" to %2").arg(layoutName(layouts.front()), options.preview));
             bool written = false;
             QString file;
             try

@@ -82,7 +82,8 @@ int CKvPlPreviewEngine::beginDocument(CKvPlPlotInfo& info, const CKvString& docu
             m_plotter->SetCompatiblePlotDevice(validated);
         SetPlotter(m_plotter);
     }
-    return CKvPlPlotEngineImp::beginDocument(info, documentName, hairline, copies, plotToFile, fileName, clip);
+    return CKvPlPlotEngineImp::beginDocument(info, documentName, hairline, copies, plotToFile, fileName,
+                                             clip);
 }
 
 QString CKvPlPreviewEngine::PreviewFileName(const QString& fileName, const QString& currentDeviceName)

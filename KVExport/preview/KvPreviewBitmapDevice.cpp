@@ -74,11 +74,13 @@ void CKvPreviewBitmapDevice::drawDebugOverlay(QPainter& painter) const
                                                          perspective);
     const double width = GetDeviceWidth();
     const double height = GetDeviceHeight();
-    painter.setPen(QPen(QBrush(QColor::fromRgbF(0, 0, 0, 0.5)), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setPen(
+        QPen(QBrush(QColor::fromRgbF(0, 0, 0, 0.5)), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     auto number = [](double value) { return QString::number(value, 'g', 6); };
-    const QString text = QStringLiteral("CKvPreviewPlotter\nviewTarget: %1  %2\nfield: %3  %4\nbitmap: %5  %6")
-                             .arg(number(target.x), number(target.y), number(fieldWidth), number(fieldHeight),
-                                  number(width), number(height));
+    const QString text =
+        QStringLiteral("CKvPreviewPlotter\nviewTarget: %1  %2\nfield: %3  %4\nbitmap: %5  %6")
+            .arg(number(target.x), number(target.y), number(fieldWidth), number(fieldHeight), number(width),
+                 number(height));
     painter.drawText(QRectF(5, 5, width - 10, height - 10), Qt::AlignRight | Qt::AlignTop, text);
     painter.setPen(Qt::NoPen);
 }

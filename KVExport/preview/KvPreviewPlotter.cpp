@@ -72,7 +72,8 @@ void CKvPreviewPlotter::AdjustCompatiblePaper(const CKvExportSettings::Paper& pa
                                               CKvExportSettings::Paper& adjustedPaper, DPI& adjustedDpi)
 {
     if (m_compatible)
-        m_compatible->AdjustPaper(paper, rotation, canonicalMediaName, level, dpi, adjustedPaper, adjustedDpi);
+        m_compatible->AdjustPaper(paper, rotation, canonicalMediaName, level, dpi, adjustedPaper,
+                                  adjustedDpi);
 }
 
 double CKvPreviewPlotter::SizeCapFactor(double widthPixels, double heightPixels)
@@ -84,9 +85,11 @@ double CKvPreviewPlotter::SizeCapFactor(double widthPixels, double heightPixels)
     return s < 1.0 ? s : 1.0;
 }
 
-void CKvPreviewPlotter::AdjustPaper(const CKvExportSettings::Paper& paper, OdDbPlotSettings::PlotRotation rotation,
-                                    const CKvString& canonicalMediaName, OdDbPlotSettings::ShadePlotResLevel level,
-                                    const DPI& dpi, CKvExportSettings::Paper& adjustedPaper, DPI& adjustedDpi)
+void CKvPreviewPlotter::AdjustPaper(const CKvExportSettings::Paper& paper,
+                                    OdDbPlotSettings::PlotRotation rotation,
+                                    const CKvString& canonicalMediaName,
+                                    OdDbPlotSettings::ShadePlotResLevel level, const DPI& dpi,
+                                    CKvExportSettings::Paper& adjustedPaper, DPI& adjustedDpi)
 {
     CKvExportSettings::Paper workPaper = paper;
     DPI workDpi = dpi;
@@ -213,7 +216,8 @@ void CKvPreviewPlotter::AdjustBeforeUpdate(CKvVectorizeDevice& device, CKvViewDr
         settings->AdjustViewBeforeUpdateImpl(*this, device, context, info, view);
 }
 
-int CKvPreviewPlotter::BeginDocument(CKvExportSettings& settings, const CKvString&, int, bool, const CKvString&)
+int CKvPreviewPlotter::BeginDocument(CKvExportSettings& settings, const CKvString&, int, bool,
+                                     const CKvString&)
 {
     m_stopped = false;
     Options options(this);
@@ -254,7 +258,8 @@ int CKvPreviewPlotter::renderPage(CKvExportSettings& settings)
     plotting.InvalidatePlotDependents();
 
     // The device reports through the plotter's progressor while it draws.
-    KvProgressorUtils::Progressible* progressible = dynamic_cast<KvProgressorUtils::Progressible*>(m_device.get());
+    KvProgressorUtils::Progressible* progressible =
+        dynamic_cast<KvProgressorUtils::Progressible*>(m_device.get());
     if (progressible)
         progressible->SetProgressor(GetProgressor());
     try

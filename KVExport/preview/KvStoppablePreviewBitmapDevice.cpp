@@ -9,7 +9,8 @@
 
 CKvStoppablePreviewBitmapDevice::CKvStoppablePreviewBitmapDevice(std::atomic<bool>*& stopFlag,
                                                                  bool& hwAcceleration,
-                                                                 CKvPreviewPlotter* plotter, double& previewScale,
+                                                                 CKvPreviewPlotter* plotter,
+                                                                 double& previewScale,
                                                                  bool& previewHwAcceleration)
     : QObject(nullptr), CKvPreviewBitmapDevice(plotter, previewScale, previewHwAcceleration),
       m_stopFlag(stopFlag), m_hwAcceleration(hwAcceleration)
@@ -20,14 +21,15 @@ CKvStoppablePreviewBitmapDevice::CKvStoppablePreviewBitmapDevice(std::atomic<boo
 
 CKvStoppablePreviewBitmapDevice::~CKvStoppablePreviewBitmapDevice() = default;
 
-CKvViewDrawContext* CKvStoppablePreviewBitmapDevice::CreateDrawContext(int kind, void* painter, int level) const
+CKvViewDrawContext* CKvStoppablePreviewBitmapDevice::CreateDrawContext(int kind, void* painter,
+                                                                       int level) const
 {
     const bool baseChoice =
         GetKvSystemServices()->renderingSetting() == 1 ||
         (CKvTestUtils::IsATFMode() && GLDriver::GetGlobalBlacklist(QString()).UseQPainterRenderer()) ||
         !m_hwAcceleration || GetKvResources()->isGLPrintContextVetoed();
-    CKvViewDrawContext* context = baseChoice ? CKvPreviewBitmapDevice::CreateDrawContext(kind, painter, level)
-                                             : CreateGLContext();
+    CKvViewDrawContext* context =
+        baseChoice ? CKvPreviewBitmapDevice::CreateDrawContext(kind, painter, level) : CreateGLContext();
     AdjustPreviewDrawContext(context);
     return context;
 }

@@ -2,8 +2,9 @@
 
 #include "KvStoppablePreviewBitmapDevice.h"
 
-CKvStoppablePreviewPlotter::CKvStoppablePreviewPlotter(CKvPlotterBase* compatible, std::atomic<bool>* stopFlag,
-                                                       double dpiScale, bool hwAcceleration)
+CKvStoppablePreviewPlotter::CKvStoppablePreviewPlotter(CKvPlotterBase* compatible,
+                                                       std::atomic<bool>* stopFlag, double dpiScale,
+                                                       bool hwAcceleration)
     : CKvPreviewPlotter(compatible, 1.0, dpiScale), m_stopFlag(stopFlag), m_hwAcceleration(hwAcceleration)
 {
 }
@@ -14,9 +15,8 @@ CKvVectorizeDevice* CKvStoppablePreviewPlotter::CreatePlotDevice(const Options& 
 {
     if (CKvVectorizeDevice* device = CKvPlotterBase::CreatePlotDevice(options))
         return device;
-    CKvStoppablePreviewBitmapDevice* device =
-        new CKvStoppablePreviewBitmapDevice(m_stopFlag, m_hwAcceleration, this, renderPreviewScaleField(),
-                                            previewHwAccelerationField());
+    CKvStoppablePreviewBitmapDevice* device = new CKvStoppablePreviewBitmapDevice(
+        m_stopFlag, m_hwAcceleration, this, renderPreviewScaleField(), previewHwAccelerationField());
     return static_cast<CKvPreviewBitmapDevice*>(device);
 }
 
@@ -41,14 +41,13 @@ CKvStoppableSmallPreviewPlotter::CKvStoppableSmallPreviewPlotter(CKvPlotterBase*
 {
 }
 
-void CKvStoppableSmallPreviewPlotter::AdjustCompatiblePaper(const CKvExportSettings::Paper& paper,
-                                                            OdDbPlotSettings::PlotRotation rotation,
-                                                            const CKvString& canonicalMediaName,
-                                                            OdDbPlotSettings::ShadePlotResLevel level,
-                                                            const DPI& dpi, CKvExportSettings::Paper& adjustedPaper,
-                                                            DPI& adjustedDpi)
+void CKvStoppableSmallPreviewPlotter::AdjustCompatiblePaper(
+    const CKvExportSettings::Paper& paper, OdDbPlotSettings::PlotRotation rotation,
+    const CKvString& canonicalMediaName, OdDbPlotSettings::ShadePlotResLevel level, const DPI& dpi,
+    CKvExportSettings::Paper& adjustedPaper, DPI& adjustedDpi)
 {
     DPI scratch = adjustedDpi;
-    CKvPreviewPlotter::AdjustCompatiblePaper(paper, rotation, canonicalMediaName, level, dpi, adjustedPaper, scratch);
+    CKvPreviewPlotter::AdjustCompatiblePaper(paper, rotation, canonicalMediaName, level, dpi, adjustedPaper,
+                                             scratch);
     adjustedDpi = dpi;
 }

@@ -36,7 +36,8 @@ public:
 
     void AdjustCompatiblePaper(const CKvExportSettings::Paper& paper, OdDbPlotSettings::PlotRotation rotation,
                                const CKvString& canonicalMediaName, OdDbPlotSettings::ShadePlotResLevel level,
-                               const DPI& dpi, CKvExportSettings::Paper& adjustedPaper, DPI& adjustedDpi) override;
+                               const DPI& dpi, CKvExportSettings::Paper& adjustedPaper,
+                               DPI& adjustedDpi) override;
 };
 
 #endif

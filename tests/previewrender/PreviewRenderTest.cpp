@@ -45,8 +45,8 @@ public:
     int ShowPreview(CKvPlPreviewEngine* engine, CKvPreviewParameters& parameters) override
     {
         runResult = CKvCommandPlotBase::DoPlot(engine, context, parameters.plotSettings, parameters.layoutIds,
-                                               engine->fileName(), 1, true, 0, false, parameters.clipping, false,
-                                               false, nullptr, nullptr);
+                                               engine->fileName(), 1, true, 0, false, parameters.clipping,
+                                               false, false, nullptr, nullptr);
         image = *engine->GetPreviewPlotter()->GetImage();
         return 2;
     }
@@ -183,8 +183,8 @@ protected:
         manager->setCurrentConfig(device);
         dialog.context = context.get();
         CKvPlPreviewEngine::SetPreviewDialog(&dialog);
-        return CKvCommandPlotBase::DoPlot(context.get(), setup.get(), layoutId, CKvString(fileName), 1, true, 0,
-                                          false, true, false, &endCode, nullptr);
+        return CKvCommandPlotBase::DoPlot(context.get(), setup.get(), layoutId, CKvString(fileName), 1, true,
+                                          0, false, true, false, &endCode, nullptr);
     }
 
     // The plot of the layout with the page setup on the PNG device.
@@ -248,14 +248,15 @@ TEST_F(PreviewRenderTest, APreviewShowsTheGeometryOfThePlotToPng)
         const QImage plot = plotToPng(setup, layoutId, dir.filePath(QString("plot%1").arg(n)));
         ASSERT_FALSE(plot.isNull());
         // The same sheet proportions, the same drawing on it.
-        EXPECT_NEAR(double(dialog.image.width()) / dialog.image.height(), double(plot.width()) / plot.height(),
-                    0.01);
+        EXPECT_NEAR(double(dialog.image.width()) / dialog.image.height(),
+                    double(plot.width()) / plot.height(), 0.01);
         EXPECT_GT(inked(dialog.image), 0.002);
         EXPECT_LT(differingCells(dialog.image, plot), 0.005);
         // The same drawing moved by a twentieth of the sheet is told apart.
         QImage moved(dialog.image.size(), QImage::Format_RGB32);
         moved.fill(Qt::white);
-        QPainter(&moved).drawImage(QPoint(dialog.image.width() / 20, dialog.image.height() / 20), dialog.image);
+        QPainter(&moved).drawImage(QPoint(dialog.image.width() / 20, dialog.image.height() / 20),
+                                   dialog.image);
         EXPECT_GT(differingCells(moved, plot), 0.02);
     }
 }
@@ -283,8 +284,8 @@ TEST_F(PreviewRenderTest, TheEngineSavesThePageJustDrawnUnderItsOwnName)
     for (int i = 0; i < 2; ++i)
     {
         const OdDbPlotSettingsPtr setup = pageSetupOf(layouts[i], L"PNG");
-        EXPECT_EQ(CKvCommandPlotBase::DoPlot(engine, context.get(), {setup}, {layouts[i]}, CKvString(name), 1, true, 0,
-                                             false, true, false, false, nullptr, nullptr),
+        EXPECT_EQ(CKvCommandPlotBase::DoPlot(engine, context.get(), {setup}, {layouts[i]}, CKvString(name), 1,
+                                             true, 0, false, true, false, false, nullptr, nullptr),
                   CKvCommandPlotBase::kSuccess);
         pages[i] = *previewEngine->GetPreviewPlotter()->GetImage();
         ASSERT_TRUE(QFileInfo::exists(saved));
@@ -341,9 +342,9 @@ TEST_F(PreviewRenderTest, AFailedWriteLeavesAnEarlierFileWhole)
     struct rlimit small = saved;
     small.rlim_cur = 2000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int result = CKvCommandPlotBase::DoPlot(engine, context.get(), {pageSetupOf(plan, L"PDF")}, {plan},
-                                                  CKvString(name), 1, true, 0, false, true, false, false, nullptr,
-                                                  nullptr);
+    const int result =
+        CKvCommandPlotBase::DoPlot(engine, context.get(), {pageSetupOf(plan, L"PDF")}, {plan},
+                                   CKvString(name), 1, true, 0, false, true, false, false, nullptr, nullptr);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, savedHandler);
 
@@ -394,8 +395,9 @@ TEST_F(PreviewRenderTest, AStopRaisedWhileDrawingEndsTheRenderAtTheNextEntity)
             CKvExportSettings job(plan, setup.get(), CKvString(), true, nullptr);
             CKvExportSettings::Paper paper;
             DPI dpi;
-            plotter.AdjustPaper(job.GetPaper(), setup->plotRotation(), CKvString(setup->getCanonicalMediaName()),
-                                setup->shadePlotResLevel(), DPI(), paper, dpi);
+            plotter.AdjustPaper(job.GetPaper(), setup->plotRotation(),
+                                CKvString(setup->getCanonicalMediaName()), setup->shadePlotResLevel(), DPI(),
+                                paper, dpi);
             job.SetDPI(dpi);
             job.SetPaper(paper);
             int result = -1;

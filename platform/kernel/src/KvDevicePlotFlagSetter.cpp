@@ -82,5 +82,6 @@ bool CKvDevicePlotFlagSetter::IsAbortRequested(const CKvVectorizeDevice* device)
     if (it == r.innermost.end())
         return false;
     const CKvDevicePlotFlagSetter* setter = it->second;
-    return (setter->m_abortFlag && *setter->m_abortFlag) || (setter->m_stopFlag && setter->m_stopFlag->load());
+    return (setter->m_abortFlag && *setter->m_abortFlag) ||
+           (setter->m_stopFlag && setter->m_stopFlag->load());
 }
