@@ -166,6 +166,24 @@ private:
 };
 } // namespace
 
+// One render of the page setup's layout on the plotter, in the order of the plot engine's
+// document step; the BeginDocument result.
+int renderOn(CKvPreviewPlotter& plotter, const OdDbObjectId& layoutId, const OdDbPlotSettingsPtr& setup)
+{
+    CKvExportSettings job(layoutId, setup.get(), CKvString(), true, nullptr);
+    CKvExportSettings::Paper paper;
+    DPI dpi;
+    plotter.AdjustPaper(job.GetPaper(), setup->plotRotation(), CKvString(setup->getCanonicalMediaName()),
+                        setup->shadePlotResLevel(), DPI(), paper, dpi);
+    job.SetDPI(dpi);
+    job.SetPaper(paper);
+    plotter.SetExportSettings(&job);
+    const int result = plotter.BeginDocument(job, CKvString(), 1, false, CKvString());
+    plotter.SetExportSettings(nullptr);
+    plotter.EndDocument();
+    return result;
+}
+
 class PreviewRenderTest : public KvPlotTest::PlotRunTest
 {
 protected:
@@ -392,23 +410,8 @@ TEST_F(PreviewRenderTest, AStopRaisedWhileDrawingEndsTheRenderAtTheNextEntity)
                                                row.hardwareAcceleration);
             GateProgressor gate;
             plotter.SetProgressor(&gate);
-            CKvExportSettings job(plan, setup.get(), CKvString(), true, nullptr);
-            CKvExportSettings::Paper paper;
-            DPI dpi;
-            plotter.AdjustPaper(job.GetPaper(), setup->plotRotation(),
-                                CKvString(setup->getCanonicalMediaName()), setup->shadePlotResLevel(), DPI(),
-                                paper, dpi);
-            job.SetDPI(dpi);
-            job.SetPaper(paper);
             int result = -1;
-            std::thread render(
-                [&]()
-                {
-                    plotter.SetExportSettings(&job);
-                    result = plotter.BeginDocument(job, CKvString(), 1, false, CKvString());
-                    plotter.SetExportSettings(nullptr);
-                    plotter.EndDocument();
-                });
+            std::thread render([&]() { result = renderOn(plotter, plan, setup); });
             EXPECT_TRUE(gate.waitReached());
             if (stopIt)
                 stop = true;
@@ -423,6 +426,28 @@ TEST_F(PreviewRenderTest, AStopRaisedWhileDrawingEndsTheRenderAtTheNextEntity)
             EXPECT_FALSE(plotter.GetImage()->isNull());
         }
     }
+}
+
+// The host's preview debug flag writes the view's facts into the page's top right corner.
+TEST_F(PreviewRenderTest, TheDebugFlagDrawsTheViewFactsOnThePage)
+{
+    db->LoadFile(KV_SAMPLE_PLAN);
+    const OdDbObjectId plan = db->findLayoutNamed(L"Plan");
+    const OdDbPlotSettingsPtr setup = pageSetupOf(plan, L"PNG");
+    QImage pages[2];
+    for (int flagged = 0; flagged < 2; ++flagged)
+    {
+        KvKernelTest::setPreviewFlags(flagged ? 0x80 : 0);
+        CKvPreviewPlotter plotter(manager->GetPlotDevice(L"PNG"), 1.0, 0.25);
+        EXPECT_EQ(renderOn(plotter, plan, setup), 0);
+        pages[flagged] = *plotter.GetImage();
+    }
+    KvKernelTest::resetPreviewHostSettings();
+    ASSERT_EQ(pages[0].size(), pages[1].size());
+    const QRect topRight(pages[0].width() * 3 / 4, 0, pages[0].width() / 4, pages[0].height() / 10);
+    const QRect bottomLeft(0, pages[0].height() * 9 / 10, pages[0].width() / 4, pages[0].height() / 10);
+    EXPECT_NE(pages[0].copy(topRight), pages[1].copy(topRight));
+    EXPECT_EQ(pages[0].copy(bottomLeft), pages[1].copy(bottomLeft));
 }
 
 TEST_F(PreviewRenderTest, TheStoppableDeviceChoosesGlOrGdi)
