@@ -321,6 +321,31 @@ TEST_F(PreviewRenderTest, TheEngineSavesThePageJustDrawnUnderItsOwnName)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("b_preview.png")));
 }
 
+// The engine was made while another device was current: the preview imitates the device
+// that the job validates to, and nothing is plotted on either.
+TEST_F(PreviewRenderTest, APreviewImitatesTheDeviceTheJobValidatesTo)
+{
+    ASSERT_TRUE(dir.isValid());
+    db->LoadFile(KV_SAMPLE_PLAN);
+    const OdDbObjectId plan = db->findLayoutNamed(L"Plan");
+    manager->GetPlotDevice(L"PDF")->GetCustomProperties()->SetDPI(50);
+    manager->setCurrentConfig(L"Recorder File");
+    CKvPlPlotEngine* engine = nullptr;
+    CKvPlPlotFactory::createPreviewEngine(engine, 1, false, CKvString());
+    CKvPreviewPlotter* plotter = static_cast<CKvPlPreviewEngine*>(engine)->GetPreviewPlotter();
+    EXPECT_EQ(plotter->GetCompatiblePlotDevice(), device(L"Recorder File"));
+    const QString name = dir.filePath("sheet");
+    EXPECT_EQ(CKvCommandPlotBase::DoPlot(engine, context.get(), {pageSetupOf(plan, L"PDF")}, {plan},
+                                         CKvString(name), 1, true, 0, false, true, false, false, nullptr,
+                                         nullptr),
+              CKvCommandPlotBase::kSuccess);
+    EXPECT_EQ(plotter->GetCompatiblePlotDevice(), manager->GetPlotDevice(L"PDF"));
+    EXPECT_EQ(plotter->GetImage()->size(), QSize(413, 292));
+    engine->destroy();
+    EXPECT_TRUE(calls().empty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(PreviewRenderTest, APageNotDrawnLeavesAnEarlierFileWhole)
 {
     ASSERT_TRUE(dir.isValid());
