@@ -366,7 +366,10 @@ void CKvPreviewPlotter::GetScreenParameters(unsigned& dpiX, unsigned& dpiY, unsi
 QImage CKvPreviewPlotter::applyEffectToImage(QImage image, QGraphicsEffect* effect, int extent)
 {
     if (image.isNull())
+    {
+        delete effect; // taken, as when it is drawn
         return QImage();
+    }
     if (!effect)
         return image;
     const int m = qRound(extent * 2.25);
