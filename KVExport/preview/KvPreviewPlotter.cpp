@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDesktopWidget>
+#include <QGraphicsEffect>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QPainter>

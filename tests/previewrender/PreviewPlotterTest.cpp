@@ -271,16 +271,24 @@ TEST(PreviewPlotterTest, AnEffectIsDrawnAroundTheImage)
     const Row rows[] = {{40, {190, 140}}, {1, {102, 52}}, {2, {105, 55}}};
     QImage image(100, 50, QImage::Format_RGB32);
     image.fill(Qt::black);
+    // The call takes every effect it is given.
+    int effectsEnded = 0;
+    auto effect = [&effectsEnded]()
+    {
+        QGraphicsDropShadowEffect* e = new QGraphicsDropShadowEffect;
+        QObject::connect(e, &QObject::destroyed, [&effectsEnded]() { ++effectsEnded; });
+        return e;
+    };
     for (const Row& row : rows)
     {
-        QGraphicsDropShadowEffect* effect = new QGraphicsDropShadowEffect; // taken by the call
-        const QImage result = CKvPreviewPlotter::applyEffectToImage(image, effect, row.extent);
+        const QImage result = CKvPreviewPlotter::applyEffectToImage(image, effect(), row.extent);
         EXPECT_EQ(result.size(), row.expected) << row.extent;
         EXPECT_EQ(result.format(), QImage::Format_ARGB32);
         // The image sits in the middle; the room around it starts transparent.
         EXPECT_EQ(qAlpha(result.pixel(result.width() / 2, result.height() / 2)), 255);
     }
-    EXPECT_TRUE(CKvPreviewPlotter::applyEffectToImage(QImage(), new QGraphicsDropShadowEffect, 4).isNull());
+    EXPECT_TRUE(CKvPreviewPlotter::applyEffectToImage(QImage(), effect(), 4).isNull());
+    EXPECT_EQ(effectsEnded, 4);
     EXPECT_EQ(CKvPreviewPlotter::applyEffectToImage(image, nullptr, 4).size(), image.size());
 }
 
