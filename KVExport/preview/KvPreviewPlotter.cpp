@@ -11,12 +11,13 @@
 #include "KvGiContextForDbDatabase.h"
 #include "KvThreadAnnotations.h"
 
-#include <QApplication>
-#include <QDesktopWidget>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QGraphicsEffect>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QScreen>
 #include <QThread>
 
 #include <cmath>
@@ -339,24 +340,23 @@ CKvPreviewPlotter::ScreenParameters CKvPreviewPlotter::TallestScreen(const QVect
 
 void CKvPreviewPlotter::GetScreenParameters(unsigned& dpiX, unsigned& dpiY, unsigned& width, unsigned& height)
 {
-    QDesktopWidget* desktop = QApplication::desktop();
-    auto facts = [desktop](int index)
+    auto facts = [](const QScreen* screen)
     {
         ScreenParameters p;
-        const QRect geometry = desktop->screenGeometry(index);
+        if (!screen)
+            return p;
+        const QRect geometry = screen->geometry();
         p.width = unsigned(geometry.right() + 1 - geometry.left());
         p.height = unsigned(geometry.bottom() + 1 - geometry.top());
-        if (QWidget* screen = desktop->screen(index))
-        {
-            p.dpiX = unsigned(screen->physicalDpiX());
-            p.dpiY = unsigned(screen->physicalDpiY());
-        }
+        p.dpiX = unsigned(qRound(screen->physicalDotsPerInchX()));
+        p.dpiY = unsigned(qRound(screen->physicalDotsPerInchY()));
         return p;
     };
+    // The default screen first, then every screen in order.
     QVector<ScreenParameters> screens;
-    screens.push_back(facts(-1));
-    for (int i = 0; i < desktop->numScreens(); ++i)
-        screens.push_back(facts(i));
+    screens.push_back(facts(QGuiApplication::primaryScreen()));
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.push_back(facts(screen));
     const ScreenParameters tallest = TallestScreen(screens);
     dpiX = tallest.dpiX;
     dpiY = tallest.dpiY;
