@@ -6,6 +6,7 @@
 #include "KvPlPlotInfo.h"
 #include "KvPreviewPlotter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -18,16 +19,21 @@ namespace
 // Written by the host on its GUI thread, read on the plot command's thread.
 std::atomic<CKvPreviewDialog*> s_pPreviewDialog{nullptr};
 
-// The image written to a temporary file beside the target and renamed over it.
+// The image encoded in memory, written to a temporary file beside the target and renamed
+// over it; every write is checked.
 bool saveImage(const QImage& image, const QString& fileName)
 {
     if (image.isNull())
         return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    const QByteArray format = QFileInfo(fileName).suffix().toLatin1();
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format.constData(), -1))
+        return false;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray format = QFileInfo(fileName).suffix().toLatin1();
-    if (!image.save(&file, format.constData(), -1))
+    if (file.write(bytes) != bytes.size())
     {
         file.cancelWriting();
         return false;
