@@ -11,6 +11,7 @@
 #include "BenchPrimitives.h"
 
 #include "KvCommandPlotBase.h"
+#include "KvExportPageDrawing.h"
 #include "KvExportSettings.h"
 #include "KvLayoutState.h"
 #include "KvPlPlotConfigMgrImp.h"
@@ -133,7 +134,12 @@ KvBench::Primitives recordPdfPage(const OdDbObjectId& model, OdDbPlotSettings* s
     KvBench::Primitives rec;
     rec.background = Qt::white;
     QPainter painter(&rec.picture);
-    KvPaintLayout(painter, model, page, false, true, kVectorDpi);
+    const std::unique_ptr<CKvExportSettings> job = jobFor(model, setup);
+    CKvPageRequest request;
+    request.layoutId = model;
+    request.page = page;
+    request.dpi = kVectorDpi;
+    KvPaintLayout(painter, CKvExportPageDrawing(*job, CKvExportPageDrawing::kLayoutPageSetups), request);
     painter.end();
     return rec;
 }

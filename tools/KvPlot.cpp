@@ -23,9 +23,12 @@
 #include "KvExportSLDDevice.h"
 #include "KvExportSettings.h"
 #include "KvExportUtils.h"
+#include "KvPlPlotConfig.h"
 #include "KvPlPlotConfigMgrImp.h"
 #include "KvPlPreviewEngine.h"
 #include "KvPlotMain.h"
+#include "KvSafeFile.h"
+#include "KvSystemPrinter.h"
 
 #include "DbDictionary.h"
 #include "DbLayout.h"
@@ -43,6 +46,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegExp>
+#include <QSet>
 
 #include <algorithm>
 #include <cstdio>
@@ -91,12 +95,13 @@ std::string parse(const QStringList& args, Options& options)
     for (int i = 1; i < args.size(); ++i)
     {
         const QString& arg = args[i];
+        // An option's value; an empty one is no value (not "not given").
         auto value = [&](QString& target) -> bool
         {
             if (i + 1 >= args.size())
                 return false;
             target = args[++i];
-            return true;
+            return !target.isEmpty();
         };
         if (arg == "-o" || arg == "--output")
         {
@@ -153,7 +158,8 @@ std::string parse(const QStringList& args, Options& options)
             return "--preview takes no -o, --all-layouts or --export";
         return std::string();
     }
-    if (options.output.isEmpty())
+    // A device that prints to a queue needs no output file (plotLayout checks the device).
+    if (options.output.isEmpty() && options.device.isEmpty())
         return "no output file given (-o OUT)";
     if (!options.layout.isEmpty() && options.allLayouts)
         return "--layout and --all-layouts exclude each other";
@@ -165,6 +171,21 @@ std::string parse(const QStringList& args, Options& options)
 std::string text(const CKvString& value)
 {
     return value.toUtf8();
+}
+
+// A name as it may be shown on a terminal: control characters as "\xNN".
+QString printable(const QString& name)
+{
+    QString shown;
+    for (const QChar c : name)
+    {
+        const ushort code = c.unicode();
+        if (code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0))
+            shown += QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 // Progress lines on standard error.
@@ -215,6 +236,18 @@ private:
     mutable QElapsedTimer m_timer;
     mutable long m_entities = 0;
 };
+
+// What the reader left out, kind by kind.
+void reportSkippedKinds(const CKvDatabase& database, bool quiet)
+{
+    if (quiet || database.skippedEntityCount() == 0)
+        return;
+    std::fprintf(stderr, "kvplot: %u entities of kinds this reader does not draw were skipped:\n",
+                 static_cast<unsigned>(database.skippedEntityCount()));
+    for (const auto& kind : database.skippedEntityKinds())
+        std::fprintf(stderr, "kvplot:     %-12s %u\n", text(CKvString(kind.first)).c_str(),
+                     static_cast<unsigned>(kind.second));
+}
 
 void listEverything()
 {
@@ -268,7 +301,7 @@ bool chooseLayouts(OdDbDatabase* database, const Options& options, std::vector<O
         if (id.isNull())
         {
             std::fprintf(stderr, "kvplot: the drawing has no layout \"%s\"\n",
-                         options.layout.toUtf8().constData());
+                         printable(options.layout).toUtf8().constData());
             return false;
         }
         layouts.push_back(id);
@@ -299,16 +332,22 @@ QString layoutName(const OdDbObjectId& id)
     return layout.isNull() ? QString() : CKvString(layout->getLayoutName()).toQString();
 }
 
-// OUT, or OUT with "-LAYOUT" before the extension when several layouts are written.
-QString outputFor(const Options& options, const QString& layout, bool several)
+// OUT, or OUT with "-LAYOUT" before the extension when several layouts are written. Layouts
+// whose names differ only in characters a file name does not keep ("Sheet 1", "Sheet_1") get
+// a number as well, so that no layout's file replaces another's; taken holds the names given
+// so far, without case (as a macOS disk compares them).
+QString outputFor(const Options& options, const QString& layout, bool several, QSet<QString>& taken)
 {
     if (!several)
         return options.output;
     const QFileInfo info(options.output);
     QString safe = layout;
     safe.replace(QRegExp("[^A-Za-z0-9_.-]"), "_");
-    const QString name =
-        info.completeBaseName() + "-" + safe + (info.suffix().isEmpty() ? "" : "." + info.suffix());
+    const QString extension = info.suffix().isEmpty() ? "" : "." + info.suffix();
+    QString name = info.completeBaseName() + "-" + safe + extension;
+    for (int n = 2; taken.contains(name.toLower()); ++n)
+        name = info.completeBaseName() + "-" + safe + "-" + QString::number(n) + extension;
+    taken.insert(name.toLower());
     return info.dir().filePath(name);
 }
 
@@ -363,6 +402,18 @@ bool hasOwnPaper(const OdDbObjectId& layoutId)
     return width > 0.0 && height > 0.0;
 }
 
+// Says that the output was not written and, where the file system shows it (a missing
+// folder, a FIFO), why; the library shows its own messages besides.
+void reportNotWritten(const QString& output)
+{
+    const QString cause = KvSafeFile::refusal(output);
+    if (cause.isEmpty())
+        std::fprintf(stderr, "kvplot: %s was not written\n", output.toUtf8().constData());
+    else
+        std::fprintf(stderr, "kvplot: %s was not written: %s\n", output.toUtf8().constData(),
+                     cause.toUtf8().constData());
+}
+
 // The library shows its own messages (on standard error, through the host program).
 bool exportLayout(CKvDatabase* database, const OdDbObjectId& layoutId, CKvExport::_ExportFormat format,
                   const QString& output, const Options& options)
@@ -378,10 +429,12 @@ bool exportLayout(CKvDatabase* database, const OdDbObjectId& layoutId, CKvExport
     CKvExportSettings job(layoutId, settings.get(), CKvString(output), isPlot, &abort);
     job.SetDPI(options.dpi, options.dpi);
     job.AimLayoutView();
+    // Long drawings show their progress on every road.
+    DrawingProgress drawing(options.quiet);
+    job.SetProgressor(&drawing);
     if (format == CKvExport::kSLD)
     {
-        // The slide device itself, so that long drawings show their progress.
-        DrawingProgress drawing(options.quiet);
+        // The slide device itself.
         CKvExportSLDDevice device;
         device.SetProgressor(&drawing);
         if (device.Save(&job))
@@ -391,7 +444,7 @@ bool exportLayout(CKvDatabase* database, const OdDbObjectId& layoutId, CKvExport
     }
     if (CKvExport::Export(format, job))
         return true;
-    std::fprintf(stderr, "kvplot: %s was not written\n", output.toUtf8().constData());
+    reportNotWritten(output);
     return false;
 }
 
@@ -413,21 +466,31 @@ bool exportLayoutsToOneFile(CKvDatabase* database, const std::vector<OdDbObjectI
     CKvExportSettings job(layoutIds.front(), pageSetups[0].get(), CKvString(options.output), ownPapers,
                           &abort);
     job.SetDPI(options.dpi, options.dpi);
+    DrawingProgress drawing(options.quiet);
+    job.SetProgressor(&drawing);
     job.SetLayoutIdArray(ids);
     job.SetPlotSettingsArray(pageSetups);
     if (CKvExport::Export(format, job))
         return true;
-    std::fprintf(stderr, "kvplot: %s was not written\n", options.output.toUtf8().constData());
+    reportNotWritten(options.output);
     return false;
 }
 
+// Plots on the device; sent tells what happened when the job went to a print queue.
 bool plotLayout(CKvDatabase* database, const OdDbObjectId& layoutId, const QString& output,
-                const Options& options)
+                const Options& options, QString& sent)
 {
     CKvPlPlotConfigManagerImp* manager = GetPlotConfigManager();
-    if (!manager || !manager->getConfig(CKvString(options.device)))
+    CKvPlPlotConfig* config = manager ? manager->getConfig(CKvString(options.device)) : nullptr;
+    if (!config)
     {
         std::fprintf(stderr, "kvplot: no device \"%s\" (see kvplot --list)\n",
+                     options.device.toUtf8().constData());
+        return false;
+    }
+    if (output.isEmpty() && config->plotToFileCapability() == CKvPlPlotConfig::kMustPlotToFile)
+    {
+        std::fprintf(stderr, "kvplot: the device \"%s\" writes a file: give it with -o OUT\n",
                      options.device.toUtf8().constData());
         return false;
     }
@@ -440,10 +503,22 @@ bool plotLayout(CKvDatabase* database, const OdDbObjectId& layoutId, const QStri
                               CKvString(QFileInfo(options.drawing).fileName()));
     const int result = CKvCommandPlotBase::DoPlot(&context, settings.get(), layoutId, CKvString(output), 1,
                                                   false, 0, false, true, false, nullptr, nullptr);
-    if (result == CKvCommandPlotBase::kSuccess)
-        return true;
-    std::fprintf(stderr, "kvplot: the plot on %s failed (%d)\n", options.device.toUtf8().constData(), result);
-    return false;
+    if (result != CKvCommandPlotBase::kSuccess)
+    {
+        std::fprintf(stderr, "kvplot: the plot on %s failed (%d)\n", options.device.toUtf8().constData(),
+                     result);
+        return false;
+    }
+    CKvPlPlotConfig* plotted = manager->getConfig(CKvString(options.device));
+    if (plotted && !plotted->isPlotToFile())
+    {
+        const CKvSystemPrinter* queue =
+            dynamic_cast<CKvSystemPrinter*>(manager->GetPlotDevice(CKvString(options.device)));
+        sent = queue && queue->lastJobId() > 0
+                   ? QString("sent to the queue %1 as job %2").arg(options.device).arg(queue->lastJobId())
+                   : QString("sent to the queue %1").arg(options.device);
+    }
+    return true;
 }
 // The program's print-preview dialog: it draws the preview on the engine through the plot
 // command's run (the engine saves the page) and ends the preview as cancelled, so that no
@@ -556,6 +631,7 @@ int main(int argc, char** argv)
             return 1;
         }
         progress.done(QString("loaded %1").arg(options.drawing));
+        reportSkippedKinds(*database, options.quiet);
         host.setActiveDocument(database.get());
     }
 
@@ -602,24 +678,26 @@ int main(int argc, char** argv)
                 status = 1;
             layouts.clear();
         }
+        QSet<QString> outputsTaken;
         for (const OdDbObjectId& layoutId : layouts)
         {
             if (status != 0)
                 break;
             const QString name = layoutName(layoutId);
-            const QString output = outputFor(options, name, layouts.size() > 1);
-            progress.start(QString("plotting layout \"%1\" to %2").arg(name, output));
+            const QString output = outputFor(options, name, layouts.size() > 1, outputsTaken);
+            progress.start(QString("plotting layout \"%1\" to %2").arg(printable(name), output));
             bool written = false;
+            QString sent;
             try
             {
                 written = options.device.isEmpty()
                               ? exportLayout(database.get(), layoutId, format, output, options)
-                              : plotLayout(database.get(), layoutId, output, options);
+                              : plotLayout(database.get(), layoutId, output, options, sent);
             }
             catch (const OdEdCancel&)
             {
                 std::fprintf(stderr, "kvplot: the plot of layout \"%s\" was cancelled\n",
-                             name.toUtf8().constData());
+                             printable(name).toUtf8().constData());
             }
             catch (const OdError& error)
             {
@@ -628,7 +706,7 @@ int main(int argc, char** argv)
             if (!written)
                 status = 1;
             else
-                progress.done(QString("wrote %1").arg(output));
+                progress.done(sent.isEmpty() ? QString("wrote %1").arg(output) : sent);
         }
     }
     host.stopModule();

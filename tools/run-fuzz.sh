@@ -30,7 +30,9 @@ while read -r name seeds; do
     for seed in $seeds; do
         cp -f "$seed" "$corpus/"
     done
+    dict=()
+    [ -f "tests/fuzz/$name.dict" ] && dict=(-dict="tests/fuzz/$name.dict")
     echo "== $name: $seconds s"
     "$build/bin/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-        -artifact_prefix="$artifacts" -print_final_stats=1 "$corpus"
+        "${dict[@]}" -artifact_prefix="$artifacts" -print_final_stats=1 "$corpus"
 done <"$build/fuzz-targets.txt"

@@ -7,7 +7,7 @@ packages=(
     qtbase5-dev qtbase5-private-dev libqt5svg5-dev
     libboost-dev zlib1g-dev libcups2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libxml2-utils ccache locales python3 libdxflib-dev clang libclang-rt-14-dev fonts-dejavu-core netpbm libgs-dev ghostscript qt5-image-formats-plugins imagemagick librsvg2-bin poppler-utils libqpdf-dev qpdf cups cups-daemon cups-client printer-driver-cups-pdf libzip-dev libgxps-utils unzip
+    libxml2-utils ccache locales python3 libdxflib-dev clang libclang-rt-14-dev fonts-dejavu-core netpbm libgs-dev ghostscript qt5-image-formats-plugins imagemagick librsvg2-bin poppler-utils libqpdf-dev qpdf cups cups-daemon cups-client printer-driver-cups-pdf libzip-dev libgxps-utils unzip hershey-fonts-data libhersheyfont-dev python3-ezdxf
 )
 
 missing=()

@@ -2,11 +2,15 @@
 
 #include "KvBuiltInMediaTables.h"
 #include "KvDevicePlotFlagSetter.h"
+#include "KvExportImage.h"
+#include "KvExportMessages.h"
 #include "KvPlPlotConfigImp.h"
+#include "KvSafeFile.h"
 
 #include "ColorMapping.h"
 #include "Gi/GiContext.h"
 
+#include <QCoreApplication>
 #include <QImage>
 
 #include <cmath>
@@ -41,6 +45,13 @@ int CKvBuiltInBitmapPlotter::BeginDocument(CKvExportSettings&, const CKvString&,
     const OdGsDCRectDouble paper = settings->GetDCPaperRect();
     const double w = std::fabs(paper.m_max.x - paper.m_min.x);
     const double h = std::fabs(paper.m_max.y - paper.m_min.y);
+    const QString tooLarge = KvRasterSize::problem(w, h);
+    if (!tooLarge.isEmpty())
+    {
+        KvExportMessages::reportError(QCoreApplication::translate("CKvExport", "The image file %1 cannot be written: %2")
+                                          .arg(settings->GetFileName().toQString(), tooLarge));
+        return 4;
+    }
     onSize(OdGsDCRect(0, static_cast<long>(w), static_cast<long>(h), 0));
 
     CKvDevicePlotFlagSetter plotting(this, true);
@@ -60,8 +71,15 @@ int CKvBuiltInBitmapPlotter::BeginDocument(CKvExportSettings&, const CKvString&,
     if (const QImage* image = GetImage())
     {
         const QByteArray format = GetInfo()->deviceName().toQString().toLatin1();
-        if (image->save(settings->GetFileName().toQString(), format.constData(), -1))
+        // Through a temporary file: a failed or concurrent write never leaves a broken image.
+        QString reason;
+        if (KvSafeFile::saveImage(*image, settings->GetFileName().toQString(), format.constData(), -1,
+                                  &reason))
             result = 0;
+        else
+            KvExportMessages::reportError(
+                QCoreApplication::translate("CKvExport", "The image file %1 cannot be written: %2")
+                    .arg(settings->GetFileName().toQString(), reason));
     }
     context.release();
     return result;

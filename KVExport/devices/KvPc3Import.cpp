@@ -7,6 +7,7 @@
 #include "KvPlPlotConfigImp.h"
 #include "KvPlotterBase.h"
 #include "KvPlotterPCX.h"
+#include "KvPrintConfigFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -256,5 +257,10 @@ CKvPlotterBase* populate_from_pc3(const QDomElement& root, const QFileInfo& file
     }
     if (data.currentPaper.filled)
         config->setCurrentMediaViaCanonicalName(data.currentPaper.localName);
+    if (!KvPrintConfigFiles::isStorable(root.ownerDocument()))
+        status.addWarning(Error::kSettingNotStored,
+                          QCoreApplication::translate("CKvPlotterPCX",
+                                                      "Characters that a device file cannot hold (control "
+                                                      "characters) were left out"));
     return plotter;
 }

@@ -5,6 +5,8 @@
 #include "KvPc3Reader.h"
 #include "KvTextCodec.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace
@@ -54,15 +56,21 @@ double number(const QDomNodeList& nodes, const char* key)
 }
 
 // The description entry of that media description name: the first child whose "name" is it.
-QDomElement descriptionOf(const QDomNodeList& descriptions, const QString& name)
+// The descriptions by name, the first of a name winning: looked up once per paper, so that a
+// side file of many papers reads in linear time.
+QHash<QString, QDomElement> descriptionsByName(const QDomNodeList& descriptions)
 {
+    QHash<QString, QDomElement> byName;
     for (int i = 0; i < descriptions.count(); ++i)
     {
         const QDomElement entry = descriptions.item(i).toElement();
-        if (!entry.isNull() && text(entry.childNodes(), "name") == name)
-            return entry;
+        if (entry.isNull())
+            continue;
+        const QString name = text(entry.childNodes(), "name");
+        if (!byName.contains(name))
+            byName.insert(name, entry);
     }
-    return QDomElement();
+    return byName;
 }
 } // namespace
 
@@ -102,8 +110,8 @@ MediaList read_from_media(const QDomNodeList& nodes)
     const QDomElement size = pc3_implementation::get_element(media, kName, QStringLiteral("size"));
     if (size.isNull())
         return papers;
-    const QDomNodeList descriptions =
-        pc3_implementation::get_element(media, kName, QStringLiteral("description")).childNodes();
+    const QHash<QString, QDomElement> descriptions = descriptionsByName(
+        pc3_implementation::get_element(media, kName, QStringLiteral("description")).childNodes());
 
     for (QDomElement child = size.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
     {
@@ -115,7 +123,7 @@ MediaList read_from_media(const QDomNodeList& nodes)
         int unit = unitOf(descriptionName);
         double width = 0, height = 0;
 
-        const QDomElement description = descriptionOf(descriptions, descriptionName);
+        const QDomElement description = descriptions.value(descriptionName);
         if (!description.isNull() && description.hasChildNodes())
         {
             const QDomNodeList bounds = description.childNodes();

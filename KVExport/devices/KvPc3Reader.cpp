@@ -104,25 +104,38 @@ bool readRegularFile(const QString& path, std::string& content)
 
 namespace
 {
-// Inflates up to rawLength bytes from the compressed data. Output that stops early (data cut
-// short, lengths too small) is used as far as it goes; bytes of the stream after the stated
-// length, its trailer included, are never looked at.
+// Inflates up to rawLength bytes from the compressed data. The buffer grows with what the
+// stream really gives (a header may state far more than the file holds); inflating past
+// kMaxBodySize fails. Output that stops early (data cut short, lengths too small) is used as
+// far as it goes; bytes of the stream after the stated length, its trailer included, are
+// never looked at. textComplete tells whether the stream's last block was decoded whole, so
+// that only its trailer (if anything) is missing.
 bool inflateBody(const char* packed, size_t packedLength, size_t rawLength, std::string& body,
-                 bool& stoppedEarly)
+                 bool& stoppedEarly, bool& textComplete)
 {
     stoppedEarly = false;
-    body.assign(rawLength, '\0');
+    textComplete = false;
+    const size_t kStep = 1u << 16;
+    body.clear();
     z_stream stream;
     std::memset(&stream, 0, sizeof stream);
     if (inflateInit(&stream) != Z_OK)
         return false;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed));
     bool ok = true;
     size_t in = 0, out = 0;
     while (out < rawLength && in < packedLength)
     {
+        if (out == body.size())
+        {
+            if (out >= kMaxBodySize)
+            {
+                ok = false; // the text runs past the cap
+                break;
+            }
+            body.resize(std::min<size_t>({rawLength, out + std::max(kStep, out), size_t(kMaxBodySize)}));
+        }
         const size_t inChunk = std::min<size_t>(packedLength - in, 1u << 30);
-        const size_t outChunk = std::min<size_t>(rawLength - out, 1u << 30);
+        const size_t outChunk = body.size() - out;
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed + in));
         stream.avail_in = static_cast<uInt>(inChunk);
         stream.next_out = reinterpret_cast<Bytef*>(&body[out]);
@@ -131,10 +144,15 @@ bool inflateBody(const char* packed, size_t packedLength, size_t rawLength, std:
         in += inChunk - stream.avail_in;
         out += outChunk - stream.avail_out;
         if (result == Z_STREAM_END)
+        {
+            textComplete = true;
             break;
+        }
         if (result == Z_OK)
         {
             stoppedEarly = out < rawLength && in >= packedLength;
+            // Past the last block, outside any block: only the trailer is still to come.
+            textComplete = (stream.data_type & 64) != 0 && (inflateMark(&stream) >> 16) == -1;
             continue;
         }
         // The stated length was reached before the error: the error lies beyond the text.
@@ -142,6 +160,7 @@ bool inflateBody(const char* packed, size_t packedLength, size_t rawLength, std:
         break;
     }
     inflateEnd(&stream);
+    body.resize(out);
     return ok;
 }
 
@@ -196,18 +215,17 @@ QString pc3_to_xml(const QFileInfo& file, const QString& codecName)
     const quint32 rawLength = readLittleEndian32(content.data() + kHeaderSize);
     const size_t packedLength =
         std::min<size_t>(readLittleEndian32(content.data() + kHeaderSize + 4), content.size() - kHeadSize);
-    if (rawLength > kMaxBodySize)
-        return QString();
-
     std::string body;
     bool stoppedEarly = false;
-    if (!inflateBody(content.data() + kHeadSize, packedLength, rawLength, body, stoppedEarly))
+    bool textComplete = false;
+    if (!inflateBody(content.data() + kHeadSize, packedLength, rawLength, body, stoppedEarly, textComplete))
         return QString();
     const size_t nul = body.find('\0');
     if (nul != std::string::npos)
         body.resize(nul);
-    // A stream that stopped early most likely broke off inside a line: that line is dropped.
-    if (stoppedEarly && !body.empty() && body.back() != '\n')
+    // A stream that broke off inside its text most likely broke off inside a line: that line
+    // is dropped. A text that ended (its NUL, its last block whole) has no cut line.
+    if (stoppedEarly && !textComplete && nul == std::string::npos && !body.empty() && body.back() != '\n')
         body.resize(body.rfind('\n') == std::string::npos ? 0 : body.rfind('\n') + 1);
 
     pc3::Group top;
@@ -220,11 +238,20 @@ QString pc3_to_xml(const QFileInfo& file, const QString& codecName)
     QTextCodec* codec = codecName.isEmpty() ? nullptr : QTextCodec::codecForName(codecName.toUtf8());
     if (!codec)
         return QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size()));
+    // Whether the text is Shift_JIS is decided by its bytes, not by what a codec made of them:
+    // bytes that are valid UTF-8 are not Shift_JIS (a decoded "é" would look like a lead
+    // byte); other bytes that look like Shift_JIS are converted as such, whatever the codec.
+    QTextCodec::ConverterState utf8State;
+    QTextCodec::codecForName("UTF-8")->toUnicode(bytes.data(), static_cast<int>(bytes.size()), &utf8State);
+    const bool validUtf8 = utf8State.invalidChars == 0 && utf8State.remainingChars == 0;
+    if (!validUtf8)
+    {
+        const CKvString eightBit(QString::fromLatin1(bytes.data(), static_cast<int>(bytes.size())));
+        if (CKvTextCodec::isShiftJis(eightBit))
+            return CKvTextCodec::ShiftJis2Utf8(eightBit).toQString();
+    }
     std::unique_ptr<QTextDecoder> decoder(codec->makeDecoder());
-    QString decoded = decoder->toUnicode(bytes.data(), static_cast<int>(bytes.size()));
-    if (CKvTextCodec::isShiftJis(decoded))
-        decoded = CKvTextCodec::ShiftJis2Utf8(decoded).toQString();
-    return decoded;
+    return decoder->toUnicode(bytes.data(), static_cast<int>(bytes.size()));
 }
 
 QDomElement get_element(const QDomNodeList& nodes, const QString& attribute, const QString& value)

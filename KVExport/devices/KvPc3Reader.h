@@ -40,8 +40,9 @@ KVEXPORT_API std::ostream& operator<<(std::ostream& out, const Group& group);
 
 namespace pc3_implementation
 {
-// Limits of what is read: a file larger than kMaxFileSize, a body stated larger than
-// kMaxBodySize, or groups nested deeper than kMaxGroupDepth give no result.
+// Limits of what is read: a file larger than kMaxFileSize, a body that inflates to more than
+// kMaxBodySize (whatever its header states), or groups nested deeper than kMaxGroupDepth give
+// no result.
 constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
 constexpr quint32 kMaxBodySize = 16 * 1024 * 1024;
 constexpr int kMaxGroupDepth = 64;

@@ -5,6 +5,7 @@
 #include "KvPlPlotConfigImp.h"
 #include "KvPlotterBase.h"
 #include "KvPlotterPCX.h"
+#include "KvPrintConfigFiles.h"
 
 #include <QCoreApplication>
 
@@ -113,7 +114,9 @@ QString xmlify(const QString& text)
 {
     QString out;
     out.reserve(text.size());
-    for (QChar c : text)
+    // A device file holds only what XML 1.0 can: other characters (a BEL or ESC in a PC3
+    // comment) are left out; the import reports it.
+    for (QChar c : KvPrintConfigFiles::storableText(text))
     {
         switch (c.unicode())
         {

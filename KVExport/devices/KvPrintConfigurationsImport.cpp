@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QTextCodec>
 
+#include <dirent.h>
+
 namespace
 {
 const char* const kEngine = "CKvPrintConfigurationsImportEngine";
@@ -22,6 +24,13 @@ QString trEngine(const char* text)
 QString trCommandLine(const char* text)
 {
     return QCoreApplication::translate(kCommandLine, text);
+}
+
+// A path whose name the locale's encoding cannot give back: the GUI toolkit decoded its
+// bytes with replacement characters, so no file of that name can be opened.
+bool isUndecodable(const QString& path)
+{
+    return path.contains(QChar(QChar::ReplacementCharacter)) && !QFileInfo::exists(path);
 }
 
 // The name of a source up to its first "."; a name that starts with a dot (".pc3") would
@@ -63,11 +72,35 @@ QString new_unused_filepath(const QString& path)
 
 namespace
 {
+// The names of the folder's entries that the locale's encoding cannot decode and give back,
+// which the GUI toolkit's folder listing leaves out without a word; decoded with replacement
+// characters, and only those that the filters match.
+QStringList undecodableNames(const QString& folder, const QStringList& filters)
+{
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const struct dirent* entry = ::readdir(dir))
+    {
+        if (entry->d_type == DT_DIR)
+            continue;
+        const QByteArray raw(entry->d_name);
+        const QString name = QFile::decodeName(raw);
+        if (QFile::encodeName(name) != raw && QDir::match(filters, name))
+            names.append(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
 QStringList matchingFiles(const QDir& dir, const QStringList& filters)
 {
     QStringList files;
     const QString folder = dir.absolutePath();
     for (const QString& name : dir.entryList(filters, QDir::Files, QDir::Unsorted))
+        files.append(QStringLiteral("%1/%2").arg(folder, name));
+    for (const QString& name : undecodableNames(folder, filters))
         files.append(QStringLiteral("%1/%2").arg(folder, name));
     return files;
 }
@@ -93,9 +126,9 @@ QStringList find_files_recursively(const QString& folder, const QStringList& fil
     return files;
 }
 
-bool write_to_text_file(const QString& path, const QString& text)
+bool write_to_text_file(const QString& path, const QString& text, QString* reason)
 {
-    return KvSafeFile::writeAll(path, text.toUtf8());
+    return KvSafeFile::writeAll(path, text.toUtf8(), reason);
 }
 } // namespace pc3_import_engine
 
@@ -196,6 +229,13 @@ bool CKvPrintConfigurationsImportEngine::import(File* file, const QString& codec
 {
     const QFileInfo source(file->path);
     const QString sourcePath = source.absoluteFilePath();
+    if (isUndecodable(file->path))
+    {
+        add_message(trEngine("\"%1\" > Error: The file's name is not valid in the locale's encoding")
+                        .arg(sourcePath));
+        file->setError();
+        return false;
+    }
     if (!source.exists())
     {
         add_message(trEngine("\"%1\" > Error: File does not exist").arg(sourcePath));
@@ -235,9 +275,10 @@ bool CKvPrintConfigurationsImportEngine::import(File* file, const QString& codec
     const QString baseName = targetBaseName(source);
     QString target = QStringLiteral("%1/%2.pcx").arg(m_targetFolder, baseName);
     bool renamed = baseName != source.baseName();
-    if (m_written.contains(QFileInfo(target).absoluteFilePath()))
+    if (m_policy == kOverwriteOld && m_written.contains(QFileInfo(target).absoluteFilePath()))
     {
-        // An earlier source of this run wrote that target: this one gets its own.
+        // An earlier source of this run wrote that target: rather than overwrite it, this one
+        // gets its own. The other policies treat it as any file that is there.
         target = pc3_import_engine::new_unused_filepath(target);
         renamed = true;
     }
@@ -269,9 +310,11 @@ bool CKvPrintConfigurationsImportEngine::import(File* file, const QString& codec
     }
 
     QDir().mkpath(QFileInfo(target).absolutePath());
-    if (!pc3_import_engine::write_to_text_file(target, text))
+    QString reason;
+    if (!pc3_import_engine::write_to_text_file(target, text, &reason))
     {
-        add_message(trEngine("\"%1\" > Error: Could not write to \"%2\"").arg(sourcePath, target));
+        add_message(
+            trEngine("\"%1\" > Error: Could not write to \"%2\": %3").arg(sourcePath, target, reason));
         file->setError();
         return false;
     }
@@ -299,25 +342,33 @@ bool CKvPrintConfigurationsImportCommandLine::parse()
     m_policy = kKeepBoth;
     m_codecName = QStringLiteral("System");
     const QStringList& args = arguments();
+    // A command line that shows the help imports nothing: no file stays listed.
+    auto refuse = [this]()
+    {
+        clearFiles();
+        return false;
+    };
     for (int i = 0; i < args.size(); ++i)
     {
         const QString& arg = args.at(i);
         if (arg == QLatin1String("-?"))
-            return false;
+            return refuse();
         if (arg == QLatin1String("-importprintconfig"))
         {
             if (i + 1 >= args.size())
-                return false;
+                return refuse();
             QString path = args.at(++i);
             if (QTextCodec* locale = QTextCodec::codecForLocale())
                 path = locale->toUnicode(locale->fromUnicode(path));
-            if (path.startsWith(QLatin1Char('-')) || !QFileInfo::exists(path))
-                return false;
+            if (path.startsWith(QLatin1Char('-')) || (!QFileInfo::exists(path) && !isUndecodable(path)))
+                return refuse();
             const QStringList candidates =
                 QFileInfo(path).isDir() ? findFiles(path, m_nameFilters, true) : QStringList(path);
             for (const QString& candidate : candidates)
             {
-                if (!QFileInfo::exists(candidate))
+                // A file that the folder holds but whose name cannot be decoded is listed, so
+                // that the import reports it rather than pass over it.
+                if (!QFileInfo::exists(candidate) && !isUndecodable(candidate))
                     continue;
                 File* file = new File(candidate);
                 file->setPending();
@@ -327,7 +378,7 @@ bool CKvPrintConfigurationsImportCommandLine::parse()
         else if (arg == QLatin1String("-codec"))
         {
             if (i + 1 >= args.size() || args.at(i + 1).startsWith(QLatin1Char('-')))
-                return false;
+                return refuse();
             m_codecName = args.at(++i);
         }
         else if (arg == QLatin1String("-keepboth"))

@@ -25,7 +25,7 @@ KVEXPORT_API QStringList find_files(const QString& folder, const QStringList& fi
 KVEXPORT_API QStringList find_files_recursively(const QString& folder, const QStringList& filters);
 // Writes the text as UTF-8 through a temporary file that replaces the path only when it is
 // complete; false on any failure, leaving an existing file as it was.
-KVEXPORT_API bool write_to_text_file(const QString& path, const QString& text);
+KVEXPORT_API bool write_to_text_file(const QString& path, const QString& text, QString* reason = nullptr);
 } // namespace pc3_import_engine
 
 class KVEXPORT_API CKvPrintConfigurationsImportEngine

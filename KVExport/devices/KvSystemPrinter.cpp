@@ -469,6 +469,7 @@ QString spoolNextTo(const QString& target)
 
 int CKvSystemPrinter::Print(CKvExportSettings& settings, const CKvString& documentName, int copies)
 {
+    m_lastJobId = 0;
     CKvQPrinter* printer = getPrinter();
     printer->setNumCopies(copies);
     // The job is painted into a file of its own and only handed on complete: to the output
@@ -513,8 +514,11 @@ int CKvSystemPrinter::Print(CKvExportSettings& settings, const CKvString& docume
         }
         catch (const OdEdCancel&)
         {
-            // Cancelled while the job was set up: nothing was painted or sent.
+            // Cancelled while the job was set up: nothing was painted or sent. The job's
+            // abort flag tells the plot that the user cancelled it.
             painted = false;
+            if (volatile bool* abort = settings.GetAbortFlag())
+                *abort = true;
         }
         device->DestroyLayout();
     }
@@ -532,8 +536,11 @@ int CKvSystemPrinter::Print(CKvExportSettings& settings, const CKvString& docume
         KvCups::QCUPSSupport cups;
         const QByteArray title =
             (documentName.isEmpty() ? printer->docName() : documentName.toQString()).toUtf8();
-        sent = cups.printFile(queue.toUtf8().constData(), QFile::encodeName(spool).constData(),
-                              title.constData(), count, jobOptionList) > 0;
+        m_lastJobId = cups.printFile(queue.toUtf8().constData(), QFile::encodeName(spool).constData(),
+                                     title.constData(), count, jobOptionList);
+        sent = m_lastJobId > 0;
+        if (!sent)
+            m_lastJobId = 0;
         cupsFreeOptions(count, jobOptionList);
     }
     if (!target.isEmpty() && !sent)

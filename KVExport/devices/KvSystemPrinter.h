@@ -110,6 +110,9 @@ public:
     // Paints the job on the printer: 1 when the job went to the platform, 0 when it did not
     // start or was cancelled. The printer object is dropped afterwards.
     int Print(CKvExportSettings& settings, const CKvString& documentName, int copies);
+    // The print queue's id of the last job sent to it; 0 when the last job went to a file or
+    // was not sent.
+    int lastJobId() const { return m_lastJobId; }
 
     static int CreateSystemPrintersList(QStringList& names);
 
@@ -130,6 +133,7 @@ private:
     bool closestMedia(const QSizeF& sheet, OdGePoint2d& size, OdDbPlotSettings::PlotPaperUnits& units);
 
     std::unique_ptr<CKvQPrinter> m_printer;
+    int m_lastJobId = 0;
     Settings m_settings;
     bool m_fileFlag;
 };

@@ -9,11 +9,13 @@
 #include "KvBitmapDevices.h"
 #include "KvDatabase.h"
 #include "KvFileBuf.h"
+#include "KvProgressorUtils.h"
 #include "KvSystemServices.h"
 #include "KvVectorizeDevice.h"
 #include "KvView.h"
 
 #include "KvLayoutBackground.h"
+#include "KvProgressorUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,6 +55,21 @@ void CKvExportSettings::SetupDeviceForPrinting(CKvVectorizeDevice* device,
     device->eraseAllViews();
     device->InitializeLayout(GetLayoutId());
     context = OdGiContextForDbDatabase::cast(device->userGiContext());
+    // Lineweights are millimetres on paper: a device that has not given its own output scale
+    // draws them at the job's resolution, times the plot scale when the page setup scales
+    // them; a page setup that does not print them makes every pen a hairline.
+    if (!(device->GetPixelPerMM() > 0.0) && m_dpi.x > 0.0)
+    {
+        const OdDbPlotSettings* settings = GetPlotSettings();
+        double perMm = m_dpi.x / 25.4;
+        if (settings && settings->scaleLineweights() && !m_scaledToFit && m_scale > 0.0)
+            perMm *= m_scale;
+        device->SetPixelPerMM(m_printLineweights ? perMm : 0.0);
+    }
+    // A device without a progressor of its own reports to the job's.
+    KvProgressorUtils::Progressible* progressible = dynamic_cast<KvProgressorUtils::Progressible*>(device);
+    if (progressible && !progressible->GetProgressor())
+        progressible->SetProgressor(m_progressor);
 
     // A model-space job keeps only the view of the model layout's active viewport. The job's
     // own layout decides, not the drawing's current one: a plot may draw a layout that is not
@@ -256,10 +273,13 @@ unsigned int CKvExportSettings::GetShadeDPI(unsigned int dpi, unsigned int maxDp
 DPI CKvExportSettings::GetShadeDPI(const DPI& dpi, const DPI& maxDpi,
                                    OdDbPlotSettings::ShadePlotResLevel level, const DPI& customDpi)
 {
+    // Resolutions beyond what an int holds (or not numbers) are taken at the nearest end.
+    auto rounded = [](double value)
+    { return value >= 2147483647.0 ? 2147483647 : value > -2147483648.0 ? qRound(value) : -2147483647 - 1; };
     DPI result;
-    result.x = GetShadeDPI(static_cast<unsigned int>(qRound(dpi.x)),
-                           static_cast<unsigned int>(qRound(maxDpi.x)), level, qRound(customDpi.x));
-    result.y = GetShadeDPI(static_cast<unsigned int>(qRound(dpi.y)),
-                           static_cast<unsigned int>(qRound(maxDpi.y)), level, qRound(customDpi.y));
+    result.x = GetShadeDPI(static_cast<unsigned int>(rounded(dpi.x)), static_cast<unsigned int>(rounded(maxDpi.x)),
+                           level, rounded(customDpi.x));
+    result.y = GetShadeDPI(static_cast<unsigned int>(rounded(dpi.y)), static_cast<unsigned int>(rounded(maxDpi.y)),
+                           level, rounded(customDpi.y));
     return result;
 }

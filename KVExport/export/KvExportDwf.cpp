@@ -3,8 +3,10 @@
 // reports success.
 
 #include "KvExport.h"
+#include "KvExportPageDrawing.h"
 #include "KvExportPdfParams.h"
 #include "KvExportSettings.h"
+#include "KvSafeFile.h"
 
 #include "DbDatabase.h"
 #include "DwfExport.h"
@@ -14,8 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-
-#include <cstdio>
 
 namespace
 {
@@ -42,12 +42,19 @@ bool CKvExport2::ExportToDWF(const CKvExportSettings& job, CKvExport::_ExportFor
 {
     using namespace TD_DWF_EXPORT;
     const QString target = job.GetFileName().toQString();
-    // The module writes a file of its own next to the target; a file that was there stays
-    // as it was until the export has succeeded.
-    QTemporaryFile part(target + ".XXXXXX");
-    part.setAutoRemove(true);
-    if (target.isEmpty() || QFileInfo(target).isDir() || !part.open())
+    // A target that cannot be written fails without a message, as on the PDF road: the
+    // caller says why (KvSafeFile::refusal).
+    if (!KvSafeFile::refusal(target).isEmpty())
         return false;
+    // The module writes a file of its own next to the file the target names (a link's
+    // target); a file that was there stays as it was until the export has succeeded.
+    QTemporaryFile part(KvSafeFile::finalPath(target) + ".XXXXXX");
+    part.setAutoRemove(true);
+    if (!part.open())
+    {
+        reportFailure(tr("The file %1 cannot be written: %2").arg(target, part.errorString()), 0);
+        return false;
+    }
     part.close();
 
     DwExportParams block;
@@ -59,6 +66,9 @@ bool CKvExport2::ExportToDWF(const CKvExportSettings& job, CKvExport::_ExportFor
     block.bSkipLayerInfo = host && host->layerInformation() ? 0 : 1;
     block.bInkedArea = 0;
     block.bColorMapOptimize = 0;
+    // The pages are plotted with the job's page setups.
+    const CKvExportPageDrawing drawing(job, CKvExportPageDrawing::kJobPageSetups);
+    block.pPageDrawing = &drawing;
 
     // The job's layouts, each on its own page setup's paper (or all on the job's).
     TD_PDF_2D_EXPORT::PDFExportParams pages;
@@ -83,17 +93,14 @@ bool CKvExport2::ExportToDWF(const CKvExportSettings& job, CKvExport::_ExportFor
 
     if (result == 0)
     {
-        // A temporary file is the owner's alone; the export is for the user's group as usual.
-        QFile::setPermissions(part.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                            QFileDevice::ReadOther);
-        // Replaces the target in one step.
-        if (std::rename(QFile::encodeName(part.fileName()).constData(),
-                        QFile::encodeName(target).constData()) == 0)
+        // Replaces the target in one step, with the permissions of the file that was there.
+        QString reason;
+        if (KvSafeFile::replaceWith(part.fileName(), target, &reason))
         {
             part.setAutoRemove(false);
             return true;
         }
-        reportFailure(tr("The file %1 cannot be written.").arg(target), result);
+        reportFailure(tr("The file %1 cannot be written: %2").arg(target, reason), result);
         return false;
     }
     reportFailure(exporter.isNull() ? tr("DWF export module cannot be loaded.")

@@ -4,15 +4,16 @@
 #include "KvExport.h"
 #include "KvExportMessages.h"
 #include "KvExportSettings.h"
+#include "KvSafeFile.h"
 
 #include "DbDatabase.h"
+#include "KvDevicePlotFlagSetter.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -24,30 +25,20 @@ QString tr(const char* text)
     return QCoreApplication::translate("CKvExport", text);
 }
 
-// Copies the converted file over the user's file only once it is complete.
-bool replaceWith(const QString& source, const QString& target, QString* error)
+// True when the file ends with its "%%EOF" trailer, as the PDF page and the EPS file do when
+// their writers finished them: neither Qt's printer nor Ghostscript reports a file cut short
+// by a full temporary folder.
+bool isComplete(const QString& path)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-    {
-        *error = in.errorString();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-    {
-        *error = out.errorString();
-        return false;
-    }
-    const QByteArray bytes = in.readAll();
-    if (out.write(bytes) != bytes.size() || !out.commit())
-    {
-        *error = out.errorString();
-        out.cancelWriting();
-        return false;
-    }
-    return true;
+    const qint64 tail = 64;
+    if (file.size() > tail)
+        file.seek(file.size() - tail);
+    return file.readAll().contains("%%EOF");
 }
+
 } // namespace
 
 CKvExportEPSDevice::CKvExportEPSDevice() : m_printer(QPrinter::ScreenResolution) {}
@@ -86,17 +77,45 @@ bool CKvExportEPSDevice::Save(const CKvExportSettings* settings)
     m_printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 
     onSize(OdGsDCRect(0, static_cast<long>(w), static_cast<long>(h), 0));
-    // The layout's own views are drawn, as the layout shows them.
+    DPI dpi = settings->GetDPI();
+    if (dpi.x > 0.0)
+        SetPixelPerMM(dpi.x / 25.4);
+    // The layout's own views are drawn, as the layout shows them, and printed: layers that
+    // do not plot are left out.
+    CKvDevicePlotFlagSetter plotting(this, true);
+    m_upsideDown = settings->GetPlotRotation() == OdDbPlotSettings::k180degrees ||
+                   settings->GetPlotRotation() == OdDbPlotSettings::k270degrees;
+    if (!GetProgressor())
+        SetProgressor(settings->GetProgressor());
     InitializeLayout(settings->GetLayoutId());
     UpdateAndDestroyLayout(w, h);
 
     QString reason;
     if (!m_painted || IsUpdateInterrupted() || !QFile::exists(pagePath))
         reason = tr("the page cannot be printed");
-    else if (KvEpsConverter::pdfToEps(pagePath, epsPath, &reason) && replaceWith(epsPath, path, &reason))
-        return true;
+    else if (!isComplete(pagePath))
+        reason = tr("the page could not be written to the temporary folder %1").arg(work.path());
+    else if (KvEpsConverter::pdfToEps(pagePath, epsPath, &reason))
+    {
+        if (!isComplete(epsPath))
+            reason =
+                tr("Ghostscript's EPS file could not be written to the temporary folder %1").arg(work.path());
+        else if (KvSafeFile::copyFile(epsPath, path, &reason))
+            return true;
+    }
     m_error = tr("The EPS file %1 cannot be written: %2").arg(path, reason);
     return false;
+}
+
+void CKvExportEPSDevice::BeginDeviceUpdate()
+{
+    CKvPaintedFileDeviceT<CKvGDIBitmapDevice>::BeginDeviceUpdate();
+    QPainter* painter = GetPainter();
+    if (!m_upsideDown || !painter)
+        return;
+    painter->translate(GetDeviceWidth() / 2.0, GetDeviceHeight() / 2.0);
+    painter->rotate(180.0);
+    painter->translate(-GetDeviceWidth() / 2.0, -GetDeviceHeight() / 2.0);
 }
 
 bool CKvExport::ExportToEPS(const CKvExportSettings& settings)

@@ -29,9 +29,12 @@ public:
 
 protected:
     QPaintDevice* PaintDevice() override { return &m_printer; }
+    // A plot turned upside down (180 or 270 degrees) is painted turned.
+    void BeginDeviceUpdate() override;
 
 private:
     QPrinter m_printer;
+    bool m_upsideDown = false;
 };
 
 #endif

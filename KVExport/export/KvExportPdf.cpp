@@ -2,6 +2,7 @@
 // through the module and tells the user when it fails.
 
 #include "KvExport.h"
+#include "KvExportPageDrawing.h"
 #include "KvExportPdfParams.h"
 #include "KvExportSettings.h"
 
@@ -10,6 +11,7 @@
 #include "DbLayout.h"
 #include "DbPlotSettingsValidator.h"
 #include "KvFileBuf.h"
+#include "KvSafeFile.h"
 #include "KvSystemServices.h"
 #include "KvThreadUtils.h"
 #include "PdfExport.h"
@@ -183,8 +185,12 @@ bool CKvExport::ExportToPDF(const CKvExportSettings& job)
     block.m_keepViews = 1;
     block.m_simplifyGeometry = 1;
     block.m_simplifyThreshold = 75;
+    // A file that cannot be opened (or a target that is not a regular file, which is never
+    // replaced) fails without a message: the caller says why (KvSafeFile::refusal).
+    const QString path = job.GetFileName().toQString();
     CKvFileBufPtr file = CKvFileBuf::createObject();
-    if (!file->open(job.GetFileName(), CKvFileBuf::kWriteAccess, CKvFileBuf::kShareDenyNo,
+    if (!KvSafeFile::refusal(path).isEmpty() ||
+        !file->open(job.GetFileName(), CKvFileBuf::kWriteAccess, CKvFileBuf::kShareDenyNo,
                     CKvFileBuf::kCreateAlways))
         return false;
     block.m_database = database;
@@ -194,6 +200,10 @@ bool CKvExport::ExportToPDF(const CKvExportSettings& job)
     KvExportPdf::SetFlagsAndResolutions(block, job, layerInformation, tiffWritable);
 
     KvExportPdf::SetLayoutsAndPages(block, job);
+    // The pages are plotted with the job's page setups (a copy made for this job, such as a
+    // model page setup plotting its extents, reaches the module).
+    const CKvExportPageDrawing drawing(job, CKvExportPageDrawing::kJobPageSetups);
+    block.m_pageDrawing = &drawing;
     if (job.IsMonochrome())
         applyMonochrome(database, block.m_layouts);
 
@@ -220,7 +230,11 @@ bool CKvExport::ExportToPDF(const CKvExportSettings& job)
     {
         if (file->close())
             return true;
-        result = TD_PDF_2D_EXPORT::exWriteFailed;
+        // The module wrote every page; the disk did not take them.
+        GetKvSystemServices()->messageBox(
+            tr("The PDF file %1 cannot be written: %2").arg(path, file->errorText().toQString()),
+            tr("PDF error"), kErrorStyle);
+        return false;
     }
     // A failed export leaves no file of its own; a file that was there before stays as it was.
     file->discard();

@@ -5,8 +5,10 @@
 #include "KvExportImage.h"
 #include "KvExportMessages.h"
 #include "KvExportSettings.h"
+#include "KvDevicePlotFlagSetter.h"
 #include "KvLayoutBackground.h"
 #include "KvPlotterBitmapDevice.h"
+#include "KvSafeFile.h"
 
 #include "KvView.h"
 
@@ -16,7 +18,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScreen>
 
 #include <cmath>
@@ -83,9 +84,24 @@ public:
 };
 } // namespace
 
+QString KvRasterSize::problem(double width, double height)
+{
+    const double w = std::round(std::fabs(width)), h = std::round(std::fabs(height));
+    if (!(w >= 1.0) || !(h >= 1.0) || !std::isfinite(w * h))
+        return tr("the job has no paper or no resolution");
+    if (w * h > kMaxPixels)
+        return tr("the image would be %1 by %2 pixels; an image holds at most %3 pixels")
+            .arg(w, 0, 'f', 0)
+            .arg(h, 0, 'f', 0)
+            .arg(kMaxPixels, 0, 'f', 0);
+    return QString();
+}
+
 QImage GetImage(int width, int height, CKvBitmapDeviceRender* device, OdDbObjectId layoutId,
                 const CKvSelectionSet* selection)
 {
+    if (width > 0 && height > 0 && !KvRasterSize::problem(width, height).isEmpty())
+        return QImage();
     QImage result = filledImage(width, height, device ? device->GetBackground() : 0);
     if (!device || width <= 0 || height <= 0)
         return result;
@@ -116,6 +132,11 @@ QImage GetImage(int width, int height, CKvBitmapDeviceRender* device, OdDbObject
 bool CKvExport::ExportToImage(const CKvExportSettings& settings, QImage& image)
 {
     const QSizeF size = sheetPixels(settings);
+    if (!KvRasterSize::problem(size.width(), size.height()).isEmpty())
+    {
+        image = QImage();
+        return true;
+    }
     CKvStackBitmapDevice device;
     device.SetUseTextAntialiasing(false);
     OdArray<OdSmartPtr<OdDbPlotSettings>> setups;
@@ -123,8 +144,19 @@ bool CKvExport::ExportToImage(const CKvExportSettings& settings, QImage& image)
     device.SetUsePlotTransparency(!setups.isEmpty() && !setups[0].isNull());
     const OdDbObjectId layoutId = settings.GetLayoutId();
     device.SetBackground(KvLayoutBackground::hostBackground(layoutId));
+    // A job with a page setup is an image of that plot: lineweights at the job's resolution,
+    // layers that do not plot left out. The background stays the host's.
+    const bool plot = !setups.isEmpty() && !setups[0].isNull();
+    if (plot && settings.GetDPI().x > 0.0)
+        device.SetPixelPerMM(settings.GetDPI().x / 25.4);
+    CKvDevicePlotFlagSetter plotting(&device, plot);
+    device.SetProgressor(settings.GetProgressor());
     image = GetImage(imageSide(size.width()), imageSide(size.height()), &device, layoutId,
                      settings.GetSelectionSet());
+    // The layout's own view is drawn upright; a plot turned upside down is turned here.
+    if (plot && (settings.GetPlotRotation() == OdDbPlotSettings::k180degrees ||
+                 settings.GetPlotRotation() == OdDbPlotSettings::k270degrees))
+        image = image.mirrored(true, true);
     return true;
 }
 
@@ -138,6 +170,11 @@ bool CKvExport::ExportToImageExtended(const CKvExportSettings& settings, QImage&
     device.SetBackground(KvLayoutBackground::hostBackground(layoutId), !model);
 
     const QSizeF size = sheetPixels(settings);
+    if (!KvRasterSize::problem(size.width(), size.height()).isEmpty())
+    {
+        image = QImage();
+        return true;
+    }
     image = filledImage(imageSide(size.width()), imageSide(size.height()), device.GetBackground());
     if (image.isNull())
         return true;
@@ -159,30 +196,23 @@ bool CKvExport::ExportToImageExtended(const CKvExportSettings& settings, QImage&
 
 bool CKvExport::ExportToRaster(_ExportFormat format, const CKvExportSettings& settings)
 {
-    QImage image;
-    ExportToImage(settings, image);
     const char* name = rasterFormatName(format);
     if (!name)
         return false;
-    const QString path = settings.GetFileName().toQString();
-    QSaveFile file(path);
-    bool written = false;
-    QString reason;
-    if (image.isNull())
+    const QSizeF size = sheetPixels(settings);
+    QString reason = KvRasterSize::problem(size.width(), size.height());
+    // Nothing is drawn for an image that cannot be made.
+    QImage image;
+    if (reason.isEmpty())
+        ExportToImage(settings, image);
+    if (reason.isEmpty() && image.isNull())
         reason = tr("the job has no paper or no resolution");
-    else if (!file.open(QIODevice::WriteOnly))
-        reason = file.errorString();
-    else
-    {
-        QImageWriter writer(&file, name);
-        writer.setQuality(-1);
-        written = writer.write(image) && file.commit();
-        if (!written)
-            reason = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
-    }
+    const QString path = settings.GetFileName().toQString();
+    bool written = false;
+    if (reason.isEmpty())
+        written = KvSafeFile::saveImage(image, path, name, -1, &reason);
     if (!written)
     {
-        file.cancelWriting();
         KvExportMessages::reportError(tr("The image file %1 cannot be written: %2").arg(path, reason));
     }
     return written;

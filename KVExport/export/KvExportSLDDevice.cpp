@@ -4,6 +4,7 @@
 #include "KvExport.h"
 #include "KvExportMessages.h"
 #include "KvExportSettings.h"
+#include "KvSafeFile.h"
 #include "KvSlideWriter.h"
 
 #include "ColorMapping.h"
@@ -12,7 +13,6 @@
 #include "KvView.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -43,11 +43,15 @@ CKvExportSLDViewDrawContext::~CKvExportSLDViewDrawContext()
 
 void CKvExportSLDViewDrawContext::BeginUpdate(const CKvViewDrawInfo& drawInfo)
 {
-    // Screen y grows downward, slide y upward: a screen point (x, y) lands at (x, H - y).
+    // Screen y grows downward, slide y upward: a screen point (x, y) lands at (x, H - y);
+    // on a slide turned upside down at (W - x, y).
     CKvView* view = drawInfo.GetView();
     const double height = drawInfo.GetOutputHeight();
-    const OdGeMatrix3d flip = OdGeMatrix3d::translation(OdGeVector3d(0.0, height, 0.0)) *
-                              OdGeMatrix3d::scaling(OdGeVector3d(1.0, -1.0, 1.0));
+    const OdGeMatrix3d flip =
+        m_upsideDown ? OdGeMatrix3d::translation(OdGeVector3d(m_slideWidth, 0.0, 0.0)) *
+                           OdGeMatrix3d::scaling(OdGeVector3d(-1.0, 1.0, 1.0))
+                     : OdGeMatrix3d::translation(OdGeVector3d(0.0, height, 0.0)) *
+                           OdGeMatrix3d::scaling(OdGeVector3d(1.0, -1.0, 1.0));
     if (view)
         drawInfo.SetEyeToOutputMatrix(view->GetCorrectionScreenMatrix().inverse() * flip *
                                       view->getEyeToScreenMatrix());
@@ -60,8 +64,17 @@ void CKvExportSLDViewDrawContext::BeginUpdate(const CKvViewDrawInfo& drawInfo)
         view->getViewport(viewport);
     double minX = std::min(viewport.m_min.x, viewport.m_max.x);
     double maxX = std::max(viewport.m_min.x, viewport.m_max.x);
-    double minY = std::min(viewport.m_min.y, viewport.m_max.y);
-    double maxY = std::max(viewport.m_min.y, viewport.m_max.y);
+    // The viewport is in screen pixels (y downward), the geometry in slide pixels (y upward).
+    double minY = height - std::max(viewport.m_min.y, viewport.m_max.y);
+    double maxY = height - std::min(viewport.m_min.y, viewport.m_max.y);
+    if (m_upsideDown)
+    {
+        const double x0 = minX, y0 = minY;
+        minX = m_slideWidth - maxX;
+        maxX = m_slideWidth - x0;
+        minY = height - maxY;
+        maxY = height - y0;
+    }
     minX = std::clamp(static_cast<double>(CKvSlideWriter::toSlideCoordinate(minX)), 0.0, m_slideWidth - 1.0);
     maxX = std::clamp(static_cast<double>(CKvSlideWriter::toSlideCoordinate(maxX)), 0.0, m_slideWidth - 1.0);
     minY = std::clamp(static_cast<double>(CKvSlideWriter::toSlideCoordinate(minY)), 0.0, m_slideHeight - 1.0);
@@ -193,17 +206,19 @@ CKvExportSLDDevice::~CKvExportSLDDevice()
 
 CKvViewDrawContext* CKvExportSLDDevice::CreateDrawContext(int, void*, int) const
 {
-    return new CKvExportSLDViewDrawContext(m_writer.get(), m_width, m_height);
+    CKvExportSLDViewDrawContext* context = new CKvExportSLDViewDrawContext(m_writer.get(), m_width, m_height);
+    context->SetUpsideDown(m_upsideDown);
+    return context;
 }
 
 void CKvExportSLDDevice::BeginDeviceUpdate()
 {
     m_written = false;
-    m_file.reset(new QSaveFile(m_fileName.toQString()));
-    if (!m_file->open(QIODevice::WriteOnly))
+    m_file.reset(new KvSafeFile::File(m_fileName.toQString()));
+    if (!m_file->open())
     {
         m_error =
-            tr("The slide file %1 cannot be written: %2").arg(m_fileName.toQString(), m_file->errorString());
+            tr("The slide file %1 cannot be written: %2").arg(m_fileName.toQString(), m_file->errorText());
         m_file.reset();
         return;
     }
@@ -229,7 +244,7 @@ void CKvExportSLDDevice::EndDeviceUpdate()
     {
         if (!IsUpdateInterrupted())
             m_error = tr("The slide file %1 cannot be written: %2")
-                          .arg(m_fileName.toQString(), m_file->errorString());
+                          .arg(m_fileName.toQString(), m_file->errorText());
         m_file->cancelWriting();
     }
     m_file.reset();
@@ -263,6 +278,8 @@ bool CKvExportSLDDevice::Save(const CKvExportSettings* settings)
     m_width = static_cast<OdUInt16>(width);
     m_height = static_cast<OdUInt16>(height);
     m_aspectRatio = width / height;
+    m_upsideDown = settings->GetPlotRotation() == OdDbPlotSettings::k180degrees ||
+                   settings->GetPlotRotation() == OdDbPlotSettings::k270degrees;
 
     onSize(OdGsDCRectDouble(OdGePoint2d(0.0, height), OdGePoint2d(width, 0.0)));
     // The job's abort flag stops the drawing (a cancel then reaches the caller).

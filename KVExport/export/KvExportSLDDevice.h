@@ -12,7 +12,10 @@
 class CKvDCRectClipper;
 class CKvExportSettings;
 class CKvSlideWriter;
-class QSaveFile;
+namespace KvSafeFile
+{
+class File;
+}
 
 // The draw context of a slide: takes the vectorised geometry in slide pixels (origin at the
 // lower left, y up), clips it to the view's viewport and the slide's range and appends the
@@ -42,6 +45,8 @@ public:
     void triangleOut(const OdInt32* vertexIndices, const OdGeVector3d* pNormal) override;
 
     CKvSlideWriter* GetWriter() const { return m_writer; }
+    // A plot turned upside down (180 or 270 degrees) is drawn turned on the slide.
+    void SetUpsideDown(bool upsideDown) { m_upsideDown = upsideDown; }
 
     // The slide colour of an entity colour: its index, or for a true colour the closest
     // standard colour on the slide's dark background.
@@ -54,6 +59,7 @@ private:
     CKvSlideWriter* m_writer; // not owned
     int m_slideWidth;
     int m_slideHeight;
+    bool m_upsideDown = false;
     bool m_traitsValid = false;
     CKvDCRectClipper* m_clipper = nullptr; // owned, made on the first BeginUpdate
 };
@@ -82,12 +88,13 @@ public:
     const CKvString& ErrorText() const { return m_error; }
 
 private:
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<KvSafeFile::File> m_file;
     std::unique_ptr<CKvSlideWriter> m_writer;
     CKvString m_fileName;
     OdUInt16 m_width = 0;
     OdUInt16 m_height = 0;
     double m_aspectRatio = 0.0;
+    bool m_upsideDown = false;
     bool m_written = false;
     CKvString m_error;
 };

@@ -4,13 +4,13 @@
 #include "KvExportMessages.h"
 #include "KvExportSettings.h"
 #include "KvLayoutBackground.h"
+#include "KvSafeFile.h"
 
 #include "Gi/GiContextForDbDatabase.h"
 #include "KvGDIContext.h"
 
 #include <QCoreApplication>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +35,11 @@ CKvViewDrawContext* CKvExportSVGDevice::CreateGDIContext() const
 {
     CKvViewDrawContext* context = CKvPaintedFileDeviceT<CKvPlotterBitmapDevice>::CreateGDIContext();
     if (CKvGDIContext* gdi = dynamic_cast<CKvGDIContext*>(context))
+    {
         gdi->SetDisableSmallObjectsAsPoints(true);
+        // Text drawn as strokes stays searchable in the file.
+        gdi->SetSearchableLineText(true);
+    }
     return context;
 }
 
@@ -65,10 +69,10 @@ bool CKvExportSVGDevice::Save(const CKvExportSettings* settings)
         return false;
     }
 
-    m_file.reset(new QSaveFile(path));
-    if (!m_file->open(QIODevice::WriteOnly))
+    m_file.reset(new KvSafeFile::File(path));
+    if (!m_file->open())
     {
-        m_error = tr("The SVG file %1 cannot be written: %2").arg(path, m_file->errorString());
+        m_error = tr("The SVG file %1 cannot be written: %2").arg(path, m_file->errorText());
         m_file.reset();
         return false;
     }
@@ -95,7 +99,7 @@ bool CKvExportSVGDevice::Save(const CKvExportSettings* settings)
     const bool complete = m_painted && !IsUpdateInterrupted() && m_file->error() == QFileDevice::NoError;
     if (!complete || !m_file->commit())
     {
-        m_error = tr("The SVG file %1 cannot be written: %2").arg(path, m_file->errorString());
+        m_error = tr("The SVG file %1 cannot be written: %2").arg(path, m_file->errorText());
         m_file->cancelWriting();
         m_file.reset();
         return false;

@@ -10,7 +10,10 @@
 #include <memory>
 
 class CKvExportSettings;
-class QSaveFile;
+namespace KvSafeFile
+{
+class File;
+}
 
 // Writes a job as an SVG file: the job's device set-up (plot area, view, plot styles) drawn
 // by QPainter on a QSvgGenerator sized to the paper in pixels, at the job's resolution, on
@@ -36,7 +39,7 @@ protected:
 
 private:
     QSvgGenerator m_generator;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<KvSafeFile::File> m_file;
 };
 
 #endif

@@ -70,6 +70,7 @@ CKvExportSettings& CKvExportSettings::operator=(const CKvExportSettings& other)
         return *this;
 
     m_abortFlag = other.m_abortFlag;
+    m_progressor = other.m_progressor;
     m_fileName = other.m_fileName;
     m_dpi = other.m_dpi;
     m_paper = other.m_paper;

@@ -26,6 +26,10 @@
 #include <memory>
 
 class CKvPlPlotConfig;
+namespace KvProgressorUtils
+{
+class Progressor;
+}
 class CKvPlotterBase;
 class CKvSelectionSet;
 class CKvVectorizeDevice;
@@ -270,6 +274,10 @@ public:
     // The borrowed flag that another thread sets to abort the job; may be null.
     void SetAbortFlag(volatile bool* abortFlag) { m_abortFlag = abortFlag; }
     volatile bool* GetAbortFlag() const { return m_abortFlag; }
+    // A progressor lent to the job (not owned): the devices that draw the job report to it
+    // unless they have one of their own.
+    void SetProgressor(KvProgressorUtils::Progressor* progressor) { m_progressor = progressor; }
+    KvProgressorUtils::Progressor* GetProgressor() const { return m_progressor; }
     const CKvHairlineModule::HairlineData& IsHairline() const { return m_hairline; }
     void SetHairline(CKvHairlineModule::HairlineData hairline) { m_hairline = hairline; }
 
@@ -417,6 +425,7 @@ private:
     std::unique_ptr<TD_PDF_2D_EXPORT::PDFExportParams> m_pdfParams;
     bool m_monochrome = false;
     volatile bool* m_abortFlag = nullptr; // borrowed
+    KvProgressorUtils::Progressor* m_progressor = nullptr; // borrowed
     CKvHairlineModule::HairlineData m_hairline;
 };
 

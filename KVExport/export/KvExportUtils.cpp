@@ -1,6 +1,7 @@
 #include "KvExportUtils.h"
 
 #include "KvExportSettings.h"
+#include "KvSafeFile.h"
 
 #include "KvDatabase.h"
 #include "KvSelectionSet.h"
@@ -17,7 +18,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 
 #include <mutex>
@@ -76,6 +76,14 @@ bool mergeDocuments(const std::vector<std::wstring>& inputs, const std::wstring&
     for (const std::wstring& input : inputs)
     {
         const QString path = QString::fromStdWString(input);
+        // A pipe or a device would block the reading or never end: only files are read.
+        const QFileInfo info(path);
+        if (info.exists() && !info.isFile())
+        {
+            problem = tr("The PDF file %1 is not a regular file (a folder, a device or a pipe).")
+                          .arg(QDir::toNativeSeparators(path));
+            break;
+        }
         FPDF_DOCUMENT source = FPDF_LoadDocument(input.c_str(), nullptr);
         if (!source)
         {
@@ -96,10 +104,10 @@ bool mergeDocuments(const std::vector<std::wstring>& inputs, const std::wstring&
     if (problem.isEmpty() && !titles.empty())
     {
         const QString outputPath = QString::fromStdWString(output);
-        QSaveFile file(outputPath);
-        if (!file.open(QIODevice::WriteOnly))
+        KvSafeFile::File file(outputPath);
+        if (!file.open())
             problem = tr("The merged PDF file %1 cannot be created: %2")
-                          .arg(QDir::toNativeSeparators(outputPath), file.errorString());
+                          .arg(QDir::toNativeSeparators(outputPath), file.errorText());
         else
         {
             std::vector<FPDF_WIDESTRING> titleTexts;
@@ -110,7 +118,7 @@ bool mergeDocuments(const std::vector<std::wstring>& inputs, const std::wstring&
             saved = FPDF_SaveAsCopy(destination, &writer, 0) == 1 && file.commit();
             if (!saved)
                 problem = tr("The merged PDF file %1 could not be written: %2")
-                              .arg(QDir::toNativeSeparators(outputPath), file.errorString());
+                              .arg(QDir::toNativeSeparators(outputPath), file.errorText());
         }
     }
     FPDF_CloseDocument(destination);

@@ -284,6 +284,10 @@ bool CKvExportSettings::GetViewParameters(OdGePoint3d& areaCentre, double& areaW
     perspective = m_viewProtocol->isPerspective(view);
     direction = m_viewProtocol->direction(view);
     upVector = normalised(m_viewProtocol->upVector(view));
+    // A plot turned by 180 or 270 degrees is the plot of 0 or 90 degrees upside down: the
+    // drawing turns with the paper.
+    if (m_rotation == OdDbPlotSettings::k180degrees || m_rotation == OdDbPlotSettings::k270degrees)
+        upVector = -upVector;
     OdGeVector3d xAxis, yAxis;
     viewAxes(direction, upVector, xAxis, yAxis);
 
@@ -355,6 +359,10 @@ bool CKvExportSettings::AimLayoutView() const
     bool perspective = false;
     if (!GetViewParameters(target, direction, up, fieldWidth, fieldHeight, perspective))
         return false;
+    // The layout's view stays upright: a road that plots the job turns it again, and one
+    // that draws the layout's own view turns its output.
+    if (m_rotation == OdDbPlotSettings::k180degrees || m_rotation == OdDbPlotSettings::k270degrees)
+        up = -up;
     const OdDbLayoutPtr layout = OdDbLayout::cast(GetLayoutId().openObject(OdDb::kForRead));
     OdDbDatabase* database = GetDatabase();
     if (layout.isNull() || !database)
@@ -396,13 +404,14 @@ bool CKvExportSettings::PlaceAreaOnPaper(double w, double h, int settingsUnits, 
     QRectF snapped = sheet;
     if (inPixels)
     {
-        snapped.setWidth(qRound(sheet.width()));
-        snapped.setHeight(qRound(sheet.height()));
+        snapped.setWidth(std::floor(sheet.width() + 0.5));
+        snapped.setHeight(std::floor(sheet.height() + 0.5));
     }
     else
     {
-        snapped.setWidth(qRound(sheet.width() * m_dpi.x / 25.4) * 25.4 / m_dpi.x);
-        snapped.setHeight(qRound(sheet.height() * m_dpi.y / 25.4) * 25.4 / m_dpi.y);
+        // Rounded as doubles: a sheet of more pixels than an int holds stays a number.
+        snapped.setWidth(std::floor(sheet.width() * m_dpi.x / 25.4 + 0.5) * 25.4 / m_dpi.x);
+        snapped.setHeight(std::floor(sheet.height() * m_dpi.y / 25.4 + 0.5) * 25.4 / m_dpi.y);
     }
     const QRectF printable = page.intersected(snapped);
     if (printable.isEmpty() || page.isEmpty() || sheet.isEmpty())

@@ -264,8 +264,7 @@ public:
             for (const CKvViewImplPtr& view : m_views)
                 view->InitializeLastRegenSnapShot();
         }
-        const CKvDatabase* database = GetKvDatabase();
-        if (!database || database->IsModelLayoutActive())
+        if (ShowsModelSpace())
         {
             for (const CKvViewImplPtr& view : m_views)
                 view->setViewport(m_deviceRect);
@@ -423,8 +422,7 @@ public:
                 view->pointInViewport(at))
                 return view.get();
         }
-        const CKvDatabase* database = GetKvDatabase();
-        if (!database || database->IsModelLayoutActive())
+        if (ShowsModelSpace())
             return nullptr;
         return paperOverall;
     }
@@ -504,6 +502,17 @@ private:
     }
 
     // Places every viewport view of a paper layout where its viewport lies on the sheet.
+    // Whether the device draws model space: the layout it was set up for decides, not the
+    // drawing's current layout (a paper layout may be plotted while the model is current).
+    bool ShowsModelSpace() const
+    {
+        const OdDbLayoutPtr layout = OdDbLayout::cast(GetLayoutId().openObject(OdDb::kForRead));
+        if (!layout.isNull() && layout->database())
+            return layout->getBlockTableRecordId() == layout->database()->getModelSpaceId();
+        const CKvDatabase* database = GetKvDatabase();
+        return !database || database->IsModelLayoutActive();
+    }
+
     void UpdatePaperViewportsSize()
     {
         CKvView* overall = GetPaperSpaceOverallView();

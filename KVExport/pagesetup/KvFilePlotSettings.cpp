@@ -33,11 +33,12 @@ qlonglong integer(const QDomElement& element, const char* attribute)
     return text(element, attribute).toLongLong();
 }
 
-// An enumeration's value, or 0 (as for a missing value) when it lies outside 0 to last.
+// An enumeration's value: the page setup keeps it in 16 bits, so a larger number is cut to
+// its low 16 bits (signed); 0 (as for a missing value) when that lies outside 0 to last.
 template <typename Enum> Enum enumeration(const QDomElement& element, const char* attribute, Enum last)
 {
-    const qlonglong value = integer(element, attribute);
-    return static_cast<Enum>(value >= 0 && value <= static_cast<qlonglong>(last) ? value : 0);
+    const qint16 value = static_cast<qint16>(static_cast<quint16>(integer(element, attribute) & 0xFFFF));
+    return static_cast<Enum>(value >= 0 && value <= static_cast<qint16>(last) ? value : 0);
 }
 
 double real(const QDomElement& element, const char* attribute)
@@ -267,7 +268,10 @@ void CKvFilePlotSettings::readValues(const QDomElement& root, const CKvString& p
 {
     // The page setup's own setters, past the validator; only the offset goes through it.
     CKvString name(text(child(root, "Name"), "Value"));
-    if (!name.isEmpty() && !KvPrintConfigFiles::isSafeName(name))
+    // A replacement character stands for a reference that XML cannot hold (read so since
+    // earlier versions wrote them): not the name that was stored.
+    if (!name.isEmpty() && (!KvPrintConfigFiles::isSafeName(name) ||
+                            name.toQString().contains(QChar(QChar::ReplacementCharacter))))
     {
         KvPrintConfigFiles::log(
             "CKvFilePlotSettings::load",

@@ -1,5 +1,7 @@
 #include "KvPrintConfigFiles.h"
 
+#include "KvSafeFile.h"
+
 #include "KvMessageBox.h"
 #include "KvSystemServices.h"
 #include "KvUtils.h"
@@ -9,7 +11,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QXmlStreamReader>
 
@@ -17,11 +18,54 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <vector>
 
 namespace
 {
+// Whether XML 1.0 can hold the character.
+bool isXmlCharacter(unsigned long c)
+{
+    return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Replaces each character reference to a character that XML 1.0 cannot hold ("&#0;",
+// "&#xFFFF;", as earlier versions wrote them) by one to U+FFFD; answers how many it replaced.
+int replaceForbiddenReferences(QByteArray& data)
+{
+    int replaced = 0;
+    int at = 0;
+    while ((at = data.indexOf("&#", at)) >= 0)
+    {
+        const bool hex = at + 2 < data.size() && (data[at + 2] == 'x');
+        const int digits = at + (hex ? 3 : 2);
+        int end = digits;
+        while (end < data.size() && end - digits < 16 &&
+               (hex ? std::isxdigit(static_cast<unsigned char>(data[end]))
+                    : std::isdigit(static_cast<unsigned char>(data[end]))))
+            ++end;
+        if (end == digits || end >= data.size() || data[end] != ';')
+        {
+            at += 2;
+            continue;
+        }
+        bool ok = false;
+        const unsigned long value = data.mid(digits, end - digits).toULong(&ok, hex ? 16 : 10);
+        if (ok && isXmlCharacter(value))
+        {
+            at = end + 1;
+            continue;
+        }
+        static const QByteArray kReplacement("&#xFFFD;");
+        data.replace(at, end + 1 - at, kReplacement);
+        at += kReplacement.size();
+        ++replaced;
+    }
+    return replaced;
+}
+
 bool isStorableElement(const QDomElement& element)
 {
     const QDomNamedNodeMap attributes = element.attributes();
@@ -57,24 +101,26 @@ void reportUnsafeName(const CKvString& name)
 
 bool isStorableText(const QString& text)
 {
+    return storableText(text).size() == text.size();
+}
+
+QString storableText(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
     const int size = text.size();
     for (int i = 0; i < size; ++i)
     {
-        const ushort c = text.at(i).unicode();
-        if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D)
-            return false;
-        if (c == 0xFFFE || c == 0xFFFF)
-            return false;
-        if (QChar::isHighSurrogate(c))
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate())
         {
-            if (i + 1 >= size || !text.at(i + 1).isLowSurrogate())
-                return false;
-            ++i;
+            kept += c;
+            kept += text.at(++i);
         }
-        else if (QChar::isLowSurrogate(c))
-            return false;
+        else if (isXmlCharacter(c.unicode()))
+            kept += c;
     }
-    return true;
+    return kept;
 }
 
 bool isStorable(const QDomDocument& document)
@@ -174,7 +220,16 @@ bool parse(const QByteArray& data, QDomDocument& document)
 bool read(const QString& path, QDomDocument& document)
 {
     QByteArray data;
-    return readBytes(path, data) && parse(data, document);
+    if (!readBytes(path, data))
+        return false;
+    // Kept rather than refused: the file's other settings are read, and the file is written
+    // again only when it is saved.
+    if (const int replaced = replaceForbiddenReferences(data))
+        log("KvPrintConfigFiles::read",
+            QStringLiteral("%1 character references that XML cannot hold read as U+FFFD: %2")
+                .arg(replaced)
+                .arg(path));
+    return parse(data, document);
 }
 
 bool write(const QDomDocument& document, const QString& path)
@@ -187,8 +242,8 @@ bool write(const QDomDocument& document, const QString& path)
     }
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    KvSafeFile::File file(path);
+    if (!file.open())
         return false;
     QTextStream stream(&file);
     stream.setCodec("UTF-8");

@@ -21,6 +21,8 @@ void reportUnsafeName(const CKvString& name);
 // Whether an XML 1.0 document can hold the text: no control characters other than tab, line
 // feed and carriage return, no U+FFFE or U+FFFF and no unpaired surrogates.
 bool isStorableText(const QString& text);
+// The text without the characters that XML 1.0 cannot hold.
+QString storableText(const QString& text);
 // Whether every attribute value of the document is storable.
 bool isStorable(const QDomDocument& document);
 

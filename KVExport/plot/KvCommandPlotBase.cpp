@@ -22,24 +22,28 @@
 
 namespace
 {
-// Lends the task's progressor to the current device for one run.
+// Lends the task's progressor to the current device for one run, and holds the device
+// meanwhile: a refresh of the device lists during the run cannot free the device that is
+// given the progressor back at the end.
 class LentProgressor
 {
 public:
-    LentProgressor(KvProgressorUtils::Progressible* device, KvProgressorUtils::Progressor* progressor)
+    LentProgressor(CKvPlotterBase* device, KvProgressorUtils::Progressor* progressor)
         : m_device(progressor ? device : nullptr)
     {
         if (m_device)
-            m_device->SetProgressor(progressor);
+            progressible()->SetProgressor(progressor);
     }
     ~LentProgressor()
     {
         if (m_device)
-            m_device->SetProgressor(nullptr);
+            progressible()->SetProgressor(nullptr);
     }
 
 private:
-    KvProgressorUtils::Progressible* m_device;
+    KvProgressorUtils::Progressible* progressible() const { return m_device.get(); }
+
+    CKvPlotterRef m_device;
 };
 
 CKvPlPlotConfig* currentConfig()

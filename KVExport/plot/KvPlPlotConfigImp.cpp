@@ -5,6 +5,9 @@
 #include "KvSystemPrinter.h"
 
 #include <QCoreApplication>
+#include <QHash>
+
+#include <algorithm>
 
 CKvPlPlotConfigImp::CKvPlPlotConfigImp() : CKvCustomMediaListImpl(this)
 {
@@ -205,29 +208,41 @@ void CKvPlPlotConfigImp::SetMedias(const MediaList& list)
 
 void CKvPlPlotConfigImp::MergeMedias(const MediaList& list)
 {
+    // The first paper whose canonical or local name is the name, by an index of both names, so
+    // that merging many papers takes linear time; a replacement that changes names rebuilds it.
+    QHash<QString, int> index;
+    auto addToIndex = [&index](const MediaEntry& entry, int at)
+    {
+        index.insert(entry.first.toQString(), std::min(at, index.value(entry.first.toQString(), at)));
+        index.insert(entry.second.localName.toQString(),
+                     std::min(at, index.value(entry.second.localName.toQString(), at)));
+    };
+    auto rebuildIndex = [&]()
+    {
+        index.clear();
+        for (MediaList::size_type i = 0; i < m_medias.size(); ++i)
+            addToIndex(m_medias[i], static_cast<int>(i));
+    };
+    rebuildIndex();
     for (const MediaEntry& incoming : list)
     {
-        auto findExact = [this](const CKvString& name) -> int {
-            for (MediaList::size_type i = 0; i < m_medias.size(); ++i)
-            {
-                const MediaEntry& entry = m_medias[i];
-                if (entry.first.compare(name) == 0 || entry.second.localName.compare(name) == 0)
-                    return static_cast<int>(i);
-            }
-            return -1;
-        };
-        int match = findExact(incoming.first);
+        int match = index.value(incoming.first.toQString(), -1);
         if (match < 0)
-            match = findExact(incoming.second.localName);
+            match = index.value(incoming.second.localName.toQString(), -1);
         if (match < 0)
         {
             m_medias.append(incoming);
+            addToIndex(incoming, static_cast<int>(m_medias.size()) - 1);
             continue;
         }
         MediaEntry& entry = m_medias[static_cast<MediaList::size_type>(match)];
+        const bool sameNames = entry.first.compare(incoming.first) == 0 &&
+                               entry.second.localName.compare(incoming.second.localName) == 0;
         const bool ownCustom = entry.second.custom;
         entry = incoming;
         entry.second.custom = ownCustom;
+        if (!sameNames)
+            rebuildIndex();
     }
 }
 

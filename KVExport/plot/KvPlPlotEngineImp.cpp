@@ -8,6 +8,7 @@
 #include "KvPlPlotReactorMgr.h"
 #include "KvPlotterBase.h"
 
+#include "EdCancel.h"
 #include "KvHairlineModule.h"
 
 #include <QFileInfo>
@@ -125,7 +126,8 @@ int CKvPlPlotEngineImp::beginDocument(CKvPlPlotInfo& info, const CKvString& docu
         completedName = completeFileName(fileName, extension);
     }
 
-    CKvExportSettings settings(info.layout(), validatedSettings, completedName, true, nullptr);
+    m_abort = false;
+    CKvExportSettings settings(info.layout(), validatedSettings, completedName, true, &m_abort);
     settings.SetLayoutIdArray(info.layouts());
     settings.SetPlotSettingsArray(info.overrideSettingsArray());
     const CKvExportSettings::Paper paper = settings.GetPaper();
@@ -155,7 +157,12 @@ int CKvPlPlotEngineImp::beginDocument(CKvPlPlotInfo& info, const CKvString& docu
         settings.SetHairline(*static_cast<const CKvHairlineModule::HairlineData*>(hairline));
 
     LentExportSettings lent(*m_device.get(), settings);
-    return m_device->BeginDocument(settings, documentName, copies, plotToFile, completedName);
+    const int result = m_device->BeginDocument(settings, documentName, copies, plotToFile, completedName);
+    // A device that caught the user's cancel (the system printer) answers failure: the run
+    // leaves as every cancelled run does.
+    if (result != 0 && m_abort)
+        throw OdEdCancel();
+    return result;
 }
 
 int CKvPlPlotEngineImp::endDocument(void*)

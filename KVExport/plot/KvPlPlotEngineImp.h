@@ -54,6 +54,9 @@ public:
 private:
     CKvPlotterRef m_device;
     CKvPlPlotProgress* m_progress = nullptr;
+    // The job's abort flag: a device that catches the user's cancel sets it, and the run
+    // is then reported as cancelled rather than failed.
+    volatile bool m_abort = false;
 };
 
 #endif

@@ -14,6 +14,11 @@
 // sleeps. A taker that finds no permit spins briefly, then sleeps on a QSemaphore that is
 // released only for takers that are asleep (or about to be). The count goes below zero by
 // the number of such sleepers.
+//
+// Sleepers are woken one after the other: a release wakes one sleeper at most, and the
+// permits it owes to further sleepers wait until that sleeper is up and wakes the next one.
+// So a producer queuing items for sleeping workers pays for one wake-up, not one per item,
+// and the workers it wakes, which have nothing better to do, wake each other.
 class CKvItemSemaphore
 {
 public:
@@ -31,7 +36,7 @@ public:
     // Threads inside acquire() that found no permit at once: spinning or asleep.
     int waiters() const { return m_waiters.load(); }
 
-    // Adds n permits and wakes as many sleepers as the permits go to.
+    // Adds n permits; as many sleepers as the permits go to are woken, one after the other.
     void release(int n = 1)
     {
         if (n <= 0)
@@ -39,8 +44,8 @@ public:
         const int before = m_count.fetch_add(n, std::memory_order_acq_rel);
         if (before < 0)
         {
-            KvThreadAnnotations::releasing(this);
-            m_sleepers.release(std::min(n, -before));
+            m_owed.fetch_add(std::min(n, -before));
+            wakeNext();
         }
     }
 
@@ -75,6 +80,9 @@ public:
         {
             sleep(m_sleepers);
             KvThreadAnnotations::acquired(this);
+            // This thread was the wake-up under way; it wakes the next sleeper owed a permit.
+            m_waking.store(false);
+            wakeNext();
         }
         --m_waiters;
     }
@@ -85,13 +93,43 @@ public:
     }
 
 private:
-    // About the time between two items of a busy producer (a few microseconds): a worker
-    // catches the next item without a sleep and a wake-up, and does not burn a processor that
-    // a loaded machine needs elsewhere.
-    static constexpr int kSpins = 100;
+    // Wakes one sleeper that is owed a permit, unless a wake-up is already under way: the
+    // sleeper that it wakes calls this again. The owed count is tested again after the
+    // under-way mark is cleared, so that a permit owed meanwhile is not left behind.
+    void wakeNext()
+    {
+        while (m_owed.load() > 0)
+        {
+            bool underWay = false;
+            if (!m_waking.compare_exchange_strong(underWay, true))
+                return;
+            int owed = m_owed.load();
+            while (owed > 0 && !m_owed.compare_exchange_weak(owed, owed - 1))
+            {
+            }
+            if (owed > 0)
+            {
+                KvThreadAnnotations::releasing(this);
+                m_sleepers.release(1);
+                return;
+            }
+            m_waking.store(false);
+        }
+    }
+
+    // About 4.5 µs (a pause takes some 15 ns on the machines measured): longer than a
+    // producer under contention takes from one item to the next, so that a worker that runs
+    // short tasks catches the next item without a sleep and a wake-up. Measured with four
+    // workers on 1 µs tasks and the processors free, the pool takes 2.6 times as long without
+    // it; a longer spin gains nothing more.
+    static constexpr int kSpins = 300;
 
     alignas(64) std::atomic<int> m_count;
     alignas(64) std::atomic<int> m_waiters{0};
+    // Permits that sleepers are owed and have not been woken for yet.
+    std::atomic<int> m_owed{0};
+    // True from the wake-up of a sleeper until that sleeper is up.
+    std::atomic<bool> m_waking{false};
     QSemaphore m_sleepers{0};
 };
 

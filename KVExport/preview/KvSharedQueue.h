@@ -25,7 +25,10 @@ public:
     {
         CKvSpinGate::CLocker gate(m_queueGate);
         CKvWriteLocker lock(&m_queueLock);
-        m_list.append(std::move(item));
+        // QList copies what it appends: an empty item and a swap spare the reference count
+        // two increments and two decrements under the lock.
+        m_list.append(Ptr());
+        m_list.last().swap(item);
     }
 
     Ptr dequeue()

@@ -60,9 +60,10 @@ public:
     };
 
 private:
-    // A few times the steps it guards; a holder that loses its processor meanwhile is waited
-    // for in the Qt lock instead.
-    static constexpr int kSpins = 50;
+    // About 6 µs (a pause takes some 15 ns on the machines measured): a crowd of four or
+    // five threads each holding the gate for one short step; a holder that loses its
+    // processor meanwhile is waited for in the Qt lock instead.
+    static constexpr int kSpins = 400;
 
     alignas(64) std::atomic<bool> m_taken{false};
 };

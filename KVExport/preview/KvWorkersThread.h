@@ -111,11 +111,13 @@ protected:
             }
             if (!task)
                 continue; // its task was dropped by clear
-            setCurrentTask(task);
+            // The worker's reference to its task is the current task from here on. Only the
+            // worker changes the current task, so it may read it without the thread lock.
+            setCurrentTask(std::move(task));
             if (m_abort.load())
-                task->enterAbortedState(task);
+                m_currentTask->enterAbortedState(m_currentTask);
             else
-                runTask(task);
+                runTask(m_currentTask);
             messageDone();
         }
         setCurrentTask(QSharedPointer<Task>());

@@ -118,6 +118,13 @@ public:
         received.clipping = settings.IsClippingEnabled();
         received.isPlot = settings.IsPlot();
         received.lentToDevice = GetExportSettings() == &settings;
+        if (cancelCaughtInDocument)
+        {
+            // As the system printer does: the user's cancel is caught and the job's abort flag set.
+            if (volatile bool* abort = settings.GetAbortFlag())
+                *abort = true;
+            return 4;
+        }
         return step("BeginDocument(" + narrow(documentName) + "," + std::to_string(copies) + "," +
                     flag(plotToFile) + "," + narrow(fileName) + ")");
     }
@@ -133,6 +140,8 @@ public:
 
     // AdjustPaper answers a paper of zero size.
     static inline bool zeroPaper = false;
+    // BeginDocument catches a cancel of the user: it sets the job's abort flag and fails.
+    static inline bool cancelCaughtInDocument = false;
 
 private:
     static std::string flag(bool value) { return value ? "1" : "0"; }

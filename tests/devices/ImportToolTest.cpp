@@ -5,10 +5,14 @@
 
 #include <QBuffer>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace KvDeviceFileTest;
 
@@ -170,9 +174,16 @@ TEST_F(ImportToolTest, ConversionMessagesAndFailuresAreReported)
     CKvPrintConfigurationsImportEngine::File a(sources + QStringLiteral("/A.pc3"));
     a.setPending();
     EXPECT_FALSE(quiet.import(&a, QStringLiteral("System")));
+    // A dangling link in the device folder: the message says why.
+    ASSERT_TRUE(QFile::link(devices + QStringLiteral("/gone/B.pcx"), devices + QStringLiteral("/B.pcx")));
+    CKvPrintConfigurationsImportEngine::File b(sources + QStringLiteral("/sub/B.PC3"));
+    b.setPending();
+    EXPECT_FALSE(quiet.import(&b, QStringLiteral("System")));
     EXPECT_EQ(QString::fromUtf8(out.data()),
               QStringLiteral("\"%1/Gone.pc3\" > Error: File does not exist\n\n"
-                             "\"%1/A.pc3\" > Error: Could not write to \"%2/A.pcx\"\n\n")
+                             "\"%1/A.pc3\" > Error: Could not write to \"%2/A.pcx\": %2/A.pcx is a folder\n\n"
+                             "\"%1/sub/B.PC3\" > Error: Could not write to \"%2/B.pcx\": the folder %2/gone "
+                             "does not exist\n\n")
                   .arg(QFileInfo(sources).absoluteFilePath(), devices));
 }
 
@@ -192,6 +203,42 @@ TEST_F(ImportToolTest, SourcesOfOneNameInOneRunGetTargetsOfTheirOwn)
     EXPECT_TRUE(output.contains(QStringLiteral("> Information: Saved as \"%1/A_1.pcx\"").arg(devices)));
     EXPECT_TRUE(output.contains(QStringLiteral("> Information: Saved as \"%1/pc3.pcx\"").arg(devices)));
     EXPECT_EQ(statuses.count(QStringLiteral("Info")), 2);
+}
+} // namespace
+
+namespace
+{
+// Only -overwriteold gives a second source of one name in one run a target of its own;
+// -skipnew skips it as any file that is there, and -keepboth keeps both.
+TEST_F(ImportToolTest, SourcesOfOneNameInOneRunFollowThePolicy)
+{
+    QDir(sources).mkdir(QStringLiteral("other"));
+    writePc3(sources + QStringLiteral("/other/A.pc3"), kBody);
+    const QString skipped = run({QStringLiteral("-skipnew"), QStringLiteral("-importprintconfig"), sources});
+    EXPECT_TRUE(skipped.contains(QStringLiteral("2/3 File(s) successfully imported.")))
+        << skipped.toStdString();
+    EXPECT_EQ(deviceFiles(), (QStringList{QStringLiteral("A.pcx"), QStringLiteral("B.pcx")}));
+    EXPECT_EQ(statuses.count(QStringLiteral("Skipped")), 1);
+
+    QDir(devices).removeRecursively();
+    const QString kept = run({QStringLiteral("-keepboth"), QStringLiteral("-importprintconfig"), sources});
+    EXPECT_TRUE(kept.contains(QStringLiteral("3/3 File(s) successfully imported.")));
+    EXPECT_EQ(deviceFiles(),
+              (QStringList{QStringLiteral("A.pcx"), QStringLiteral("A_1.pcx"), QStringLiteral("B.pcx")}));
+}
+
+// A command line that shows the help (an option without its value) imports nothing.
+TEST_F(ImportToolTest, AnOptionWithoutItsValueShowsTheHelpAndImportsNothing)
+{
+    QBuffer out;
+    out.open(QIODevice::ReadWrite);
+    CKvPrintConfigurationsImportCommandLine tool(
+        {QStringLiteral("-importprintconfig"), sources, QStringLiteral("-codec")}, &out);
+    tool.execute();
+    EXPECT_TRUE(
+        QString::fromUtf8(out.data()).startsWith(QStringLiteral("Print configuration import tool\n")));
+    EXPECT_TRUE(tool.files().isEmpty()) << "the program's exit status is 2 then";
+    EXPECT_EQ(deviceFiles(), QStringList());
 }
 } // namespace
 
@@ -235,6 +282,20 @@ TEST_F(ImportToolTest, AskingPolicySkipsOrWritesWhereTheAnswerSays)
     EXPECT_EQ(xmllintErrors(engine.moveTo), QString());
     EXPECT_TRUE(engine.messages.isEmpty());
     EXPECT_FALSE(engine.canBeUsed());
+
+    // A target that this run wrote is asked about too.
+    engine.asked.clear();
+    engine.moveTo.clear();
+    CKvPrintConfigurationsImportEngine::File again(sources + QStringLiteral("/A.pc3"));
+    again.setPending();
+    EXPECT_TRUE(engine.import(&again, QStringLiteral("System")));
+    engine.answer = CKvPrintConfigurationsImportEngine::kSkipNew;
+    CKvPrintConfigurationsImportEngine::File twice(sources + QStringLiteral("/A.pc3"));
+    twice.setPending();
+    EXPECT_FALSE(engine.import(&twice, QStringLiteral("System")));
+    EXPECT_EQ(engine.asked,
+              (QStringList{devices + QStringLiteral("/A.pcx"), devices + QStringLiteral("/A.pcx")}));
+    EXPECT_EQ(twice.status, QStringLiteral("Skipped"));
 }
 
 TEST_F(ImportToolTest, MessagesAreWrittenAsPlainText)
@@ -246,5 +307,37 @@ TEST_F(ImportToolTest, MessagesAreWrittenAsPlainText)
     tool.to_qout(QStringLiteral("ends\n"));
     EXPECT_EQ(QString::fromUtf8(out.data()), QStringLiteral("One\n") + QString(44, QLatin1Char('-')) +
                                                  QStringLiteral("\ntwo\nbold a<b\n\nends\n\n"));
+}
+} // namespace
+
+namespace
+{
+// A source whose name the locale's encoding cannot decode (Latin-1 bytes under UTF-8) is
+// reported, whether a folder holds it or it is named, not passed over or answered with help.
+TEST_F(ImportToolTest, ASourceWhoseNameCannotBeDecodedIsReported)
+{
+    QTextCodec* saved = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    QDir(root.path()).mkpath(QStringLiteral("latin"));
+    const QString latin = root.filePath(QStringLiteral("latin"));
+    const QByteArray rawName = QFile::encodeName(latin) + "/Soci\xe9t\xe9.pc3";
+    const int fd = ::open(rawName.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const QByteArray bytes = pc3Bytes(kBody);
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
+    const QString named = QFile::decodeName(rawName);
+
+    for (const QString& path : {latin, named})
+    {
+        SCOPED_TRACE(path.toStdString());
+        const QString output = run({QStringLiteral("-importprintconfig"), path});
+        EXPECT_TRUE(
+            output.contains(QStringLiteral("> Error: The file's name is not valid in the locale's encoding")))
+            << output.toStdString();
+        EXPECT_EQ(statuses, QStringList{QStringLiteral("Error")});
+    }
+    QTextCodec::setCodecForLocale(saved);
+    ::unlink(rawName.constData()); // the temporary folder's removal cannot see it
 }
 } // namespace

@@ -397,3 +397,50 @@ TEST(MediaNamesTest, MissingGroupsAndNamesGiveNothingOrUnfilledPapers)
     EXPECT_FALSE(unnamed[0].second.filled);
 }
 } // namespace
+
+// Control characters in a PC3 text (a BEL and an ESC in the comment) cannot be in a device
+// file: they are left out of it, the import says so, and xmllint reads the file.
+TEST_F(Pc3ImportTest, ControlCharactersAreLeftOutOfTheDeviceFileAndReported)
+{
+    std::unique_ptr<CKvPlotterBase> plotter =
+        import(pc3Body("canonical_model_name=\"png\nconfig_description=\"ring\x07 the\x1b bell\n"),
+               QStringLiteral("B.pc3"), QStringLiteral("UTF-8"));
+    ASSERT_TRUE(plotter);
+    EXPECT_TRUE(plotter->pcxImportStatus().has(CKvPlotterBase::PCXImportStatus::Error::kSettingNotStored));
+    const QString written = dir.filePath(QStringLiteral("B.pcx"));
+    ASSERT_TRUE(CKvPlotterPCX::WriteToFile(plotter.get(), CKvString(written)));
+    EXPECT_EQ(xmllintErrors(written), QString());
+    std::unique_ptr<CKvPlotterBase> read(CKvPlotterPCX::CreatePlotter(CKvString(written), CKvString()));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(description(*read, 2), CKvString(L"ring the bell"));
+}
+
+// A side file of many papers (5 000, each with its own description, listed in reverse order)
+// gives every paper with its own description's size.
+TEST_F(Pc3ImportTest, ASideFileWithManyPapersGivesEachItsDescription)
+{
+    const int kPapers = 5000;
+    std::string papers, descriptions;
+    for (int i = 0; i < kPapers; ++i)
+    {
+        papers += sidePaper(i, "Paper" + std::to_string(i), "desc" + std::to_string(i));
+        const int d = kPapers - 1 - i;
+        descriptions += std::to_string(i) + "{\nname=\"desc" + std::to_string(d) +
+                        "\nmedia_bounds_urx=" + std::to_string(100 + d) + "\nmedia_bounds_ury=300\n}\n";
+    }
+    writePc3(dir.filePath(QStringLiteral("Many.pmp")), sideGroup("mod", papers, descriptions));
+    std::unique_ptr<CKvPlotterBase> pdf =
+        import(pc3Body("canonical_model_name=\"pdf\nuser_defined_model_pathname=\"" +
+                       dir.filePath(QStringLiteral("Many.pmp")).toStdString() + "\n"));
+    ASSERT_TRUE(pdf);
+    int found = 0;
+    for (const MediaEntry& entry : pdf->GetPlotConfigImp()->GetMedias())
+    {
+        const QString name = entry.first.toQString();
+        if (!name.startsWith(QStringLiteral("Paper")))
+            continue;
+        ++found;
+        EXPECT_DOUBLE_EQ(entry.second.width(), 100 + name.mid(5).toInt()) << name.toStdString();
+    }
+    EXPECT_EQ(found, kPapers);
+}

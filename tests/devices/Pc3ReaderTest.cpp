@@ -95,6 +95,19 @@ TEST_F(Pc3ReaderTest, BodyEndsAtNulOrStatedLengthAndShortStreamsAreReadAsFarAsTh
     ASSERT_FALSE(xml.isNull());
     EXPECT_TRUE(xml.contains(QStringLiteral("name=\"key0\" value=\"value 0\"")));
     EXPECT_FALSE(xml.contains(QStringLiteral("key1999")));
+
+    // Only the trailer is cut off (or a stated length larger than the text): the last line
+    // is whole and kept, with or without its newline.
+    for (const char* text : {"a=1\nb=22", "a=1\nb=22\n"})
+    {
+        Pc3Layout trailerCut;
+        trailerCut.keepPacked = static_cast<int>(deflateBody(text).size()) - 4;
+        trailerCut.rawLength = 4096;
+        EXPECT_EQ(convert(text, trailerCut),
+                  document("<group name=\"\">\n<node name=\"a\" value=\"1\"/>\n<node name=\"b\" "
+                           "value=\"22\"/>\n</group>\n"))
+            << text;
+    }
 }
 
 TEST_F(Pc3ReaderTest, FilesThatCannotBeReadGiveNothing)
@@ -113,16 +126,20 @@ TEST_F(Pc3ReaderTest, FilesThatCannotBeReadGiveNothing)
 
 TEST_F(Pc3ReaderTest, LengthsAreCappedAndDeepNestingRefused)
 {
+    // A header stating far more than the file holds: the intact body is read.
+    const QString one = document("<group name=\"\">\n<node name=\"a\" value=\"1\"/>\n</group>\n");
     Pc3Layout huge;
-    huge.rawLength = 0xFFFFFFFFull; // would be a 4 GiB buffer
+    huge.rawLength = 0xFFFFFFFFull; // about 4 GiB
     huge.packedLength = 0xFFFFFFFFull;
-    EXPECT_TRUE(convert("a=1\n", huge).isNull());
+    EXPECT_EQ(convert("a=1\n", huge), one);
     Pc3Layout overCap;
     overCap.rawLength = pc3_implementation::kMaxBodySize + 1ull;
-    EXPECT_TRUE(convert("a=1\n", overCap).isNull());
-    Pc3Layout atCap;
-    atCap.rawLength = pc3_implementation::kMaxBodySize;
-    EXPECT_FALSE(convert("a=1\n", atCap).isNull());
+    EXPECT_EQ(convert("a=1\n", overCap), one);
+    // A body that really inflates past the cap is refused.
+    std::string big;
+    while (big.size() <= pc3_implementation::kMaxBodySize)
+        big += "key=a value that repeats and packs well\n";
+    EXPECT_TRUE(convert(big, huge).isNull());
 
     std::string deep;
     for (int i = 0; i <= pc3_implementation::kMaxGroupDepth; ++i)
@@ -140,20 +157,40 @@ TEST_F(Pc3ReaderTest, DevicesAndFifosAreNeverOpened)
     EXPECT_TRUE(pc3_to_xml(QFileInfo(fifo), QString()).isNull()) << "returns at once, no writer needed";
 }
 
-TEST_F(Pc3ReaderTest, CodecDecodesAndShiftJisIsConvertedOnlyWhenStillUndecoded)
+// Whether a text is Shift_JIS is decided by its bytes, whatever the codec made of them.
+TEST_F(Pc3ReaderTest, ShiftJisIsDecidedByTheBytesWhateverTheCodec)
 {
     // Katakana A and I in Shift_JIS, at an even offset of the document (the test walks pairs).
     const std::string sjis = "names=\x83\x41\x83\x43\n";
-    EXPECT_TRUE(
-        convert(sjis, Pc3Layout(), QStringLiteral("ISO-8859-1")).contains(QString::fromUtf8(u8"アイ")));
-    // No codec of that name, or none given: UTF-8, never Shift_JIS.
-    EXPECT_FALSE(
-        convert(sjis, Pc3Layout(), QStringLiteral("no-such-codec")).contains(QString::fromUtf8(u8"アイ")));
-    EXPECT_FALSE(convert(sjis, Pc3Layout(), QString()).contains(QString::fromUtf8(u8"アイ")));
-    // UTF-8 Japanese decoded by the codec is kept as it is.
-    const std::string japanese = u8"name=\"用紙\n";
-    EXPECT_TRUE(
-        convert(japanese, Pc3Layout(), QStringLiteral("UTF-8")).contains(QString::fromUtf8(u8"用紙")));
+    const QString katakana = QString::fromUtf8(u8"アイ");
+    struct Case
+    {
+        std::string body;
+        const char* codec;
+        QString expected; // in the result
+        bool contained;
+    };
+    const Case cases[] = {
+        {sjis, "ISO-8859-1", katakana, true},
+        {sjis, "windows-1252", katakana, true},
+        {sjis, "UTF-8", katakana, true},
+        // No codec of that name, or none given: UTF-8, never Shift_JIS.
+        {sjis, "no-such-codec", katakana, false},
+        {sjis, "", katakana, false},
+        // UTF-8 text, Japanese or accented, is kept as the codec decodes it.
+        {u8"name=\"用紙\n", "UTF-8", QString::fromUtf8(u8"用紙"), true},
+        {u8"comment=Société Générale\n", "UTF-8", QString::fromUtf8(u8"Société Générale"), true},
+        {u8"comment=xSociété Générale\n", "UTF-8", QString::fromUtf8(u8"xSociété Générale"), true},
+        {u8"comment=xMémé Café\n", "UTF-8", QString::fromUtf8(u8"xMémé Café"), true},
+        {u8"comment=Mémé Café\n", "UTF-8", QString::fromUtf8(u8"Mémé Café"), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.body + " as " + c.codec);
+        const QString xml = convert(c.body, Pc3Layout(), QString::fromLatin1(c.codec));
+        ASSERT_FALSE(xml.isNull());
+        EXPECT_EQ(xml.contains(c.expected), c.contained) << xml.toStdString();
+    }
 }
 
 TEST_F(Pc3ReaderTest, FixtureBodyMatchesPythonsInflate)

@@ -385,6 +385,7 @@ TEST_F(SystemPrinterTest, PrintsALayoutToAFileAndReportsFailures)
     const QString file = dir.filePath("plan.pdf");
     prepare(*printer, *job.job, file);
     ASSERT_EQ(printer->BeginDocument(*job.job, CKvString("plan"), 1, true, CKvString(file)), 0);
+    EXPECT_EQ(printer->lastJobId(), 0) << "a job to a file has no queue's id";
     ASSERT_TRUE(QFile::exists(file));
     const QString info = poppler(QStringLiteral("pdfinfo"), file);
     if (!info.isEmpty())
@@ -431,6 +432,7 @@ TEST_F(SystemPrinterTest, PrintsALayoutToTheCupsPdfQueue)
     PrintJob job;
     prepare(*printer, *job.job, QString());
     ASSERT_EQ(printer->BeginDocument(*job.job, CKvString("kvplan"), 1, false, CKvString()), 0);
+    EXPECT_GT(printer->lastJobId(), 0) << "the queue's id of the job, which kvplot reports";
 
     // cups-pdf writes the file when the job has gone through the queue.
     QString written;

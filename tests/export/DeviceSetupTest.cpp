@@ -91,6 +91,51 @@ TEST(DeviceSetupTest, SetsTheModelViewAtThePlotAreaAndTheClipRegionToThePage)
     }
 }
 
+// Lineweights follow the page setup: drawn at the job's resolution, scaled with the plot
+// scale when it scales them, hairlines when it does not print them.
+TEST(DeviceSetupTest, LineweightsFollowThePageSetup)
+{
+    CKvDatabasePtr db = lineDrawing();
+    const OdDbObjectId model = db->findLayoutNamed(OD_T("Model"));
+    struct Case
+    {
+        const char* what;
+        bool print, scale;
+        double numerator; // of a custom scale over 1
+        double pixelsPerMm;
+    };
+    const Case cases[] = {
+        {"printed at 254 DPI", true, false, 2.0, 10.0},
+        {"scaled with the plot scale 2 : 1", true, true, 2.0, 20.0},
+        {"not printed", false, true, 2.0, 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OdDbPlotSettingsPtr settings = fittedA4(OdDbPlotSettings::kExtents);
+        impl(settings)->setFlag(OdDbPlotSettings::kUseStandardScale, false);
+        impl(settings)->m_customNumerator = c.numerator;
+        impl(settings)->setFlag(OdDbPlotSettings::kPrintLineweights, c.print);
+        impl(settings)->setFlag(OdDbPlotSettings::kScaleLineweights, c.scale);
+        CKvExportSettings job(model, settings.get(), "out", true, nullptr);
+        job.SetDPI(254, 254);
+        TestBitmapDevice device;
+        OdGiContextForDbDatabasePtr context;
+        job.SetupDeviceForPrinting(&device, context);
+        EXPECT_NEAR(device.GetPixelPerMM(), c.pixelsPerMm, 1e-9);
+        device.DestroyLayout();
+    }
+    // A device that knows its own output scale keeps it.
+    CKvExportSettings job(model, fittedA4(OdDbPlotSettings::kExtents).get(), "out", true, nullptr);
+    job.SetDPI(254, 254);
+    TestBitmapDevice device;
+    device.SetPixelPerMM(3.0);
+    OdGiContextForDbDatabasePtr context;
+    job.SetupDeviceForPrinting(&device, context);
+    EXPECT_EQ(device.GetPixelPerMM(), 3.0);
+    device.DestroyLayout();
+}
+
 TEST(DeviceSetupTest, ClippingToAPlotAreaLargerThanThePageKeepsThePage)
 {
     CKvDatabasePtr db = lineDrawing();

@@ -115,9 +115,9 @@ TEST(ExportViewTest, PlotAreaByPlotType)
          OdDbPlotSettings::kWindow,
          {100, 50, 0, 0},
          {true, {50, 25, 0}, 100, 50}},
-        // The layout's own A4 page setup: its printable area (5, 10)-(195, 277) in layout
-        // coordinates.
-        {"layout", OdDbPlotSettings::kLayout, {}, {true, {100, 143.5, 0}, 190, 267}},
+        // The layout's own A4 page setup (margins 5, 10, 15, 20): its printable area from the
+        // plot origin, (0, 0)-(190, 267) in layout coordinates.
+        {"layout", OdDbPlotSettings::kLayout, {}, {true, {95, 133.5, 0}, 190, 267}},
     };
     for (const Case& c : cases)
     {

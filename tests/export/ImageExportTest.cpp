@@ -120,6 +120,44 @@ TEST(ImageExportTest, ExportsThatCannotBeWrittenFailAndKeepTheExistingFile)
     }
 }
 
+// Images beyond the stated size are refused before anything is drawn, with a message that
+// names the size, and resolutions beyond what an int holds do not wrap around.
+TEST(ImageExportTest, ImagesBeyondTheLimitAreRefusedNamingTheirSize)
+{
+    struct Case
+    {
+        const char* name;
+        double width, height; // mm
+        double dpi;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"A3 at 5000 dpi", 420, 297, 5000, "82677 by 58465 pixels"},
+        {"10 m square at 100 dpi", 10000, 10000, 100, "39370 by 39370 pixels"},
+        {"A3 at 1e9 dpi", 420, 297, 1e9, "pixels"},
+        {"A3 at 36364056530 dpi", 420, 297, 36364056530.0, "pixels"},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        KvKernelTest::clearMessages();
+        const QString path = dir.filePath("large.png");
+        ModelJob job(sheetSetup(c.width, c.height), path, c.dpi);
+        EXPECT_FALSE(CKvExport::Export(CKvExport::kPNG, *job.settings));
+        EXPECT_FALSE(QFile::exists(path));
+        ASSERT_EQ(KvKernelTest::messages().size(), 1u);
+        const QString text = KvKernelTest::messages()[0].text.toQString();
+        EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+        EXPECT_TRUE(text.contains("at most 500000000 pixels")) << text.toStdString();
+        QImage image(1, 1, QImage::Format_RGB32);
+        EXPECT_TRUE(CKvExport::ExportToImage(*job.settings, image));
+        EXPECT_TRUE(image.isNull());
+        EXPECT_TRUE(CKvExport::ExportToImageExtended(*job.settings, image));
+        EXPECT_TRUE(image.isNull());
+    }
+}
+
 TEST(ImageExportTest, SupportedFormatsAnswerOnlyWhereAsked)
 {
     bool read = false, write = false;

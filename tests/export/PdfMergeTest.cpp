@@ -7,10 +7,13 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <sys/resource.h>
 
@@ -53,6 +56,19 @@ protected:
         f.write(bytes);
     }
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+    // That many copies of b.pdf (fewer when one cannot be made).
+    std::vector<std::wstring> copiesOfB(int count) const
+    {
+        std::vector<std::wstring> copies;
+        for (int i = 0; i < count; ++i)
+        {
+            const QString name = QString("copy%1.pdf").arg(i);
+            if (!QFile::copy(path("b.pdf"), path(name)))
+                break;
+            copies.push_back(wpath(name));
+        }
+        return copies;
+    }
 
     QTemporaryDir dir;
 };
@@ -86,6 +102,7 @@ TEST_F(PdfMergeTest, ASourceThatCannotBeMergedFailsTheMergeAndLeavesTheOutputAlo
     const QByteArray whole = contents("sheet.copy.pdf");
     writeFile("cut.pdf", whole.left(whole.size() / 2));
     ASSERT_TRUE(PdfTestFiles::encryptPdf(path("a.pdf"), path("locked.pdf"), "user"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.pdf")).constData(), 0600), 0);
     const struct
     {
         const char* source;
@@ -93,7 +110,8 @@ TEST_F(PdfMergeTest, ASourceThatCannotBeMergedFailsTheMergeAndLeavesTheOutputAlo
     } cases[] = {{"missing.pdf", "is missing or cannot be read"},
                  {"garbage.pdf", "is damaged or is not a PDF file"},
                  {"cut.pdf", "is damaged or is not a PDF file"},
-                 {"locked.pdf", "is encrypted and needs a password"}};
+                 {"locked.pdf", "is encrypted and needs a password"},
+                 {"pipe.pdf", "is not a regular file"}};
     for (bool outputExists : {false, true})
     {
         for (const auto& c : cases)
@@ -173,13 +191,8 @@ TEST_F(PdfMergeTest, MergesOnSeveralThreadsAtOnceAllSucceed)
 TEST_F(PdfMergeTest, MergesMoreFilesThanTheProcessMayOpenAtOnce)
 {
     const int kFiles = 250;
-    std::vector<std::wstring> inputs;
-    for (int i = 0; i < kFiles; ++i)
-    {
-        const QString name = QString("copy%1.pdf").arg(i);
-        ASSERT_TRUE(QFile::copy(path("b.pdf"), path(name)));
-        inputs.push_back(wpath(name));
-    }
+    const std::vector<std::wstring> inputs = copiesOfB(kFiles);
+    ASSERT_EQ(inputs.size(), size_t(kFiles));
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
     rlimit low = saved;
@@ -191,6 +204,46 @@ TEST_F(PdfMergeTest, MergesMoreFilesThanTheProcessMayOpenAtOnce)
     ASSERT_TRUE(merged);
     EXPECT_EQ(PdfTestFiles::qpdfPageCount(path("many.pdf")), kFiles);
     EXPECT_EQ(PdfTestFiles::qpdfOutlines(path("many.pdf")).size(), size_t(kFiles));
+}
+
+// Ghostscript's bounding boxes of the pages: how many show nothing.
+int blankPages(const QString& path)
+{
+    QProcess gs;
+    gs.start(QStringLiteral("gs"),
+             {QStringLiteral("-q"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+              QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=bbox"), path});
+    if (!gs.waitForFinished(120000))
+        return -1;
+    const QString boxes = QString::fromLatin1(gs.readAllStandardError() + gs.readAllStandardOutput());
+    return boxes.count(QStringLiteral("%%BoundingBox: 0 0 0 0"));
+}
+
+// Runs in a child process: merges under a descriptor limit far below the number of inputs
+// (though below the count of sources the save keeps open when it can); exits 0 when the
+// merge reports success with every page (qpdf counts them, Ghostscript finds none blank).
+void mergeUnderDescriptorLimit(const std::vector<std::wstring>& inputs, const QString& output)
+{
+    rlimit low{};
+    getrlimit(RLIMIT_NOFILE, &low);
+    low.rlim_cur = QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size() + 40;
+    setrlimit(RLIMIT_NOFILE, &low);
+    int code = 1;
+    if (KvExportUtils::joinPDFFiles(inputs, output.toStdWString()))
+        code = PdfTestFiles::qpdfPageCount(output) == int(inputs.size()) && blankPages(output) == 0 ? 0 : 2;
+    QDir(QFileInfo(output).absolutePath()).removeRecursively();
+    _exit(code);
+}
+
+// With few descriptors left the sources stay readable for the save: every page is copied.
+TEST_F(PdfMergeTest, AMergeWithFewDescriptorsLeftCopiesEveryPage)
+{
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    const int kFiles = 150;
+    const std::vector<std::wstring> inputs = copiesOfB(kFiles);
+    ASSERT_EQ(inputs.size(), size_t(kFiles));
+    // The child runs the test afresh, with files of its own: it checks the merge itself.
+    EXPECT_EXIT(mergeUnderDescriptorLimit(inputs, path("many.pdf")), ::testing::ExitedWithCode(0), "");
 }
 
 // A merge on a worker thread shows no box there: its message waits for the GUI thread.

@@ -1,10 +1,10 @@
-// Device files (".pcx"): the reader, then the writer, whose text must parse again.
+// Device files (".pcx"): the reader, then the writer, whose text a strict parser must read.
 #include "fuzz_common.h"
 
 #include "KvPlotterBase.h"
 #include "KvPlotterPCX.h"
 
-#include <QDomDocument>
+#include <QXmlStreamReader>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,12 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QString text = CKvPlotterPCX::Plotter2Xml(plotter).toQString();
     delete plotter;
-    QDomDocument document;
-    QString error;
-    int line = 0;
-    if (!document.setContent(text, &error, &line))
+    // A strict parser: XML 1.0 as xmllint reads it, characters included.
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd())
+        reader.readNext();
+    if (reader.hasError())
     {
-        std::fprintf(stderr, "written device file does not parse: line %d: %s\n", line, qPrintable(error));
+        std::fprintf(stderr, "written device file does not parse: line %lld: %s\n",
+                     static_cast<long long>(reader.lineNumber()), qPrintable(reader.errorString()));
         std::abort();
     }
     return 0;

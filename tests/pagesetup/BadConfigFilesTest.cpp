@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -245,5 +246,41 @@ TEST_F(BadConfigFilesTest, OutOfRangeEnumerationsReadAsMissingValues)
     EXPECT_EQ(config.rotation(), OdDbPlotSettings::k0degrees);
     EXPECT_EQ(config.paperWidth(), 100.0);
     EXPECT_FALSE(config.isChanged());
+}
+} // namespace
+
+namespace
+{
+// Earlier versions wrote references to characters that XML cannot hold: the file is read
+// with U+FFFD in their place and a line in the host log, and is not written back unasked.
+TEST_F(BadConfigFilesTest, ReferencesToCharactersXmlCannotHoldReadAsReplacementCharacters)
+{
+    const QByteArray text =
+        "<PrintConfiguration><Printer Name=\"Plotter&#0;A\"/>"
+        "<Paper Name=\"Sheet&#xFFFF;&#xfffe;&#xD800;&#12;\" Width=\"420\" Height=\"297\" "
+        "Units=\"1\"/><Options NumberOfCopies=\"3\"/><Comment Text=\"&#233;&#x20AC;&#9;\"/>"
+        "</PrintConfiguration>";
+    writeFile("old.cfg", text);
+    KvKernelTest::clearLog();
+    {
+        CKvFilePlotSettings config(folder(), L"old", false);
+        ASSERT_TRUE(config.isValid());
+        const QChar replacement(0xFFFD);
+        EXPECT_EQ(config.systemPrinterName().toQString(), QStringLiteral("Plotter") + replacement + "A");
+        EXPECT_EQ(config.systemPaperName().toQString(), QStringLiteral("Sheet") + QString(4, replacement));
+        EXPECT_EQ(config.numberOfCopies(), 3);
+        EXPECT_EQ(config.paperWidth(), 420.0);
+        EXPECT_FALSE(config.isChanged());
+    }
+    const std::vector<KvKernelTest::LogLine> lines = KvKernelTest::logLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const KvKernelTest::LogLine& line)
+                            {
+                                const QString text = line.text.toQString();
+                                return text.contains(QStringLiteral("U+FFFD")) &&
+                                       text.contains(QStringLiteral("old.cfg"));
+                            }),
+              1);
+    EXPECT_EQ(readFile("old.cfg"), text) << "written again only when saved";
 }
 } // namespace

@@ -342,3 +342,33 @@ TEST_F(FilePlotSettingsTest, OnlyAChangedConfigurationIsWrittenBack)
     moved.invalidate();
 }
 } // namespace
+
+// The page setup keeps its enumerations in 16 bits: a larger number in a file is cut to its
+// low 16 bits, and only a value still out of range after that reads as 0.
+TEST_F(FilePlotSettingsTest, EnumerationsReadTheirLow16Bits)
+{
+    struct Case
+    {
+        const char* units;
+        const char* rotation;
+        OdDbPlotSettings::PlotPaperUnits expectedUnits;
+        OdDbPlotSettings::PlotRotation expectedRotation;
+    };
+    const Case cases[] = {
+        {"65537", "65539", OdDbPlotSettings::kMillimeters, OdDbPlotSettings::k270degrees},
+        {"131074", "65536", OdDbPlotSettings::kPixels, OdDbPlotSettings::k0degrees},
+        {"65539", "65540", OdDbPlotSettings::kInches, OdDbPlotSettings::k0degrees}, // 3 and 4: out of range
+        {"131071", "-1", OdDbPlotSettings::kInches, OdDbPlotSettings::k0degrees},   // -1 either way
+    };
+    OdDbDatabasePtr db = OdDbDatabase::createObject();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.units);
+        writeFile(QStringLiteral("wide.cfg"), QByteArray("<PrintConfiguration><Paper Units=\"") + c.units +
+                                                  "\"/><Orientation Rotation=\"" + c.rotation +
+                                                  "\"/></PrintConfiguration>");
+        std::unique_ptr<CKvFilePlotSettings> config = loadInto(path(QStringLiteral("wide.cfg")), L"wide", db);
+        EXPECT_EQ(config->paperUnits(), c.expectedUnits);
+        EXPECT_EQ(config->rotation(), c.expectedRotation);
+    }
+}

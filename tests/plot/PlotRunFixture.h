@@ -66,6 +66,7 @@ protected:
         KvTest::installSharedValidator();
         KvTest::recording().clear();
         KvTest::RecordingPlotter::zeroPaper = false;
+        KvTest::RecordingPlotter::cancelCaughtInDocument = false;
         CKvPlotterPCX::setCreatePlottersFunction(&KvTest::createRecordingPlotters);
         manager.reset(new CKvPlPlotConfigManagerImp);
         manager->init();

@@ -470,6 +470,20 @@ TEST_F(PlotRunTest, ProgressSeesTheSheetAndACancelRestoresTheLayouts)
     engine->destroy();
 }
 
+// A device that catches the user's cancel itself and fails (the system printer) ends the run
+// as a cancel, not as a failure.
+TEST_F(PlotRunTest, ACancelThatTheDeviceCaughtIsReportedAsACancel)
+{
+    KvTest::RecordingPlotter::cancelCaughtInDocument = true;
+    EventLog log;
+    OdDbPlotSettingsPtr setup = pageSetup(L"Recorder File");
+    EXPECT_THROW(CKvCommandPlotBase::DoPlot(context.get(), setup.get(), layout1, L"/out/plan", 1, false, 0,
+                                            false, true, false, nullptr, nullptr),
+                 OdEdCancel);
+    EXPECT_EQ(log.events.back(), "plotCancelled");
+    EXPECT_EQ(GetProcessPlotState(), 0);
+}
+
 TEST_F(PlotRunTest, PlotStateReactorCancelSkipsTheDeviceStep)
 {
     OdDbPlotSettingsPtr setup = pageSetup(L"Recorder File");

@@ -80,6 +80,27 @@ TEST_F(RasterPlotTest, AJobWithoutAFileNameWritesNothingAndFails)
     EXPECT_EQ(png->EndDocument(), 0);
 }
 
+// A page setup of a 10 m sheet at 100 dpi: refused with a message that names the size,
+// before the image is made.
+TEST_F(RasterPlotTest, AnImageBeyondTheLimitIsRefusedNamingItsSize)
+{
+    QTemporaryDir dir;
+    CKvPlotterBase* png = manager->GetPlotDevice(L"PNG");
+    ASSERT_NE(png, nullptr);
+    OdDbPlotSettingsPtr setup = pageSetup(L"PNG", L"VGA_(640.00_x_480.00_Pixels)", 10000, 10000);
+    const QString path = dir.filePath("huge.png");
+    CKvExportSettings job(layout1, setup.get(), CKvString(path), true, nullptr);
+    job.SetDPI(100, 100);
+    KvKernelTest::clearMessages();
+    png->SetExportSettings(&job);
+    EXPECT_EQ(png->BeginDocument(job, L"doc", 1, true, CKvString(path)), 4);
+    png->SetExportSettings(nullptr);
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_EQ(KvKernelTest::messages().size(), 1u);
+    EXPECT_TRUE(KvKernelTest::messages()[0].text.toQString().contains("39370 by 39370 pixels"))
+        << KvKernelTest::messages()[0].text.toQString().toStdString();
+}
+
 TEST_F(RasterPlotTest, TheStampIsPaintedOverTheDrawing)
 {
     QTemporaryDir dir;

@@ -9,13 +9,15 @@
 
 using namespace KvPoolTest;
 
+// One release of several permits wakes its sleepers one after the other: every one of them
+// has to wake the next.
 TEST(ItemSemaphore, EachPermitWakesOneSleeperAndSleepersHoldNoPermit)
 {
     CKvItemSemaphore semaphore;
     std::vector<std::unique_ptr<Call>> takers;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 5; ++i)
         takers.push_back(std::make_unique<Call>([&] { semaphore.acquire(); }));
-    ASSERT_TRUE(waitUntil([&] { return semaphore.waiters() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return semaphore.waiters() == 5; }));
     EXPECT_EQ(semaphore.available(), 0);
     EXPECT_FALSE(semaphore.tryAcquire());
 
@@ -26,12 +28,12 @@ TEST(ItemSemaphore, EachPermitWakesOneSleeperAndSleepersHoldNoPermit)
             done += taker->done() ? 1 : 0;
         return done;
     };
-    semaphore.release(2);
-    ASSERT_TRUE(waitUntil([&] { return doneCount() == 2; }));
+    semaphore.release(4);
+    ASSERT_TRUE(waitUntil([&] { return doneCount() == 4; }));
     EXPECT_TRUE(waitUntil([&] { return semaphore.waiters() == 1; }));
     EXPECT_EQ(semaphore.available(), 0);
     semaphore.release(1);
-    ASSERT_TRUE(waitUntil([&] { return doneCount() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return doneCount() == 5; }));
 
     // Without sleepers the permits stay until they are taken.
     semaphore.release(2);

@@ -132,3 +132,18 @@ TEST_F(PaperSizeWarningTest, AModalRunAnswersWhatTheUserDidAndLeavesAScreenshot)
     EXPECT_EQ(KvDialogTest::runs().back().objectName, QStringLiteral("CKvDlgPlotPaperSizeWarning"));
 }
 } // namespace
+
+// Without a display (the offscreen platform of the tests) nobody can answer an unscripted
+// dialog: its run is rejected at once instead of waiting.
+TEST(UnscriptedDialogTest, WithoutADisplayAnUnscriptedRunIsRejectedAtOnce)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    KvDialogTest::reset();
+    CKvDialog dialog(nullptr);
+    dialog.setObjectName(QStringLiteral("unscripted"));
+    EXPECT_EQ(dialog.exec(), 0);
+    EXPECT_FALSE(dialog.isVisible());
+    const std::vector<KvDialogTest::Run> runs = KvDialogTest::runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].objectName, QStringLiteral("unscripted"));
+}

@@ -167,22 +167,28 @@ def labels(msp):
                                                                              attachment_point=5))
 
 
+# Dimensions for the 1:50 sheet: text and arrows 2.5 mm high on paper, lengths in millimetres.
+DIM_1_50 = {"dimscale": 50, "dimtxt": 2.5, "dimasz": 2.5, "dimexe": 1.25, "dimexo": 0.625, "dimgap": 0.625,
+            "dimlfac": 1.0, "dimdec": 0}
+
+
 def dimensions(msp):
     d = {"layer": "DIMENSIONS"}
     xs = [0.0, 4000.0, 8000.0, WIDTH]
     for a, b in zip(xs, xs[1:]):
-        msp.add_linear_dim(base=(0, -800), p1=(a, 0), p2=(b, 0), dimstyle="EZDXF", dxfattribs=d).render()
-    msp.add_linear_dim(base=(0, -1200), p1=(0, 0), p2=(WIDTH, 0), dimstyle="EZDXF", dxfattribs=d).render()
+        msp.add_linear_dim(base=(0, -800), p1=(a, 0), p2=(b, 0), dimstyle="EZDXF", override=DIM_1_50, dxfattribs=d).render()
+    msp.add_linear_dim(base=(0, -1200), p1=(0, 0), p2=(WIDTH, 0), dimstyle="EZDXF", override=DIM_1_50, dxfattribs=d).render()
     for a, b in ((0.0, 3500.0), (3500.0, 5000.0), (5000.0, DEPTH)):
         msp.add_linear_dim(base=(WIDTH + 800, 0), p1=(WIDTH, a), p2=(WIDTH, b), angle=90, dimstyle="EZDXF",
-                           dxfattribs=d).render()
+                           override=DIM_1_50, dxfattribs=d).render()
     msp.add_linear_dim(base=(WIDTH + 1300, 0), p1=(WIDTH, 0), p2=(WIDTH, DEPTH), angle=90, dimstyle="EZDXF",
-                       dxfattribs=d).render()
+                       override=DIM_1_50, dxfattribs=d).render()
 
 
 def sheet(doc):
     layout = doc.layouts.new("Plan")
-    layout.page_setup(size=(420, 297), margins=(10, 10, 10, 10), units="mm", name="ISO_full_bleed_A3_(420.00_x_297.00_MM)")
+    # A full-bleed sheet: paper-space (0, 0) is the paper's corner.
+    layout.page_setup(size=(420, 297), margins=(0, 0, 0, 0), units="mm", name="ISO_full_bleed_A3_(420.00_x_297.00_MM)")
     ttl = {"layer": "TITLE"}
     layout.add_lwpolyline([(10, 10), (410, 10), (410, 287), (10, 287)], close=True, dxfattribs=ttl)
     # Title block in the lower right corner.

@@ -9,6 +9,7 @@
 #include "RxDynamicLinker.h"
 
 class OdDbDatabase;
+class CKvPageDrawing;
 
 namespace TD_DWF_EXPORT
 {
@@ -63,6 +64,8 @@ struct DwExportParams
     OdString sWideComments;
     OdString sTitle;
     OdArray<DwfPageData> arPageData;
+    // What draws the pages through the render library; the caller owns it (no pages without).
+    const CKvPageDrawing* pPageDrawing = nullptr;
 };
 
 // Result codes of OdDwfExport::exportDwf.
@@ -76,6 +79,7 @@ enum DwfResult : OdUInt32
     dwfWriteFailed = 0x20005,
     dwfDrawingFailed = 0x20006,
     dwfBadPageParams = 0x20008,
+    dwfNoPageDrawing = 0x20009,
 };
 
 class OdDwfExport : public OdRxObject

@@ -1,11 +1,12 @@
 // The DWF export module: each page of the block is a layout painted by the render library's
-// QPainter context onto an image of its paper, packed with libzip either as a DWFx file (an
-// XPS package of fixed pages, one per sheet) or as a DWF 6 package (the format's header,
-// then a zip with the manifest and one section per sheet).
+// QPainter context, packed with libzip either as a DWFx file (an XPS package of fixed pages
+// of vector paths, one per sheet) or as a DWF 6 package (the format's header, then a zip with
+// the manifest and one section per sheet, the sheet as an image of its paper).
 
 #include "DwfExport.h"
 
 #include "KvLayoutPainter.h"
+#include "XpsFixedPage.h"
 
 #include "DbDatabase.h"
 #include "EdCancel.h"
@@ -28,9 +29,10 @@ namespace TD_DWF_EXPORT
 {
 namespace
 {
-// The resolution sheets are drawn at, in dots per inch; XPS measures in 1/96 inch.
+// The resolutions sheets are drawn at, in dots per inch: the images of DWF 6 sheets, and the
+// device of DWFx pages (whose paths keep two decimals of 1/96 inch).
 const int kSheetDpi = 150;
-const double kXpsUnitsPerMm = 96.0 / 25.4;
+const int kVectorDpi = 600;
 
 QString text(const OdString& value)
 {
@@ -46,7 +48,12 @@ struct Sheet
 {
     QString name;
     double widthMm = 0.0, heightMm = 0.0;
+    // DWF 6: the sheet's image.
     QByteArray png;
+    // DWFx: the page's size in 1/96 inch, its elements and the images they show.
+    double width = 0.0, height = 0.0;
+    QByteArray markup;
+    std::vector<XpsFixedPage::Image> images;
 };
 
 // The entries of a zip file, written with libzip in one go.
@@ -73,7 +80,11 @@ public:
                 return false;
             }
         }
-        return zip_close(archive) == 0;
+        if (zip_close(archive) == 0)
+            return true;
+        // A close that fails (the disk, the folder) leaves the archive to its caller.
+        zip_discard(archive);
+        return false;
     }
 
 private:
@@ -123,30 +134,33 @@ void addXpsPackage(ZipWriter& zip, const std::vector<Sheet>& sheets)
     {
         const Sheet& sheet = sheets[i];
         const QString n = QString::number(i + 1);
-        const QString w = QString::number(sheet.widthMm * kXpsUnitsPerMm, 'f', 2);
-        const QString h = QString::number(sheet.heightMm * kXpsUnitsPerMm, 'f', 2);
-        const QString image = "/Documents/1/Resources/" + n + ".png";
+        const QString w = QString::number(sheet.width, 'f', 2);
+        const QString h = QString::number(sheet.height, 'f', 2);
         document += "<PageContent Source=\"/Documents/1/Pages/" + n + ".fpage\" Width=\"" + w +
                     "\" Height=\"" + h + "\"/>";
-        const QImage decoded = QImage::fromData(sheet.png, "PNG");
-        zip.add("Documents/1/Pages/" + n + ".fpage",
-                utf8(QString(kXmlHead) +
-                     "<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" Width=\"" + w +
-                     "\" Height=\"" + h + "\" xml:lang=\"und\" Name=\"" + "Sheet" + n + "\">" +
-                     "<Path Data=\"M 0,0 L " + w + ",0 " + w + "," + h + " 0," + h + " Z\"><Path.Fill>" +
-                     "<ImageBrush ImageSource=\"" + image + "\" Viewbox=\"0,0," +
-                     QString::number(decoded.width()) + "," + QString::number(decoded.height()) +
-                     "\" ViewboxUnits=\"Absolute\" Viewport=\"0,0," + w + "," + h +
-                     "\" ViewportUnits=\"Absolute\"/></Path.Fill></Path></FixedPage>"));
-        zip.add(
-            "Documents/1/Pages/_rels/" + n + ".fpage.rels",
-            utf8(
-                QString(kXmlHead) +
-                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                "<Relationship Id=\"R1\" Type=\"http://schemas.microsoft.com/xps/2005/06/required-resource\" "
-                "Target=\"" +
-                image + "\"/></Relationships>"));
-        zip.add(image.mid(1), sheet.png);
+        // White paper under the sheet's paths.
+        QByteArray page = QByteArray(kXmlHead) +
+                          "<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" Width=\"" + utf8(w) +
+                          "\" Height=\"" + utf8(h) + "\" xml:lang=\"und\" Name=\"Sheet" + utf8(n) + "\">" +
+                          "<Path Data=\"M 0,0 L " + utf8(w) + ",0 " + utf8(w) + "," + utf8(h) + " 0," +
+                          utf8(h) + " Z\" Fill=\"#FFFFFF\"/>";
+        page += sheet.markup;
+        page += "</FixedPage>";
+        zip.add("Documents/1/Pages/" + n + ".fpage", page);
+        if (sheet.images.empty())
+            continue;
+        QString rels =
+            QString(kXmlHead) +
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+        for (size_t k = 0; k < sheet.images.size(); ++k)
+        {
+            rels += "<Relationship Id=\"R" + QString::number(k + 1) +
+                    "\" Type=\"http://schemas.microsoft.com/xps/2005/06/required-resource\" Target=\"" +
+                    sheet.images[k].name + "\"/>";
+            zip.add(sheet.images[k].name.mid(1), sheet.images[k].png);
+        }
+        rels += "</Relationships>";
+        zip.add("Documents/1/Pages/_rels/" + n + ".fpage.rels", utf8(rels));
     }
     document += "</FixedDocument>";
     zip.add("Documents/1/FixedDocument.fdoc", utf8(document));
@@ -187,6 +201,63 @@ void addDwfPackage(ZipWriter& zip, const std::vector<Sheet>& sheets, const DwExp
     zip.add("manifest.xml", utf8(manifest));
 }
 
+// A DWFx sheet: the page's paths.
+OdUInt32 drawXpsPage(Sheet& sheet, const CKvPageDrawing& drawing, CKvPageRequest& request)
+{
+    if (!(sheet.widthMm > 0.0 && sheet.heightMm > 0.0))
+        return dwfBadPageParams;
+    request.dpi = kVectorDpi;
+    XpsFixedPage page(sheet.widthMm, sheet.heightMm, kVectorDpi,
+                      "/Documents/1/Resources/Images/" + QString::number(request.index + 1) + "-");
+    QPainter painter;
+    if (!painter.begin(&page))
+        return dwfDrawingFailed;
+    try
+    {
+        KvPaintLayout(painter, drawing, request);
+    }
+    catch (...)
+    {
+        painter.end();
+        return dwfDrawingFailed;
+    }
+    painter.end();
+    sheet.width = page.width();
+    sheet.height = page.height();
+    sheet.markup = page.markup();
+    sheet.images = page.images();
+    return dwfOk;
+}
+
+// A DWF 6 sheet: the image of its paper.
+OdUInt32 drawSheetImage(Sheet& sheet, const CKvPageDrawing& drawing, CKvPageRequest& request)
+{
+    const int w = int(std::lround(sheet.widthMm / 25.4 * kSheetDpi));
+    const int h = int(std::lround(sheet.heightMm / 25.4 * kSheetDpi));
+    if (w <= 0 || h <= 0)
+        return dwfBadPageParams;
+    request.dpi = kSheetDpi;
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        try
+        {
+            KvPaintLayout(painter, drawing, request);
+        }
+        catch (...)
+        {
+            return dwfDrawingFailed;
+        }
+    }
+    QBuffer png(&sheet.png);
+    png.open(QIODevice::WriteOnly);
+    if (!image.save(&png, "PNG"))
+        return dwfWriteFailed;
+    return dwfOk;
+}
+
 class DwfExporter : public OdDwfExport
 {
 public:
@@ -196,13 +267,16 @@ public:
             return dwfNoDatabase;
         if (params.arPageData.isEmpty())
             return dwfNoPages;
+        if (!params.pPageDrawing)
+            return dwfNoPageDrawing;
         const bool xps = params.format == DW_XPS;
         if (!xps && params.format != DW_COMPRESSED_BINARY && params.format != DW_UNCOMPRESSED_BINARY &&
             params.format != DW_ASCII)
             return dwfBadFormat;
         std::vector<Sheet> sheets;
-        for (const DwfPageData& page : params.arPageData)
+        for (unsigned index = 0; index < params.arPageData.size(); ++index)
         {
+            const DwfPageData& page = params.arPageData[index];
             const OdDbObjectId layoutId = params.pDb->findLayoutNamed(page.sLayout);
             if (layoutId.isNull())
                 return dwfLayoutNotFound;
@@ -211,28 +285,15 @@ public:
             sheet.name = text(page.sLayout);
             sheet.widthMm = p.getPaperWidth();
             sheet.heightMm = p.getPaperHeight();
-            const int w = int(std::lround(sheet.widthMm / 25.4 * kSheetDpi));
-            const int h = int(std::lround(sheet.heightMm / 25.4 * kSheetDpi));
-            if (w <= 0 || h <= 0)
-                return dwfBadPageParams;
-            QImage image(w, h, QImage::Format_RGB32);
-            image.fill(Qt::white);
-            {
-                QPainter painter(&image);
-                painter.setRenderHint(QPainter::Antialiasing, true);
-                try
-                {
-                    KvPaintLayout(painter, layoutId, p, page.zoomToExtents, true, kSheetDpi);
-                }
-                catch (...)
-                {
-                    return dwfDrawingFailed;
-                }
-            }
-            QBuffer png(&sheet.png);
-            png.open(QIODevice::WriteOnly);
-            if (!image.save(&png, "PNG"))
-                return dwfWriteFailed;
+            CKvPageRequest request;
+            request.layoutId = layoutId;
+            request.index = index;
+            request.page = p;
+            request.zoomToExtents = page.zoomToExtents;
+            const OdUInt32 drawn = xps ? drawXpsPage(sheet, *params.pPageDrawing, request)
+                                       : drawSheetImage(sheet, *params.pPageDrawing, request);
+            if (drawn != dwfOk)
+                return drawn;
             sheets.push_back(sheet);
         }
 
@@ -254,8 +315,8 @@ public:
             bytes += packed.readAll();
         packed.remove();
         QFile out(path);
-        if (bytes.size() <= 12 || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() ||
-            !out.flush())
+        if (bytes.size() <= 12 || !out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+            out.write(bytes) != bytes.size() || !out.flush())
             return dwfWriteFailed;
         return dwfOk;
     }
@@ -278,6 +339,8 @@ public:
             return OdString("A layout cannot be drawn.");
         case dwfBadPageParams:
             return OdString("The page parameters describe no page.");
+        case dwfNoPageDrawing:
+            return OdString("Nothing was given to draw the pages with.");
         default:
             return OdString("The DWF file cannot be written.");
         }

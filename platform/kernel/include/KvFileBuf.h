@@ -40,6 +40,8 @@ public:
     // Ends a file being written without it taking its name (nothing changes on disk).
     void discard();
     const CKvString& fileName() const { return m_fileName; }
+    // Why the last open, write or close failed (empty when nothing did).
+    const CKvString& errorText() const { return m_error; }
 
     OdUInt64 length() override;
     OdUInt64 tell() override;
@@ -54,7 +56,9 @@ protected:
 private:
     std::unique_ptr<QFileDevice> m_file;
     bool m_writing = false;
+    bool m_writeFailed = false; // a block the disk did not take whole: the file is not closed
     CKvString m_fileName;
+    CKvString m_error;
 };
 
 typedef OdSmartPtr<CKvFileBuf> CKvFileBufPtr;

@@ -49,14 +49,7 @@ class CKvWriteLocker
 public:
     explicit CKvWriteLocker(QReadWriteLock* lock) : m_lock(lock)
     {
-        // Locks here are held for a few instructions: a short spin spares the sleep and the
-        // wake-up that Qt's lock costs under contention.
-        bool locked = false;
-        for (int i = 0; i < 200 && !(locked = m_lock->tryLockForWrite()); ++i)
-        {
-        }
-        if (!locked)
-            m_lock->lockForWrite();
+        m_lock->lockForWrite();
         KvThreadAnnotations::acquired(m_lock);
     }
     ~CKvWriteLocker()

@@ -22,6 +22,15 @@ DialogState& state()
     static DialogState s;
     return s;
 }
+
+// Whether someone can answer a dialog: the GUI toolkit shows windows on a display (not the
+// offscreen or minimal platform of tests and scripts).
+bool hasDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) && !platform.isEmpty() &&
+           platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
 } // namespace
 
 CKvDialog::CKvDialog(QWidget* parent, bool hostStyle, Qt::WindowFlags flags) : QDialog(parent, flags)
@@ -52,7 +61,12 @@ int CKvDialog::exec()
         QApplication::processEvents();
         script(*this);
     }
-    if (isVisible() || !script)
+    else if (hasDisplay())
+    {
+        // No test answers it: the user does, in a modal run of the dialog.
+        QDialog::exec();
+    }
+    if (isVisible() || (!script && !hasDisplay()))
         done(QDialog::Rejected);
     run.result = result() == QDialog::Accepted ? 1 : 0;
     {

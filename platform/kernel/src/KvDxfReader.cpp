@@ -1,8 +1,13 @@
 #include "KvDxfReader.h"
 
+#include "KvDxfHatchPatterns.h"
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +16,10 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
@@ -31,10 +40,28 @@ namespace KvDxf
 namespace
 {
 const double kPi = 3.14159265358979323846;
+// Splines of a higher degree are passed over: drawings hold degrees up to about ten, and
+// each point of a curve costs the square of its degree.
+const int kMaxSplineDegree = 64;
+// The work of the points taken along one spline edge of a hatch boundary at most: each
+// point costs the square of the degree.
+const int kMaxSplineEdgeWork = 1 << 22;
 
 double radians(double degrees)
 {
+    // Angles of many turns (1e308 degrees) are taken within one turn first, so that the
+    // conversion does not overflow.
+    if (std::fabs(degrees) > 1e300)
+        degrees = std::fmod(degrees, 360.0);
     return degrees * kPi / 180.0;
+}
+
+// The counter-clockwise sweep from one angle to the next in radians, in (0, 2 pi]; not a
+// number when an angle is not finite.
+double sweepBetween(double from, double to)
+{
+    const double sweep = std::fmod(to - from, 2.0 * kPi);
+    return sweep <= 0.0 ? sweep + 2.0 * kPi : sweep;
 }
 
 std::string upper(const std::string& s)
@@ -55,10 +82,49 @@ int toInt(const std::string& s)
     return static_cast<int>(std::strtol(s.c_str(), nullptr, 10));
 }
 
+// Value lines too long for dxflib, read from a copy of the file in which each stands
+// as a short mark: SOH, STX, its number, ETX. Set on the thread that reads a drawing while
+// it reads one that has them; textFromDxf puts the values back.
+struct LongValues
+{
+    std::vector<std::string> values;
+    std::unordered_map<std::string, size_t> numbers; // one mark for equal values
+
+    std::string markFor(const std::string& value)
+    {
+        const auto it = numbers.emplace(value, values.size()).first;
+        if (it->second == values.size())
+            values.push_back(value);
+        return "\x01\x02" + std::to_string(it->second) + "\x03";
+    }
+
+    std::string expanded(const std::string& s) const
+    {
+        std::string out;
+        size_t from = 0;
+        for (size_t at = s.find("\x01\x02"); at != std::string::npos; at = s.find("\x01\x02", from))
+        {
+            const size_t end = s.find('\x03', at);
+            if (end == std::string::npos)
+                break;
+            const size_t number = std::strtoul(s.c_str() + at + 2, nullptr, 10);
+            out.append(s, from, at - from);
+            out += number < values.size() ? values[number] : std::string();
+            from = end + 1;
+        }
+        return from == 0 ? s : out + s.substr(from);
+    }
+};
+thread_local const LongValues* t_longValues = nullptr;
+
 // Text of the file: UTF-8 (drawings of 2007 and later), or single-byte text of older ones
 // taken as Latin-1; "\U+XXXX" escapes give their character.
-OdString textFromDxf(const std::string& s, bool singleByte)
+OdString textFromDxf(const std::string& text, bool singleByte)
 {
+    std::string withLongValues;
+    if (t_longValues && text.find('\x01') != std::string::npos)
+        withLongValues = t_longValues->expanded(text);
+    const std::string& s = withLongValues.empty() ? text : withLongValues;
     std::wstring out;
     out.reserve(s.size());
     size_t i = 0;
@@ -122,6 +188,7 @@ struct Groups
     int flags = 0;      // 70
     bool hasFlags = false;
     std::string name;                              // 2
+    std::string handle;                            // 5
     double oblique = 0.0;                          // 51
     double thickness = 0.0;                        // 39
     double constantWidth = 0.0;                    // 43 (LWPOLYLINE)
@@ -139,6 +206,7 @@ struct Groups
         flags = 0;
         hasFlags = false;
         name.clear();
+        handle.clear();
         oblique = 0.0;
         thickness = 0.0;
         constantWidth = 0.0;
@@ -210,6 +278,13 @@ public:
         m_previous.reset(std::string());
     }
 
+    // The pattern definition lines of the file's hatches, in the file's order (dxflib does
+    // not hand them over).
+    void setHatchPatterns(std::vector<std::vector<HatchPatternLine>> patterns)
+    {
+        m_hatchPatterns = std::move(patterns);
+    }
+
     bool sawSection() const { return m_sawSection; }
     bool sawEof() const { return m_sawEof; }
     bool notDxf() const { return m_notDxf; }
@@ -223,6 +298,7 @@ public:
             {
                 closeGroups();
                 flushPending();
+                applyViewportLinks();
                 applyHeader();
                 applyLayouts();
             });
@@ -263,6 +339,7 @@ public:
                 startSection(value);
             break;
         case 5:
+            g.handle = value;
             if (m_section == Section::Tables && g.kind == "BLOCK_RECORD")
                 m_recordHandle = value;
             break;
@@ -420,6 +497,8 @@ public:
                 pLayer->setIsFrozen((data.flags & 1) != 0);
                 pLayer->setIsPlottable(m_previous.plotFlag != 0);
                 pLayer->setLineWeight(OdDb::lineWeightFromValue(attributes.getWidth()));
+                if (!m_previous.handle.empty())
+                    m_layerByHandle[upper(m_previous.handle)] = id;
                 if (!attributes.getLinetype().empty())
                     pLayer->setLinetypeName(textFromDxf(attributes.getLinetype(), singleByte()));
             });
@@ -836,9 +915,13 @@ public:
                 setTraits(p.get());
                 p->setNormal(extrusion());
                 m_spline = SplineParts();
-                m_spline.degree = static_cast<int>(d.degree);
+                const bool tooHigh = d.degree > static_cast<unsigned int>(kMaxSplineDegree);
+                m_spline.degree = tooHigh ? kMaxSplineDegree : static_cast<int>(d.degree);
                 m_spline.flags = d.flags;
+                m_spline.startTangent = OdGeVector3d(d.tangentStartX, d.tangentStartY, d.tangentStartZ);
+                m_spline.endTangent = OdGeVector3d(d.tangentEndX, d.tangentEndY, d.tangentEndZ);
                 startPending(p);
+                m_pendingBroken = tooHigh;
             });
     }
 
@@ -949,9 +1032,12 @@ public:
                               d.solid ? OdString(OD_T("SOLID")) : textFromDxf(d.pattern, true));
                 p->setPatternScale(d.scale);
                 p->setPatternAngle(radians(d.angle));
+                if (!d.solid)
+                    addPatternLines(p.get());
                 m_loop.reset();
                 startPending(p);
             });
+        ++m_hatchesSeen;
     }
 
     void addHatchLoop(const DL_HatchLoopData&) override
@@ -1049,6 +1135,7 @@ private:
         OdGeDoubleArray weights;
         OdGeDoubleArray knots;
         OdGePoint3dArray fitPoints;
+        OdGeVector3d startTangent, endTangent;
     };
 
     struct Loop
@@ -1214,7 +1301,7 @@ private:
                 OdSmartPtr<T> p = T::createObject();
                 setTraits(p.get());
                 fill(p.get());
-                pBlock->appendOdDbEntity(p.get());
+                rememberHandle(pBlock, m_previous.handle, pBlock->appendOdDbEntity(p.get()));
             });
     }
 
@@ -1226,8 +1313,10 @@ private:
     // An entity whose parts come in later reports; it is appended once complete.
     void startPending(const OdDbEntityPtr& pEnt)
     {
+        m_pendingBroken = false;
         m_pPending = pEnt;
         m_pPendingBlock = target();
+        m_pendingHandle = m_previous.handle;
         m_attributes.clear();
     }
 
@@ -1243,6 +1332,10 @@ private:
                                   m_spline.controlPoints, m_spline.knots,
                                   rational ? m_spline.weights : OdGeDoubleArray());
             pSpline->setFitPoints(m_spline.fitPoints);
+            // A tangent that is not a finite direction counts as none.
+            auto direction = [](const OdGeVector3d& v)
+            { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) ? v : OdGeVector3d(); };
+            pSpline->setFitTangents(direction(m_spline.startTangent), direction(m_spline.endTangent));
             m_spline = SplineParts();
         }
         else if (m_pPending->entityKind() == OdDb::kEntityHatch)
@@ -1255,9 +1348,17 @@ private:
         m_pPendingBlock.release();
         std::vector<OdDbAttributePtr> attributes;
         attributes.swap(m_attributes);
+        if (m_pendingBroken)
+        {
+            // Parts beyond what can be drawn (a degree of thousands, angles beyond range).
+            m_pendingBroken = false;
+            skip(pEnt->entityKind() == OdDb::kEntitySpline ? "SPLINE" : "HATCH");
+            return;
+        }
         if (pBlock.isNull())
             return;
         const OdDbObjectId id = pBlock->appendOdDbEntity(pEnt.get());
+        rememberHandle(pBlock.get(), m_pendingHandle, id);
         if (!attributes.empty())
         {
             OdDbBlockReferencePtr pRef = OdDbBlockReference::cast(id.openObject(OdDb::kForWrite).get());
@@ -1340,7 +1441,52 @@ private:
         // Status 0: off; flag 0x20000 of group 90: off as well.
         if (g.integer(68, 1) == 0 || (g.integer(90) & 0x20000) != 0)
             p->setOff();
-        pBlock->appendOdDbEntity(p.get());
+        // Its clip entity (340) and the layers frozen in it (331) are found by handle once
+        // the whole drawing is read.
+        ViewportLinks links;
+        links.clipOn = (g.integer(90) & 0x10000) != 0;
+        for (const auto& group : g.all)
+        {
+            if (group.first == 340 && links.clipEntity.empty())
+                links.clipEntity = upper(group.second);
+            else if (group.first == 331 || group.first == 341)
+                links.frozenLayers.push_back(upper(group.second)); // written under either
+        }
+        links.viewport = pBlock->appendOdDbEntity(p.get());
+        if (links.clipOn || !links.frozenLayers.empty())
+            m_viewportLinks.push_back(links);
+    }
+
+    // Entities outside model space by handle, for the viewports that clip by them.
+    void rememberHandle(const OdDbBlockTableRecord* pBlock, const std::string& handle, const OdDbObjectId& id)
+    {
+        if (!handle.empty() && pBlock != m_pModel.get())
+            m_entityByHandle[upper(handle)] = id;
+    }
+
+    void applyViewportLinks()
+    {
+        for (const ViewportLinks& links : m_viewportLinks)
+        {
+            OdDbViewportPtr p = OdDbViewport::cast(links.viewport.openObject(OdDb::kForWrite).get());
+            if (p.isNull())
+                continue;
+            OdDbObjectIdArray frozen;
+            for (const std::string& handle : links.frozenLayers)
+            {
+                const auto it = m_layerByHandle.find(handle);
+                if (it != m_layerByHandle.end())
+                    frozen.push_back(it->second);
+            }
+            p->freezeLayersInViewport(frozen);
+            const auto clip = m_entityByHandle.find(links.clipEntity);
+            if (links.clipOn && clip != m_entityByHandle.end())
+            {
+                p->setNonRectClipEntityId(clip->second);
+                p->setNonRectClipOn();
+            }
+        }
+        m_viewportLinks.clear();
     }
 
     void addAttributeDefinitionFromGroups(const Groups& g)
@@ -1406,11 +1552,16 @@ private:
             break;
         case 2:
         {
+            if (addFullCircleEdge(e))
+                break;
             // Clockwise arcs keep their angles mirrored.
             const double a1 = e.ccw ? e.angle1 : -e.angle1;
-            double sweep = e.angle2 - e.angle1;
-            while (sweep <= 0.0)
-                sweep += 2.0 * kPi;
+            double sweep = sweepBetween(e.angle1, e.angle2);
+            if (!std::isfinite(sweep))
+            {
+                m_pendingBroken = true;
+                break;
+            }
             if (!e.ccw)
                 sweep = -sweep;
             m_loop.vertices.push_back(
@@ -1423,9 +1574,12 @@ private:
             const OdGeVector2d major(e.mx, e.my);
             const OdGeVector2d minor(-e.my * e.ratio, e.mx * e.ratio);
             double t1 = e.ccw ? e.angle1 : -e.angle1;
-            double sweep = e.angle2 - e.angle1;
-            while (sweep <= 0.0)
-                sweep += 2.0 * kPi;
+            double sweep = sweepBetween(e.angle1, e.angle2);
+            if (!std::isfinite(sweep))
+            {
+                m_pendingBroken = true;
+                break;
+            }
             if (!e.ccw)
                 sweep = -sweep;
             const int n = std::max(4, static_cast<int>(std::ceil(std::fabs(sweep) / (2.0 * kPi) * 64.0)));
@@ -1449,6 +1603,11 @@ private:
     // Points along a spline edge (de Boor's algorithm), without its end point.
     void addSplineEdge(const DL_HatchEdgeData& e)
     {
+        if (e.degree > static_cast<unsigned int>(kMaxSplineDegree))
+        {
+            m_pendingBroken = true;
+            return;
+        }
         const int p = static_cast<int>(e.degree);
         const int n = static_cast<int>(e.controlPoints.size());
         if (p < 1 || n <= p || e.knots.size() != static_cast<size_t>(n + p + 1))
@@ -1463,7 +1622,7 @@ private:
         }
         const bool rational = e.weights.size() == static_cast<size_t>(n);
         const double u0 = e.knots[static_cast<size_t>(p)], u1 = e.knots[static_cast<size_t>(n)];
-        const int steps = 16 * (n - p);
+        const int steps = std::min(16 * (n - p), std::max(64, kMaxSplineEdgeWork / ((p + 1) * (p + 1))));
         std::vector<double> wx(static_cast<size_t>(p + 1)), wy(wx.size()), ww(wx.size());
         for (int s = 0; s < steps; ++s)
         {
@@ -1525,6 +1684,8 @@ private:
             m_pDb->setMEASUREMENT(m_headerInt == 1 ? OdDb::kMetric : OdDb::kEnglish);
         else if (n == "$PSTYLEMODE")
             m_pDb->setPSTYLEMODE(m_headerInt != 0);
+        else if (n == "$PSLTSCALE")
+            m_pDb->setPSLTSCALE(m_headerInt != 0);
         else if (n == "$TILEMODE")
             m_paperCurrent = m_headerInt == 0;
         m_headerName.clear();
@@ -1662,25 +1823,81 @@ private:
     std::vector<LayoutRecord> m_layouts;
 
     OdDbEntityPtr m_pPending;
+    bool m_pendingBroken = false; // passed over (and counted) instead of appended
     OdDbBlockTableRecordPtr m_pPendingBlock;
+    std::string m_pendingHandle;
+    struct ViewportLinks
+    {
+        OdDbObjectId viewport;
+        bool clipOn = false;
+        std::string clipEntity;                // handle
+        std::vector<std::string> frozenLayers; // handles
+    };
+    std::vector<ViewportLinks> m_viewportLinks;
+    std::unordered_map<std::string, OdDbObjectId> m_layerByHandle;  // by upper-case handle
+    std::unordered_map<std::string, OdDbObjectId> m_entityByHandle; // outside model space
+
     std::vector<OdDbAttributePtr> m_attributes;
     std::vector<std::pair<double, double>> m_widths;
     bool m_skipVertices = false;
     SplineParts m_spline;
+    // A full circle as two half arcs (one vertex cannot carry a whole turn); false for any
+    // other arc.
+    bool addFullCircleEdge(const DL_HatchEdgeData& e)
+    {
+        if (std::fabs(std::fabs(e.angle2 - e.angle1) - 2.0 * kPi) > 1e-9 || !(e.radius > 0.0))
+            return false;
+        const double a1 = e.ccw ? e.angle1 : -e.angle1;
+        const double bulge = e.ccw ? 1.0 : -1.0; // a half turn each, clockwise negative
+        for (int i = 0; i < 2; ++i)
+        {
+            const double a = a1 + (e.ccw ? kPi : -kPi) * i;
+            m_loop.vertices.push_back(OdGePoint2d(e.cx + e.radius * std::cos(a), e.cy + e.radius * std::sin(a)));
+            m_loop.bulges.push_back(bulge);
+        }
+        return true;
+    }
+
+    // The pattern definition lines of the next hatch of the file (see setHatchPatterns).
+    void addPatternLines(OdDbHatch* hatch)
+    {
+        if (m_hatchesSeen >= m_hatchPatterns.size())
+            return;
+        for (const HatchPatternLine& line : m_hatchPatterns[m_hatchesSeen])
+        {
+            OdGeDoubleArray dashes;
+            for (double d : line.dashes)
+                dashes.push_back(d);
+            hatch->appendPatternDefinition(radians(line.angle), line.baseX, line.baseY, line.offsetX,
+                                           line.offsetY, dashes);
+        }
+    }
+
+    std::vector<std::vector<HatchPatternLine>> m_hatchPatterns;
+    size_t m_hatchesSeen = 0;
     Loop m_loop;
     std::string m_mtextChunks;
 };
 
+// dxflib reads lines of at most 1 023 bytes with their line end; a longer value line
+// would be cut and the rest taken for the next line. Values longer than this are handed to
+// dxflib as a short stand-in (see LongValues).
+const size_t kLongValue = 1000;
+
 // dxflib sizes its arrays by the counts an entity gives (vertices of light-weight
 // polylines and leaders, knots and points of splines, loops and edges of hatches, dashes of linetypes) and
 // its sums overflow for counts near 2^31. The counts are checked before dxflib sees them: true when every one
-// is in 0 .. 2^22.
-bool countsAreSane(const std::string& path)
+// is at least 0 and all of them together do not ask for more items than the file can hold
+// (an item takes two lines at least, four bytes). hasLongValues: whether a value line is
+// longer than kLongValue.
+bool countsAreSane(const std::string& path, std::uint64_t fileSize, bool& hasLongValues)
 {
+    hasLongValues = false;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
         return true; // dxflib reports what it cannot open
-    const long kMaxCount = 1L << 22;
+    const std::uint64_t kMaxItems = fileSize / 4;
+    std::uint64_t items = 0;
     enum Kind
     {
         Other,
@@ -1697,6 +1914,8 @@ bool countsAreSane(const std::string& path)
     bool sane = true;
     auto handle = [&](const char* b, const char* e)
     {
+        if (!codeLine && static_cast<size_t>(e - b) > kLongValue)
+            hasLongValues = true;
         while (e > b && (e[-1] == '\r' || e[-1] == ' '))
             --e;
         while (b < e && *b == ' ')
@@ -1720,8 +1939,16 @@ bool countsAreSane(const std::string& path)
                  (kind == Linetype && code == 73))
         {
             const long count = std::strtol(std::string(b, e).c_str(), nullptr, 10);
-            if (count < 0 || count > kMaxCount)
+            // The path type of a hatch boundary (92) and the degree of its spline edges (94)
+            // are no counts of items.
+            if (count < 0)
                 sane = false;
+            else if (!(kind == Hatch && (code == 92 || code == 94)))
+            {
+                items += static_cast<std::uint64_t>(count);
+                if (items > kMaxItems)
+                    sane = false;
+            }
         }
         codeLine = !codeLine;
     };
@@ -1753,6 +1980,54 @@ bool countsAreSane(const std::string& path)
     return sane;
 }
 
+// A file of the temporary folder, removed with this object.
+struct TemporaryCopy
+{
+    explicit TemporaryCopy(std::string p) : path(std::move(p)) {}
+    ~TemporaryCopy()
+    {
+        if (!path.empty())
+            std::remove(path.c_str());
+    }
+    TemporaryCopy(const TemporaryCopy&) = delete;
+    TemporaryCopy& operator=(const TemporaryCopy&) = delete;
+    const std::string path;
+};
+
+// A copy of the drawing in the temporary folder with each value line longer than
+// kLongValue replaced by its mark in values; empty when it cannot be written.
+std::string copyWithMarks(const std::string& source, LongValues& values)
+{
+    std::error_code ec;
+    std::string name = (std::filesystem::temp_directory_path(ec) / "kvdxf-XXXXXX").string();
+    if (ec)
+        return std::string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return std::string();
+    ::close(fd);
+    std::ifstream in(source, std::ios::binary);
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    bool codeLine = true;
+    for (std::string line; std::getline(in, line); codeLine = !codeLine)
+    {
+        if (!codeLine && line.size() > kLongValue)
+        {
+            // As dxflib takes a value: without its line end.
+            const bool cr = line.back() == '\r';
+            line = values.markFor(line.substr(0, line.size() - (cr ? 1 : 0))) + (cr ? "\r" : "");
+        }
+        out << line << '\n';
+    }
+    out.close();
+    if (!out)
+    {
+        std::remove(name.c_str());
+        return std::string();
+    }
+    return name;
+}
+
 OdError readError(OdResult code, const std::string& path, const char* what)
 {
     return OdError(code, OdString(OD_T("Cannot read the drawing ")) + OdString(path.c_str()) + OD_T(": ") +
@@ -1764,12 +2039,31 @@ OdError readError(OdResult code, const std::string& path, const char* what)
 void readFile(OdDbDatabase* database, const std::string& path, ReadReport& report)
 {
     report = ReadReport();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
-        throw readError(eFileNotFound, path, "there is no such file");
-    if (std::filesystem::is_directory(path, ec))
+    // Opened without waiting (a pipe or a device would block or never end) and read only
+    // when it is a regular file; the reads go through this descriptor, so what was checked
+    // is what is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        if (errno == ENOENT || errno == ENOTDIR)
+            throw readError(eFileNotFound, path, "there is no such file");
+        throw readError(eFileAccessErr, path, "the file cannot be opened");
+    }
+    const std::unique_ptr<int, void (*)(int*)> closer(new int(fd),
+                                                      [](int* f)
+                                                      {
+                                                          ::close(*f);
+                                                          delete f;
+                                                      });
+    struct stat status;
+    if (::fstat(fd, &status) != 0)
+        throw readError(eFileAccessErr, path, "the file cannot be opened");
+    if (S_ISDIR(status.st_mode))
         throw readError(eFileAccessErr, path, "it is a folder");
-    std::ifstream in(path, std::ios::binary);
+    if (!S_ISREG(status.st_mode))
+        throw readError(eFileAccessErr, path, "it is not a regular file (a device or a pipe)");
+    const std::string source = "/dev/fd/" + std::to_string(fd);
+    std::ifstream in(source, std::ios::binary);
     if (!in)
         throw readError(eFileAccessErr, path, "the file cannot be opened");
     // Binary DXF and DWG are not read; say so rather than "not a drawing".
@@ -1785,14 +2079,25 @@ void readFile(OdDbDatabase* database, const std::string& path, ReadReport& repor
 
     // dxflib hands over the group stream only when it opens the file itself. Nothing
     // thrown passes through it: the reader keeps the first error and stops.
-    if (!countsAreSane(path))
+    bool hasLongValues = false;
+    if (!countsAreSane(source, static_cast<std::uint64_t>(status.st_size), hasLongValues))
         throw readError(eInvalidInput, path, "an entity gives a count beyond reason");
+    LongValues longValues;
+    const TemporaryCopy copy(hasLongValues ? copyWithMarks(source, longValues) : std::string());
+    if (hasLongValues && copy.path.empty())
+        throw readError(eFileAccessErr, path, "its long texts cannot be set aside (no temporary folder)");
+    const std::string& dxflibSource = hasLongValues ? copy.path : source;
+    t_longValues = hasLongValues ? &longValues : nullptr;
+    const std::unique_ptr<const LongValues*, void (*)(const LongValues**)> unset(&t_longValues,
+                                                                              [](const LongValues** p)
+                                                                              { *p = nullptr; });
 
     Reader reader(database, report);
+    reader.setHatchPatterns(readHatchPatternLines(path));
     DL_Dxf dxf;
     try
     {
-        if (!dxf.in(path, &reader))
+        if (!dxf.in(dxflibSource, &reader))
             throw readError(eFileAccessErr, path, "the file cannot be opened");
     }
     catch (const std::bad_alloc&)

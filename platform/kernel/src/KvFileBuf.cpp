@@ -20,16 +20,22 @@ bool CKvFileBuf::open(const CKvString& fileName, OdUInt32 access, OdUInt32, OdUI
     discard();
     m_file.reset();
     m_fileName = fileName;
+    m_error = CKvString();
     const QString path = fileName.toQString();
     if (access == kWriteAccess && creation == kCreateAlways)
     {
         if (path.isEmpty() || QFileInfo(path).isDir())
             return false;
         std::unique_ptr<QSaveFile> file(new QSaveFile(path));
-        if (!file->open(QIODevice::WriteOnly))
+        // Unbuffered, so that a block the disk takes only in part is seen at its write.
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        {
+            m_error = CKvString(file->errorString());
             return false;
+        }
         m_file = std::move(file);
         m_writing = true;
+        m_writeFailed = false;
         return true;
     }
     if (access != kReadAccess || creation != kOpenExisting || !QFileInfo(path).isFile())
@@ -53,8 +59,17 @@ bool CKvFileBuf::close()
     if (!m_file)
         return false;
     bool done = true;
-    if (m_writing)
+    if (m_writing && m_writeFailed)
+    {
+        static_cast<QSaveFile*>(m_file.get())->cancelWriting();
+        done = false;
+    }
+    else if (m_writing)
+    {
         done = static_cast<QSaveFile*>(m_file.get())->commit();
+        if (!done)
+            m_error = CKvString(m_file->errorString());
+    }
     else
         m_file->close();
     m_file.reset();
@@ -103,6 +118,18 @@ OdUInt32 CKvFileBuf::putBytes(const void* buffer, OdUInt32 numBytes)
 {
     if (!m_file || !m_writing)
         return 0;
-    const qint64 written = m_file->write(static_cast<const char*>(buffer), numBytes);
-    return written > 0 ? static_cast<OdUInt32>(written) : 0;
+    const char* bytes = static_cast<const char*>(buffer);
+    OdUInt32 done = 0;
+    while (done < numBytes && !m_writeFailed)
+    {
+        const qint64 written = m_file->write(bytes + done, numBytes - done);
+        if (written <= 0)
+        {
+            m_writeFailed = true;
+            m_error = CKvString(m_file->errorString());
+        }
+        else
+            done += static_cast<OdUInt32>(written);
+    }
+    return done;
 }

@@ -3,7 +3,8 @@
 // Control over the host's modal dialogs for tests. The stand-in host has no user: a modal
 // run of a CKvDialog shows the dialog, lets the next queued script play the user's part
 // (set widgets, click buttons, take a screenshot) and closes a dialog that the script left
-// open as rejected. Without a queued script a run is rejected at once.
+// open as rejected. Without a queued script a run is rejected at once on the offscreen
+// platform; with a display the user answers the dialog.
 
 #include <QString>
 

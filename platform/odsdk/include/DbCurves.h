@@ -490,6 +490,19 @@ public:
     void setNurbsData(int degree, bool closed, bool periodic, const OdGePoint3dArray& controlPoints,
                       const OdGeDoubleArray& knots, const OdGeDoubleArray& weights);
     void setFitPoints(const OdGePoint3dArray& fitPoints);
+    // The curve's directions at its first and last fit points; zero vectors where the
+    // drawing gives none.
+    OdGeVector3d startFitTangent() const
+    {
+        assertReadEnabled();
+        return m_startTangent;
+    }
+    OdGeVector3d endFitTangent() const
+    {
+        assertReadEnabled();
+        return m_endTangent;
+    }
+    void setFitTangents(const OdGeVector3d& startTangent, const OdGeVector3d& endTangent);
 
     void copyFrom(const OdRxObject* pSource) override;
 
@@ -501,6 +514,7 @@ private:
     OdGeDoubleArray m_knots;
     OdGeDoubleArray m_weights;
     OdGePoint3dArray m_fitPoints;
+    OdGeVector3d m_startTangent, m_endTangent;
     int m_degree = 3;
     bool m_closed = false;
     bool m_periodic = false;

@@ -68,6 +68,10 @@ public:
   // false for named ones (".stb"). A new drawing is colour-dependent.
   bool getPSTYLEMODE() const;
   void setPSTYLEMODE(bool colorDependent);
+  // Whether linetypes seen through paper-space viewports are scaled by the viewport's scale
+  // (their dashes then have the same length on paper in every viewport); on by default.
+  bool getPSLTSCALE() const;
+  void setPSLTSCALE(bool scaleByViewport);
 
   OdDb::MeasurementValue getMEASUREMENT() const;
   void setMEASUREMENT(OdDb::MeasurementValue measurement);

@@ -219,6 +219,20 @@ public:
     void getLoopAt(int loopIndex, OdGePoint2dArray& vertices, OdGeDoubleArray& bulges) const;
     void appendLoop(OdInt32 loopType, const OdGePoint2dArray& vertices, const OdGeDoubleArray& bulges);
 
+    // The pattern's definition lines as the drawing stores them (its scale and angle already
+    // applied): each a family of parallel lines through the base point at the angle (radians),
+    // repeated at the offset, dashed (dashes positive, gaps negative, dots 0; none: solid).
+    int numPatternDefinitions() const
+    {
+        assertReadEnabled();
+        return static_cast<int>(m_patternLines.size());
+    }
+    // Index out of range: OdError_InvalidIndex.
+    void getPatternDefinitionAt(int index, double& angle, double& baseX, double& baseY, double& offsetX,
+                                double& offsetY, OdGeDoubleArray& dashes) const;
+    void appendPatternDefinition(double angle, double baseX, double baseY, double offsetX, double offsetY,
+                                 const OdGeDoubleArray& dashes);
+
     void copyFrom(const OdRxObject* pSource) override;
 
 protected:
@@ -232,6 +246,12 @@ private:
         OdGeDoubleArray bulges;
     };
     std::vector<Loop> m_loops;
+    struct PatternLine
+    {
+        double angle = 0.0, baseX = 0.0, baseY = 0.0, offsetX = 0.0, offsetY = 0.0;
+        OdGeDoubleArray dashes;
+    };
+    std::vector<PatternLine> m_patternLines;
     OdString m_patternName;
     OdGeVector3d m_normal = OdGeVector3d::kZAxis;
     double m_elevation = 0.0;

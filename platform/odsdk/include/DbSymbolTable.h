@@ -11,6 +11,10 @@
 #include "Ge/GePoint2dArray.h"
 #include "Ge/GePoint3d.h"
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 class OdDbSymbolTableRecord : public OdDbObject {
 public:
   ODRX_DECLARE_MEMBERS(OdDbSymbolTableRecord);
@@ -71,7 +75,14 @@ protected:
   OdDbSymbolTable() = default;
 
 private:
+  // The records by lower-case name, in the order added, so that adding and finding a name
+  // does not scan the table. Made by add (tables are written on one thread); lookups use it
+  // only while no record in a database has been renamed since it was made, else scan.
+  void indexRecords();
+  bool indexIsCurrent() const;
   OdDbObjectIdArray m_records;
+  std::unordered_map<std::wstring, std::vector<OdDbObjectId>> m_index;
+  unsigned long m_indexRenames = ~0ul;
 };
 typedef OdSmartPtr<OdDbSymbolTable> OdDbSymbolTablePtr;
 

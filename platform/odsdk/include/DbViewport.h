@@ -4,6 +4,8 @@
 #define DB_VIEWPORT_H
 
 #include "DbEntity.h"
+#include "DbObjectId.h"
+#include "OdArray.h"
 #include "Ge/GePoint2d.h"
 #include "Ge/GePoint3d.h"
 
@@ -46,6 +48,19 @@ public:
   ShadePlotType shadePlot() const;
   void setShadePlot(ShadePlotType shadePlot);
 
+  // Layers frozen in this viewport alone (their layer table records).
+  void freezeLayersInViewport(const OdDbObjectIdArray& layerIds);
+  void thawLayersInViewport(const OdDbObjectIdArray& layerIds);
+  void getFrozenLayerList(OdDbObjectIdArray& layerIds) const;
+  bool isLayerFrozenInViewport(const OdDbObjectId& layerId) const;
+  // A viewport may show its view through the outline of a paper-space entity (a circle, a
+  // closed polyline) in place of its rectangle, while that clipping is on.
+  OdDbObjectId nonRectClipEntityId() const;
+  void setNonRectClipEntityId(const OdDbObjectId& entityId);
+  bool isNonRectClipOn() const;
+  void setNonRectClipOn();
+  void setNonRectClipOff();
+
   void copyFrom(const OdRxObject* pSource) override;
 
 protected:
@@ -64,6 +79,9 @@ private:
   OdInt16 m_number = 0;
   bool m_on = true;
   OdInt16 m_shadePlot = kAsDisplayed;
+  OdDbObjectIdArray m_frozenLayers;
+  OdDbObjectId m_clipEntity;
+  bool m_nonRectClip = false;
 };
 
 typedef OdSmartPtr<OdDbViewport> OdDbViewportPtr;

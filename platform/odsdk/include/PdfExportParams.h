@@ -10,6 +10,7 @@
 #include "OdaCommon.h"
 
 class OdDbDatabase;
+class CKvPageDrawing;
 
 namespace TD_PDF_2D_EXPORT {
 
@@ -69,6 +70,8 @@ struct PDFExportParams {
   OdUInt16 m_simplifyThreshold = 50;
   // Bit 0: the layouts are drawn without their viewports' clipping.
   OdUInt32 m_exportOptions = 0;
+  // What draws the pages through the render library; the caller owns it (no pages without).
+  const CKvPageDrawing* m_pageDrawing = nullptr;
 };
 
 }  // namespace TD_PDF_2D_EXPORT

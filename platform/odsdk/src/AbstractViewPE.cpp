@@ -172,11 +172,15 @@ bool OdAbstractViewPE::setView(OdRxObject* pView, const OdGePoint3d& target, con
     }
     if (OdDbViewport* pVp = dynamic_cast<OdDbViewport*>(pView))
     {
-        // The viewport keeps its direction, twist and target; the centre goes into its
-        // display coordinates around the target.
+        // The viewport keeps its direction and target; the up vector becomes its twist, and
+        // the centre goes into its display coordinates around the target.
         const ViewParams p = readView(pVp);
         OdGeVector3d sx, sy;
-        screenAxes(p.direction, p.twist, sx, sy);
+        screenAxes(p.direction, 0.0, sx, sy);
+        const double upX = upVector.dotProduct(sx), upY = upVector.dotProduct(sy);
+        if (upX != 0.0 || upY != 0.0)
+            pVp->setTwistAngle(std::atan2(upX, upY));
+        screenAxes(p.direction, pVp->twistAngle(), sx, sy);
         const OdGeVector3d t = target - pVp->viewTarget();
         pVp->setViewCenter(OdGePoint2d(t.dotProduct(sx), t.dotProduct(sy)));
         pVp->setViewHeight(fieldHeight);

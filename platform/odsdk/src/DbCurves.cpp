@@ -165,6 +165,14 @@ void OdDbSpline::setNurbsData(int degree, bool closed, bool periodic, const OdGe
 }
 
 OD_DEFINE_SETTER(OdDbSpline, setFitPoints, const OdGePoint3dArray&, m_fitPoints)
+void OdDbSpline::setFitTangents(const OdGeVector3d& startTangent, const OdGeVector3d& endTangent)
+{
+    assertWriteEnabled();
+    m_startTangent = startTangent;
+    m_endTangent = endTangent;
+}
+
 OD_COPY_FROM(OdDbSpline, OdDbCurve, m_controlPoints = pSrc->m_controlPoints; m_knots = pSrc->m_knots;
              m_weights = pSrc->m_weights; m_fitPoints = pSrc->m_fitPoints; m_degree = pSrc->m_degree;
+             m_startTangent = pSrc->m_startTangent; m_endTangent = pSrc->m_endTangent;
              m_closed = pSrc->m_closed; m_periodic = pSrc->m_periodic;)

@@ -73,6 +73,7 @@ struct OdDbDatabase::Data {
   OdDbObjectId currentLayout;
   OdString fileName;
   bool colorDependentStyles = true;
+  bool paperSpaceLinetypeScale = true;
   OdDb::MeasurementValue measurement = OdDb::kEnglish;
 };
 
@@ -350,6 +351,14 @@ bool OdDbDatabase::getPSTYLEMODE() const {
 
 void OdDbDatabase::setPSTYLEMODE(bool colorDependent) {
   m_pData->colorDependentStyles = colorDependent;
+}
+
+bool OdDbDatabase::getPSLTSCALE() const {
+  return m_pData->paperSpaceLinetypeScale;
+}
+
+void OdDbDatabase::setPSLTSCALE(bool scaleByViewport) {
+  m_pData->paperSpaceLinetypeScale = scaleByViewport;
 }
 
 OdDb::MeasurementValue OdDbDatabase::getMEASUREMENT() const { return m_pData->measurement; }

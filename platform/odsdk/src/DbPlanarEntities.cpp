@@ -123,7 +123,37 @@ void OdDbHatch::appendLoop(OdInt32 loopType, const OdGePoint2dArray& vertices, c
     m_loops.push_back(loop);
 }
 
-OD_COPY_FROM(OdDbHatch, OdDbEntity, m_loops = pSrc->m_loops; m_patternName = pSrc->m_patternName;
+void OdDbHatch::getPatternDefinitionAt(int index, double& angle, double& baseX, double& baseY, double& offsetX,
+                                       double& offsetY, OdGeDoubleArray& dashes) const
+{
+    assertReadEnabled();
+    if (index < 0 || index >= numPatternDefinitions())
+        throw OdError_InvalidIndex();
+    const PatternLine& line = m_patternLines[static_cast<size_t>(index)];
+    angle = line.angle;
+    baseX = line.baseX;
+    baseY = line.baseY;
+    offsetX = line.offsetX;
+    offsetY = line.offsetY;
+    dashes = line.dashes;
+}
+
+void OdDbHatch::appendPatternDefinition(double angle, double baseX, double baseY, double offsetX, double offsetY,
+                                        const OdGeDoubleArray& dashes)
+{
+    assertWriteEnabled();
+    PatternLine line;
+    line.angle = angle;
+    line.baseX = baseX;
+    line.baseY = baseY;
+    line.offsetX = offsetX;
+    line.offsetY = offsetY;
+    line.dashes = dashes;
+    m_patternLines.push_back(line);
+}
+
+OD_COPY_FROM(OdDbHatch, OdDbEntity, m_loops = pSrc->m_loops; m_patternLines = pSrc->m_patternLines;
+             m_patternName = pSrc->m_patternName;
              m_normal = pSrc->m_normal; m_elevation = pSrc->m_elevation;
              m_patternScale = pSrc->m_patternScale; m_patternAngle = pSrc->m_patternAngle;
              m_patternType = pSrc->m_patternType; m_style = pSrc->m_style; m_solid = pSrc->m_solid;)

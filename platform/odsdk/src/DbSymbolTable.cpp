@@ -6,6 +6,8 @@
 #include "DbObjectIterator.h"
 #include "DbSetter.h"
 
+#include <atomic>
+
 ODRX_CONS_DEFINE_MEMBERS(OdDbSymbolTableRecord, OdDbObject, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdDbSymbolTableIterator, OdRxObject, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdDbSymbolTable, OdDbObject, RXIMPL_CONSTR)
@@ -25,6 +27,33 @@ ODRX_CONS_DEFINE_MEMBERS(OdDbLinetypeTable, OdDbSymbolTable, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdDbTextStyleTableRecord, OdDbSymbolTableRecord, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdDbTextStyleTable, OdDbSymbolTable, RXIMPL_CONSTR)
 
+namespace {
+// Renames of records that are in a database: a table's name index made before one is out
+// of date.
+std::atomic<unsigned long> g_renames{0};
+
+std::wstring nameKey(const OdString& name) {
+  OdString key(name);
+  return key.makeLower().c_str();
+}
+
+// The first live record of that name among the ids, else the first erased one when asked.
+template <class Ids> OdDbObjectId findNamed(const Ids& ids, const OdString& name, bool getErasedRecord) {
+  OdDbObjectId erasedMatch;
+  for (const OdDbObjectId& id : ids) {
+    const OdDbSymbolTableRecord* pRec =
+        static_cast<const OdDbSymbolTableRecord*>(OdDbObjectInternals::peek(id, true));
+    if (!pRec || OdDbObjectInternals::recordName(pRec).iCompare(name) != 0)
+      continue;
+    if (!pRec->isErased())
+      return id;
+    if (getErasedRecord && erasedMatch.isNull())
+      erasedMatch = id;
+  }
+  return erasedMatch;
+}
+} // namespace
+
 OdString OdDbObjectInternals::recordName(const OdDbSymbolTableRecord* pRecord) { return pRecord->m_name; }
 
 // --- records ------------------------------------------------------------------------------
@@ -36,14 +65,19 @@ OdString OdDbSymbolTableRecord::getName() const {
 
 void OdDbSymbolTableRecord::setName(const OdString& name) {
   assertWriteEnabled();
+  if (isDBRO())
+    ++g_renames;
   m_name = name;
 }
 
 void OdDbSymbolTableRecord::copyFrom(const OdRxObject* pSource) {
   OdDbObject::copyFrom(pSource);
   OdDbSymbolTableRecordPtr pSrc = OdDbSymbolTableRecord::cast(pSource);
-  if (!pSrc.isNull())
+  if (!pSrc.isNull()) {
+    if (isDBRO())
+      ++g_renames;
     m_name = pSrc->m_name;
+  }
 }
 
 OdGePoint2d OdDbAbstractViewTableRecord::centerPoint() const {
@@ -197,20 +231,25 @@ void OdDbLayerTableRecord::copyFrom(const OdRxObject* pSource) {
 
 // --- tables -------------------------------------------------------------------------------
 
-OdDbObjectId OdDbSymbolTable::getAt(const OdString& name, bool getErasedRecord) const {
-  assertReadEnabled();
-  OdDbObjectId erasedMatch;
+bool OdDbSymbolTable::indexIsCurrent() const { return m_indexRenames == g_renames.load(); }
+
+void OdDbSymbolTable::indexRecords() {
+  m_index.clear();
+  m_indexRenames = g_renames.load();
   for (const OdDbObjectId& id : m_records) {
     const OdDbSymbolTableRecord* pRec =
         static_cast<const OdDbSymbolTableRecord*>(OdDbObjectInternals::peek(id, true));
-    if (!pRec || pRec->m_name.iCompare(name) != 0)
-      continue;
-    if (!pRec->isErased())
-      return id;
-    if (getErasedRecord && erasedMatch.isNull())
-      erasedMatch = id;
+    if (pRec)
+      m_index[nameKey(pRec->m_name)].push_back(id);
   }
-  return erasedMatch;
+}
+
+OdDbObjectId OdDbSymbolTable::getAt(const OdString& name, bool getErasedRecord) const {
+  assertReadEnabled();
+  if (!indexIsCurrent())
+    return findNamed(m_records, name, getErasedRecord);
+  const auto it = m_index.find(nameKey(name));
+  return it == m_index.end() ? OdDbObjectId() : findNamed(it->second, name, getErasedRecord);
 }
 
 OdDbSymbolTableRecordPtr OdDbSymbolTable::getAt(const OdString& name, OdDb::OpenMode openMode,
@@ -241,8 +280,12 @@ OdDbObjectId OdDbSymbolTable::add(OdDbSymbolTableRecord* pRecord) {
   } else {
     id = database()->addOdDbObject(pRecord, objectId());
   }
-  if (!m_records.contains(id))
-    m_records.append(id);
+  if (pRecord->isDBRO() && m_records.contains(id))
+    return id;
+  if (!indexIsCurrent())
+    indexRecords();
+  m_records.append(id);
+  m_index[nameKey(pRecord->m_name)].push_back(id);
   return id;
 }
 
@@ -257,8 +300,10 @@ OdDbSymbolTableIteratorPtr OdDbSymbolTable::newIterator(bool atBeginning, bool s
 void OdDbSymbolTable::copyFrom(const OdRxObject* pSource) {
   OdDbObject::copyFrom(pSource);
   OdDbSymbolTablePtr pSrc = OdDbSymbolTable::cast(pSource);
-  if (!pSrc.isNull())
+  if (!pSrc.isNull()) {
     m_records = pSrc->m_records;
+    m_indexRenames = ~0ul; // made again by the next add
+  }
 }
 
 // --- iterator -----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "DbSymbolTable.h"
 #include "OdTestSupport.h"
 
+#include <algorithm>
 #include <mutex>
 
 ODRX_CONS_DEFINE_MEMBERS(OdDbViewport, OdDbEntity, RXIMPL_CONSTR)
@@ -148,7 +149,61 @@ void OdDbViewport::copyFrom(const OdRxObject* pSource) {
     m_number = pSrc->m_number;
     m_on = pSrc->m_on;
     m_shadePlot = pSrc->m_shadePlot;
+    m_frozenLayers = pSrc->m_frozenLayers;
+    m_clipEntity = pSrc->m_clipEntity;
+    m_nonRectClip = pSrc->m_nonRectClip;
   }
+}
+
+void OdDbViewport::freezeLayersInViewport(const OdDbObjectIdArray& layerIds) {
+  assertWriteEnabled();
+  for (const OdDbObjectId& id : layerIds)
+    if (!id.isNull() && !isLayerFrozenInViewport(id))
+      m_frozenLayers.push_back(id);
+}
+
+void OdDbViewport::thawLayersInViewport(const OdDbObjectIdArray& layerIds) {
+  assertWriteEnabled();
+  OdDbObjectIdArray kept;
+  for (const OdDbObjectId& id : m_frozenLayers)
+    if (std::find(layerIds.begin(), layerIds.end(), id) == layerIds.end())
+      kept.push_back(id);
+  m_frozenLayers = kept;
+}
+
+void OdDbViewport::getFrozenLayerList(OdDbObjectIdArray& layerIds) const {
+  assertReadEnabled();
+  layerIds = m_frozenLayers;
+}
+
+bool OdDbViewport::isLayerFrozenInViewport(const OdDbObjectId& layerId) const {
+  assertReadEnabled();
+  return std::find(m_frozenLayers.begin(), m_frozenLayers.end(), layerId) != m_frozenLayers.end();
+}
+
+OdDbObjectId OdDbViewport::nonRectClipEntityId() const {
+  assertReadEnabled();
+  return m_clipEntity;
+}
+
+void OdDbViewport::setNonRectClipEntityId(const OdDbObjectId& entityId) {
+  assertWriteEnabled();
+  m_clipEntity = entityId;
+}
+
+bool OdDbViewport::isNonRectClipOn() const {
+  assertReadEnabled();
+  return m_nonRectClip;
+}
+
+void OdDbViewport::setNonRectClipOn() {
+  assertWriteEnabled();
+  m_nonRectClip = true;
+}
+
+void OdDbViewport::setNonRectClipOff() {
+  assertWriteEnabled();
+  m_nonRectClip = false;
 }
 
 OdDbViewport::ShadePlotType OdDbViewport::shadePlot() const {

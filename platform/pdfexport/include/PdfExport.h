@@ -20,6 +20,7 @@ enum PDFResultEx : OdUInt32
     exWriteFailed = 0x10005,
     exCancelled = 0x10006,
     exBadPageParams = 0x10008,
+    exNoPageDrawing = 0x10009,
 };
 
 class PdfExport : public OdRxObject

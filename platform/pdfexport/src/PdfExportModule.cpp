@@ -118,6 +118,8 @@ public:
             return exNullDatabase;
         if (params.m_outputStream.isNull())
             return exNullOutputStream;
+        if (!params.m_pageDrawing)
+            return exNoPageDrawing;
         std::vector<Page> pages;
         const OdUInt32 count = params.m_layouts.size();
         if (count == 0 || (params.m_pageParams.size() != 1 && params.m_pageParams.size() != count))
@@ -172,8 +174,14 @@ public:
                 painter.translate(0.0, shift);
                 try
                 {
-                    KvPaintLayout(painter, pages[i].layoutId, pages[i].params, zoomToExtents,
-                                  (params.m_exportOptions & 1) == 0, kDrawingDpi);
+                    CKvPageRequest request;
+                    request.layoutId = pages[i].layoutId;
+                    request.index = unsigned(i);
+                    request.page = pages[i].params;
+                    request.zoomToExtents = zoomToExtents;
+                    request.clipViewports = (params.m_exportOptions & 1) == 0;
+                    request.dpi = kDrawingDpi;
+                    KvPaintLayout(painter, *params.m_pageDrawing, request);
                 }
                 catch (const OdEdCancel&)
                 {
@@ -219,6 +227,8 @@ public:
             return OdString("The export was cancelled.");
         case exBadPageParams:
             return OdString("The page parameters describe no page.");
+        case exNoPageDrawing:
+            return OdString("Nothing was given to draw the pages with.");
         default:
             return OdString("Internal error of the PDF export.");
         }

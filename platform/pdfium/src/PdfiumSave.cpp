@@ -10,11 +10,41 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
+
+#include <sys/resource.h>
 
 namespace
 {
 const size_t kSourcesKeptOpen = 200;
+// Descriptors left for the output and the libraries when sources are kept open.
+const size_t kSpareDescriptors = 16;
+
+// Whether this many more files may be open at once under the process's descriptor limit.
+bool descriptorsLeftFor(size_t files)
+{
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return true;
+    std::error_code error;
+    size_t used = 0;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
+         it.increment(error))
+        ++used;
+    return used + files + kSpareDescriptors <= limit.rlim_cur;
+}
+
+// Whether qpdf met a problem in the document or one of its sources (a stream it could not
+// read writes as an empty stream): the copy is then not whole.
+bool anyWarnings(fpdf_document_t__& document)
+{
+    bool any = !document.pdf->getWarnings().empty();
+    for (const auto& source : document.sources)
+        any = !source->getWarnings().empty() || any;
+    return any;
+}
 
 // Hands the file to the writer in blocks of up to 64 KiB. Once the writer stopped the
 // save, the rest is dropped (qpdf may finish pipelines where nothing may be thrown).
@@ -78,8 +108,11 @@ extern "C"
         }
         try
         {
-            // As qpdf does: up to a couple of hundred source files stay open during the save.
-            const bool keepOpen = document->sourceFiles.size() <= kSourcesKeptOpen;
+            // As qpdf does: up to a couple of hundred source files stay open during the save,
+            // if the process may open that many; else each is opened for each read.
+            const bool keepOpen = document->sourceFiles.size() <= kSourcesKeptOpen &&
+                                  descriptorsLeftFor(document->sourceFiles.size());
+            anyWarnings(*document); // problems of the loading are not the save's
             for (const auto& file : document->sourceFiles)
                 file->stayOpen(keepOpen);
             WriterPipeline out(pFileWrite, PdfiumState::saveFailsAfter());
@@ -90,6 +123,8 @@ extern "C"
                 file->stayOpen(false);
             if (out.failed())
                 throw std::runtime_error("the writer stopped the save");
+            if (anyWarnings(*document))
+                throw std::runtime_error("a page could not be copied whole");
         }
         catch (const std::exception&)
         {

@@ -2,6 +2,7 @@
 
 #include "KvGsMetafileContext.h"
 
+#include <QFont>
 #include <QPen>
 #include <QPointF>
 #include <QVector>
@@ -31,6 +32,9 @@ public:
     // True: text of outline fonts is drawn as text; false: as filled outlines.
     void SetUseTTFOutput(bool asText) { m_ttfAsText = asText; }
     bool GetUseTTFOutput() const { return m_ttfAsText; }
+    // Text of line fonts, drawn as strokes, is also laid under them as invisible text (of
+    // the strokes' length, without ligatures), so that files keep it searchable.
+    void SetSearchableLineText(bool searchable) { m_searchableLineText = searchable; }
     // Printer hints, kept for the devices that pass them on.
     void SetRasterHint(int hint) { m_rasterHint = hint; }
     int GetRasterHint() const { return m_rasterHint; }
@@ -53,6 +57,8 @@ public:
 
 private:
     void applyPen();
+    // The invisible text laid under a line font's strokes (see SetSearchableLineText).
+    void searchableText(const CKvTextRun& text);
     const QVector<QPointF>& toQt(OdInt32 numPoints, const OdGePoint3d* points);
 
     QPainter* m_painter = nullptr;
@@ -63,6 +69,12 @@ private:
     bool m_penDirty = true;
     bool m_textAntialiasing = true;
     bool m_ttfAsText = true;
+    bool m_searchableLineText = false;
+    // The Qt font of the last outline font text was written in, and of the searchable text.
+    const void* m_textFontOf = nullptr;
+    QFont m_textFont;
+    bool m_haveSearchFont = false;
+    QFont m_searchFont;
     int m_rasterHint = 6;
     int m_oleHint = 6;
     int m_resolutionColorsTradeoff = 50;

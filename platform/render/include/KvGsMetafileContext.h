@@ -1,15 +1,18 @@
 #pragma once
 
 #include "KvGsMatrixCalculator.h"
+#include "KvOutlineClipper.h"
 #include "KvGsTraitsCalculator.h"
 #include "KvRegenAbortController.h"
 #include "KvViewDrawContext.h"
 #include "KvViewDrawInfo.h"
 
 #include "Ge/GeExtents3d.h"
+#include "DbObjectId.h"
 #include "Ge/GePoint3d.h"
 #include "OdString.h"
 
+#include <functional>
 #include <vector>
 
 class CKvVectorizer;
@@ -42,8 +45,9 @@ struct CKvTextRun
 // The default outputs: polygonOut breaks a face into triangles (triangleOut with indices
 // into vertexDataList()) and nothing else; shellOut joins the holes to the largest loop
 // and gives the one polygon to polygonOut;
-// polylineOut with indices gathers the points and calls the point form; textOut strokes
-// the text with a simple line font through polylineOut. triangleOut and the point form of
+// polylineOut with indices gathers the points and calls the point form; textOut draws the
+// text in its style's font: strokes of line fonts through polylineOut, glyph outlines
+// through shellOut. triangleOut and the point form of
 // polylineOut do nothing here.
 //
 // The context's regeneration-abort checks (CKvRegenAbortController) are polled before
@@ -112,11 +116,27 @@ public:
     void SetDeviation(double deviation) { m_deviation = deviation; }
     double GetDeviation() const { return m_deviation; }
 
-    // Strokes the text with the built-in line font: one polyline per stroke, in output
-    // coordinates, through the callback.
+    // Draws the text in its style's font as lines: one polyline per stroke, and each glyph
+    // outline as a closed polyline, in output coordinates, through the callback.
     template <class F> static void StrokeText(const CKvTextRun& text, F&& polyline);
-    // The width of the text in text-frame units (the built-in font's advance).
+    // The width of the text in text-frame units, in the default line font.
     static double TextAdvance(const OdString& text);
+    // The width of the text in text-frame units, in the font of a style's font file.
+    static double TextAdvance(const OdString& text, const OdString& fontFile, bool lineFont);
+    // Hands the text's glyphs over in output coordinates: each stroke to the first callback,
+    // each glyph's outline loops (even-odd) to the second.
+    static void ShapeText(const CKvTextRun& text,
+                          const std::function<void(OdInt32, const OdGePoint3d*)>& stroke,
+                          const std::function<void(OdInt32, const OdInt32*, const OdGePoint3d*)>& fill);
+
+    // What the view of a paper-space viewport leaves out, set up by BeginUpdate: geometry
+    // outside the viewport's outline (its rectangle, or the entity it clips by) and the
+    // layers frozen in it. Nothing for other views.
+    const CKvOutlineClipper& GetViewportClipper() const { return m_viewportClip; }
+    bool IsLayerFrozenInView(const OdDbObjectId& layerId) const;
+    // The factor of linetype dashes in the view: the viewport's model units per paper unit
+    // when the drawing scales linetypes in paper space ($PSLTSCALE), else 1.
+    double GetLinetypeViewScale() const { return m_linetypeViewScale; }
 
 protected:
     // Used by the vectoriser.
@@ -128,6 +148,7 @@ protected:
 private:
     static void strokeText(const CKvTextRun& text, void (*out)(void*, int, const OdGePoint3d*),
                            void* closure);
+    void setUpViewport();
 
     CKvViewDrawInfo m_drawInfo;
     std::vector<OdGePoint3d> m_vertices;
@@ -139,6 +160,9 @@ private:
     bool m_updating = false;
     bool m_traitsApplied = false;
     KvProgressorUtils::Progressor* m_drawProgressor = nullptr;
+    CKvOutlineClipper m_viewportClip;
+    OdDbObjectIdArray m_frozenInView;
+    double m_linetypeViewScale = 1.0;
 };
 
 template <class F> void CKvGsMetafileContext::StrokeText(const CKvTextRun& text, F&& polyline)

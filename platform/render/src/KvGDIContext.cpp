@@ -1,6 +1,8 @@
 #include "KvGDIContext.h"
 
+#include "KvOutlineFont.h"
 #include "KvQtPainterUtils.h"
+#include "KvTextFont.h"
 #include "KvView.h"
 
 #include <QPainter>
@@ -8,13 +10,6 @@
 #include <QTransform>
 
 #include <cmath>
-
-namespace
-{
-// Text is laid out in this font size and scaled; a capital is about this part of it.
-const double kFontPixels = 100.0;
-const double kCapHeight = 0.72;
-} // namespace
 
 CKvGDIContext::CKvGDIContext(bool recordVisiblePoints) : CKvGsMetafileContext(recordVisiblePoints) {}
 
@@ -145,50 +140,73 @@ void CKvGDIContext::textOut(const CKvTextRun& text)
 {
     if (!m_painter)
         return;
-    applyPen();
-    if (text.lineFont)
+    const CKvOutlineFont* outline =
+        text.lineFont ? nullptr : CKvTextFont::ForStyle(text.fontFile.c_str(), false).OutlineFont();
+    if (!m_ttfAsText || !outline)
     {
-        // Shape fonts are line fonts: the built-in one stands for them.
-        m_painter->setPen(m_pen);
-        StrokeText(text,
-                   [this](int n, const OdGePoint3d* p)
-                   {
-                       const QVector<QPointF>& pts = toQt(n, p);
-                       m_painter->drawPolyline(pts.constData(), pts.size());
-                   });
+        // Strokes of line fonts with the pen, glyph outlines filled.
+        CKvGsMetafileContext::textOut(text);
+        if (text.lineFont && m_searchableLineText)
+            searchableText(text);
         return;
     }
+    applyPen();
     const OdGeMatrix3d& m = text.textToOutput;
     // The text frame (y up, one unit a capital's height) onto the painter, with the font's
     // y downward turned back.
-    const double s = 1.0 / (kFontPixels * kCapHeight);
+    const double s = 1.0 / outline->PixelsPerCapHeight();
     const QTransform toOutput(m.entry[0][0], m.entry[1][0], m.entry[0][1], m.entry[1][1], m.entry[0][3],
                               m.entry[1][3]);
     const QTransform t = QTransform::fromScale(s, -s) * toOutput;
-    // The family named like the font file ("arial.ttf": Arial); the font database stands
-    // in with a like one when the system lacks it.
-    QString family = QString::fromWCharArray(text.fontFile.c_str(), text.fontFile.getLength());
-    family =
-        family.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1).section(QLatin1Char('.'), 0, 0);
-    QFont font(family.isEmpty() ? QStringLiteral("DejaVu Sans") : family);
-    font.setPixelSize(int(kFontPixels));
-    font.setStyleStrategy(m_textAntialiasing ? QFont::PreferAntialias : QFont::NoAntialias);
+    if (m_textFontOf != outline)
+    {
+        m_textFont = outline->TextFont();
+        // Unshaped, the glyphs advance as the outlines do and no ligature replaces letters
+        // (the text must read back as it was written).
+        m_textFont.setKerning(false);
+        m_textFontOf = outline;
+    }
+    QFont& font = m_textFont;
+    font.setStyleStrategy(QFont::StyleStrategy((m_textAntialiasing ? QFont::PreferAntialias : QFont::NoAntialias) |
+                                               QFont::PreferNoShaping));
     const QString str = QString::fromWCharArray(text.text.c_str(), text.text.getLength());
     m_painter->save();
     m_painter->setTransform(t, true);
-    if (m_ttfAsText)
+    m_painter->setPen(m_color);
+    m_painter->setFont(font);
+    m_painter->drawText(QPointF(0, 0), str);
+    m_painter->restore();
+}
+
+void CKvGDIContext::searchableText(const CKvTextRun& text)
+{
+    const CKvOutlineFont* outline = CKvOutlineFont::Fallback();
+    if (text.text.isEmpty() || !outline->IsUsable())
+        return;
+    if (!m_haveSearchFont)
     {
-        m_painter->setPen(m_color);
-        m_painter->setFont(font);
-        m_painter->drawText(QPointF(0, 0), str);
+        m_searchFont = outline->TextFont();
+        // Unshaped: no ligature stands for its letters, so that searches find the words.
+        m_searchFont.setStyleStrategy(QFont::PreferNoShaping);
+        m_searchFont.setKerning(false);
+        m_haveSearchFont = true;
     }
-    else
-    {
-        QPainterPath path;
-        path.addText(QPointF(0, 0), font, str);
-        m_painter->setPen(Qt::NoPen);
-        m_painter->setBrush(m_color);
-        m_painter->drawPath(path);
-    }
+    // Widths in text units (capital heights): the strokes' and the invisible font's.
+    const double strokeWidth = TextAdvance(text.text, text.fontFile, true);
+    const double fontWidth = CKvTextFont::ForStyle(L"DejaVuSans.ttf", false).Advance(text.text.c_str());
+    if (!(fontWidth > 0.0))
+        return;
+    // The text frame has y up and one unit a capital's height; the font's y is downward.
+    // The invisible text is as long as the strokes, so that a selection covers them.
+    const OdGeMatrix3d& m = text.textToOutput;
+    const QTransform toOutput(m.entry[0][0], m.entry[1][0], m.entry[0][1], m.entry[1][1], m.entry[0][3],
+                              m.entry[1][3]);
+    const double sy = 1.0 / outline->PixelsPerCapHeight();
+    const double sx = strokeWidth > 0.0 ? sy * strokeWidth / fontWidth : sy;
+    m_painter->save();
+    m_painter->setTransform(QTransform::fromScale(sx, -sy) * toOutput, true);
+    m_painter->setPen(QColor(0, 0, 0, 0));
+    m_painter->setFont(m_searchFont);
+    m_painter->drawText(QPointF(0, 0), QString::fromWCharArray(text.text.c_str(), text.text.getLength()));
     m_painter->restore();
 }

@@ -5,6 +5,9 @@
 #include "KvViewImpl.h"
 
 #include "EdCancel.h"
+#include "DbCurves.h"
+#include "DbDatabase.h"
+#include "DbViewport.h"
 #include "Gi/GiDrawable.h"
 
 #include <algorithm>
@@ -39,8 +42,94 @@ void CKvGsMetafileContext::BeginUpdate(const CKvViewDrawInfo& drawInfo)
     // Lineweights are millimetres: the output scale comes from the draw information, or
     // else from the device's pixels per millimetre.
     SetLineweightScale(m_drawInfo.HasFlag(CKvViewDrawInfo::kPrintLineweights), m_drawInfo.GetPixelsPerMM());
+    setUpViewport();
     m_traitsApplied = false;
     m_updating = true;
+}
+
+namespace
+{
+// The outline of a viewport's clip entity in paper-space units; empty for other kinds.
+std::vector<OdGePoint2d> clipEntityOutline(const OdDbObjectId& entityId)
+{
+    std::vector<OdGePoint2d> outline;
+    const OdDbObjectPtr entity = entityId.openObject();
+    if (const OdDbCircle* circle = dynamic_cast<const OdDbCircle*>(entity.get()))
+    {
+        const int segments = 256;
+        const OdGePoint3d c = circle->center();
+        for (int i = 0; i < segments; ++i)
+        {
+            const double a = 2.0 * M_PI * i / segments;
+            outline.emplace_back(c.x + circle->radius() * std::cos(a), c.y + circle->radius() * std::sin(a));
+        }
+    }
+    else if (const OdDbPolyline* polyline = dynamic_cast<const OdDbPolyline*>(entity.get()))
+    {
+        for (unsigned int i = 0; i < polyline->numVerts(); ++i)
+        {
+            OdGePoint2d p;
+            polyline->getPointAt(i, p);
+            outline.push_back(p);
+        }
+    }
+    return outline;
+}
+} // namespace
+
+void CKvGsMetafileContext::setUpViewport()
+{
+    m_viewportClip.Clear();
+    m_frozenInView.clear();
+    m_linetypeViewScale = 1.0;
+    CKvView* view = m_drawInfo.GetView();
+    if (!view || view->IsPaperSpaceOverall() || view->IsOverall())
+        return;
+    const OdDbViewportPtr viewport = OdDbViewport::cast(view->viewportObjectId().openObject());
+    if (viewport.isNull() || !(viewport->width() > 0.0) || !(viewport->height() > 0.0))
+        return;
+    viewport->getFrozenLayerList(m_frozenInView);
+    if (viewport->database() && viewport->database()->getPSLTSCALE() && viewport->viewHeight() > 0.0)
+        m_linetypeViewScale = viewport->viewHeight() / viewport->height();
+
+    // Paper-space points reach the view's screen rectangle by the viewport's own placement,
+    // and the output from the screen as the view's model points do.
+    OdGsDCRectDouble screen;
+    view->getViewport(screen);
+    const OdGePoint3d centre = viewport->centerPoint();
+    const double w = viewport->width(), h = viewport->height();
+    const OdGeMatrix3d paperToScreen =
+        OdGeMatrix3d::translation(OdGeVector3d(screen.m_min.x, screen.m_min.y, 0.0)) *
+        OdGeMatrix3d::scaling(OdGeVector3d((screen.m_max.x - screen.m_min.x) / w,
+                                           (screen.m_max.y - screen.m_min.y) / h, 1.0)) *
+        OdGeMatrix3d::translation(OdGeVector3d(w / 2.0 - centre.x, h / 2.0 - centre.y, 0.0));
+    // Only x and y matter: depth is kept as it is, so that a flattening projection inverts.
+    OdGeMatrix3d worldToScreen = view->getEyeToScreenMatrix() * view->viewingMatrix();
+    for (int k = 0; k < 4; ++k)
+        worldToScreen.entry[2][k] = worldToScreen.entry[k][2] = k == 2 ? 1.0 : 0.0;
+    OdGeMatrix3d screenToWorld;
+    if (!worldToScreen.inverse(screenToWorld, 1e-300))
+        return;
+    const OdGeMatrix3d paperToOutput = GetWorldToOutputMatrix() * screenToWorld * paperToScreen;
+
+    std::vector<OdGePoint2d> outline;
+    if (viewport->isNonRectClipOn())
+        outline = clipEntityOutline(viewport->nonRectClipEntityId());
+    if (outline.size() < 3)
+        outline = {OdGePoint2d(centre.x - w / 2, centre.y - h / 2), OdGePoint2d(centre.x + w / 2, centre.y - h / 2),
+                   OdGePoint2d(centre.x + w / 2, centre.y + h / 2), OdGePoint2d(centre.x - w / 2, centre.y + h / 2)};
+    for (OdGePoint2d& p : outline)
+    {
+        const OdGePoint3d q = paperToOutput * OdGePoint3d(p.x, p.y, 0.0);
+        p.set(q.x, q.y);
+    }
+    m_viewportClip.SetOutline(outline);
+}
+
+bool CKvGsMetafileContext::IsLayerFrozenInView(const OdDbObjectId& layerId) const
+{
+    return !m_frozenInView.isEmpty() &&
+           std::find(m_frozenInView.begin(), m_frozenInView.end(), layerId) != m_frozenInView.end();
 }
 
 void CKvGsMetafileContext::EndUpdate()
@@ -242,9 +331,4 @@ void CKvGsMetafileContext::shellOut(OdInt32 numLoops, const OdInt32* counts, con
         ring.swap(joined);
     }
     polygonOut(OdInt32(ring.size()), ring.data());
-}
-
-void CKvGsMetafileContext::textOut(const CKvTextRun& text)
-{
-    StrokeText(text, [this](int n, const OdGePoint3d* p) { polylineOut(n, p); });
 }

@@ -1,6 +1,13 @@
 #include "KvVectorizer.h"
 
+#include "KvFitPointSpline.h"
+#include "KvHatchPatternFiller.h"
+#include "KvMTextLayout.h"
 #include "KvProgressorUtils.h"
+#include "KvRenderTestSupport.h"
+#include "KvUtils.h"
+
+#include <QString>
 
 #include "DbBlockReference.h"
 #include "DbCurves.h"
@@ -14,6 +21,7 @@
 #include "EdCancel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cwctype>
 
@@ -23,6 +31,12 @@ const double kPi = 3.14159265358979323846;
 const double kTwoPi = 2 * kPi;
 // Block references nested deeper than this are taken for a loop and not followed.
 const int kMaxDepth = 32;
+// The block references (array cells counted one by one) drawn through for one drawable:
+// far more than drawings hold, where nested blocks inserted many times each (or an
+// array of a million by a million cells) would take hours. Past it references are left
+// out, counted and logged.
+const unsigned long kMaxReferences = 1ul << 22;
+std::atomic<unsigned long> g_referenceBudget{kMaxReferences};
 // The progressor is asked once per this many entities (the flag at every entity).
 const unsigned long kProgressorPollMask = 0xFF;
 
@@ -43,6 +57,29 @@ OdDb::LineWeight standardWeight(OdDb::LineWeight w)
 
 // The drawing's control codes of single-line text: %%d degree, %%p plus-minus, %%c
 // diameter, %%% percent; %%u and %%o (underline, overline) switch nothing here.
+// The text frame (baseline from the origin along x, one unit the text height) to model
+// coordinates.
+OdGeMatrix3d textToModel(const OdGePoint3d& origin, const OdGeVector3d& normal, double rotation, double height,
+                         double widthFactor, double oblique, bool mirrorX, bool mirrorY)
+{
+    const OdGeMatrix3d ocs = ocsToWorld(normal);
+    OdGeMatrix3d shape;
+    shape.entry[0][0] = height * widthFactor;
+    shape.entry[0][1] = height * std::tan(oblique);
+    shape.entry[1][1] = height;
+    if (mirrorX)
+        shape = OdGeMatrix3d::scaling(OdGeVector3d(-1, 1, 1)) * shape;
+    if (mirrorY)
+        shape = OdGeMatrix3d::scaling(OdGeVector3d(1, -1, 1)) * shape;
+    OdGeMatrix3d toModel = OdGeMatrix3d::translation(origin.asVector());
+    if (!isZ(normal))
+    {
+        OdGeMatrix3d rot = ocs;
+        toModel = toModel * rot;
+    }
+    return toModel * OdGeMatrix3d::rotation(rotation, OdGeVector3d::kZAxis) * shape;
+}
+
 OdString withControlCodes(const OdString& text)
 {
     const std::wstring in = text.c_str();
@@ -90,9 +127,15 @@ OdString withControlCodes(const OdString& text)
 }
 } // namespace
 
+void KvRenderTest::setReferenceBudget(unsigned long references)
+{
+    g_referenceBudget = references ? references : kMaxReferences;
+}
+
 CKvVectorizer::CKvVectorizer(CKvGsMetafileContext& context, const OdGeMatrix3d& worldToOutput,
                              bool plotGeneration)
-    : m_context(context), m_worldToOutput(worldToOutput), m_plotGeneration(plotGeneration)
+    : m_context(context), m_worldToOutput(worldToOutput), m_plotGeneration(plotGeneration),
+      m_referenceBudget(g_referenceBudget.load())
 {
 }
 
@@ -118,10 +161,17 @@ void CKvVectorizer::Draw(const OdGiDrawable* drawable)
     root.toOutput = m_worldToOutput;
     root.scale = m_worldToOutput.scale();
     root.byBlockColor.setColorIndex(7);
+    const unsigned long skippedBefore = m_referencesSkipped;
     if (const OdDbBlockTableRecord* block = dynamic_cast<const OdDbBlockTableRecord*>(drawable))
         drawBlock(block, root);
     else if (const OdDbEntity* entity = dynamic_cast<const OdDbEntity*>(drawable))
         drawEntity(entity, root);
+    if (m_referencesSkipped > skippedBefore)
+        CKvUtils::KvLogger(CKvString(L"CKvVectorizer::Draw"), CKvString(L"limit"),
+                           CKvString(QString::fromLatin1("%1 block references not drawn: a block inserted "
+                                                         "into itself, or more than %2 references")
+                                         .arg(m_referencesSkipped - skippedBefore)
+                                         .arg(m_referenceBudget)));
 }
 
 const CKvVectorizer::LayerInfo& CKvVectorizer::layerOf(const OdDbObjectId& layerId)
@@ -146,6 +196,8 @@ const CKvVectorizer::LayerInfo& CKvVectorizer::layerOf(const OdDbObjectId& layer
             info.lineWeight = layer->lineWeight();
             info.isLayerZero = layer->getName() == OD_T("0");
             info.pattern = patternOf(layer->database(), layer->linetypeName());
+            if (m_context.IsLayerFrozenInView(layerId))
+                info.visible = false, info.frozen = true;
         }
         it = m_layers.emplace(key, info).first;
     }
@@ -294,7 +346,7 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
                        kind == OdDb::kEntity2dPolyline || kind == OdDb::kEntity3dPolyline ||
                        kind == OdDb::kEntitySpline;
     m_pattern = curve ? pattern : nullptr;
-    m_patternScale = entity->linetypeScale() > 0 ? entity->linetypeScale() : 1.0;
+    m_patternScale = (entity->linetypeScale() > 0 ? entity->linetypeScale() : 1.0) * m_context.GetLinetypeViewScale();
 
     switch (kind)
     {
@@ -386,10 +438,14 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         const int n = int(ctrl.size());
         if (n < 2 || p < 1 || int(knots.size()) != n + p + 1)
         {
-            // No usable curve data: the fit points, else the control polygon.
+            // No usable curve data: the curve through the fit points, else the control polygon.
             const OdGePoint3dArray& fit = sp->fitPoints();
-            const OdGePoint3dArray& pts = fit.size() >= 2 ? fit : ctrl;
-            polyline(frame, pts.getPtr(), int(pts.size()));
+            if (fit.size() >= 2)
+            {
+                drawFitPointSpline(frame, sp);
+                break;
+            }
+            polyline(frame, ctrl.getPtr(), int(ctrl.size()));
             break;
         }
         const OdGeDoubleArray& weights = sp->weights();
@@ -398,7 +454,7 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         for (int i = 1; i < n; ++i)
             lenPx += ctrl[i].distanceTo(ctrl[i - 1]);
         lenPx *= frame.scale;
-        const int samples = std::max(8, std::min(4096, int(std::ceil(lenPx / 3.0))));
+        const int samples = int(std::max(8.0, std::min(4096.0, std::ceil(lenPx / 3.0))));
         const double t0 = knots[p], t1 = knots[n];
         m_model.clear();
         m_spline.assign(4 * (p + 1), 0.0);
@@ -466,7 +522,7 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         if (!text->isDefaultAlignment())
         {
             const OdGePoint3d a = text->alignmentPoint();
-            const double adv = CKvGsMetafileContext::TextAdvance(s) * h * wf;
+            const double adv = CKvGsMetafileContext::TextAdvance(s, style.fontFile, style.lineFont) * h * wf;
             const OdGeVector3d dir(std::cos(text->rotation()), std::sin(text->rotation()), 0);
             const OdGeVector3d up(-dir.y, dir.x, 0);
             const OdDb::TextHorzMode hm = text->horizontalMode();
@@ -495,7 +551,7 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
             {
                 const OdGePoint3d p0 = text->position();
                 const double len = OdGeVector3d(a.x - p0.x, a.y - p0.y, 0).length();
-                const double base = CKvGsMetafileContext::TextAdvance(s) * h * wf;
+                const double base = CKvGsMetafileContext::TextAdvance(s, style.fontFile, style.lineFont) * h * wf;
                 if (base > 0 && len > 0)
                 {
                     const double k = len / base;
@@ -511,78 +567,14 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         }
         drawText(frame, s, isZ(normal) ? origin : ocs * origin, normal, text->rotation(), height, widthFactor,
                  text->oblique(), text->isMirroredInX(), text->isMirroredInY(), style);
+        drawTextLines(frame, text->textString(), style,
+                      textToModel(isZ(normal) ? origin : ocs * origin, normal, text->rotation(), height, widthFactor,
+                                  text->oblique(), text->isMirroredInX(), text->isMirroredInY()));
         break;
     }
     case OdDb::kEntityMText:
-    {
-        const OdDbMText* mt = static_cast<const OdDbMText*>(entity);
-        const StyleInfo& style = styleOf(entity, mt->textStyleName());
-        const double h = mt->textHeight() > 0 ? mt->textHeight() : style.fixedHeight;
-        const std::wstring all = mt->text().c_str();
-        std::vector<std::wstring> lines;
-        size_t from = 0;
-        for (size_t i = 0; i <= all.size(); ++i)
-            if (i == all.size() || all[i] == L'\n')
-            {
-                lines.push_back(all.substr(from, i - from));
-                from = i + 1;
-            }
-        // Lines longer than the box's width wrap at spaces.
-        if (mt->width() > 0 && h > 0)
-        {
-            const double room = mt->width() / (h * 5.0 / 6.0);
-            std::vector<std::wstring> wrapped;
-            for (const std::wstring& line : lines)
-            {
-                std::wstring current;
-                size_t at = 0;
-                while (at <= line.size())
-                {
-                    size_t end = line.find(L' ', at);
-                    if (end == std::wstring::npos)
-                        end = line.size();
-                    const std::wstring word = line.substr(at, end - at);
-                    if (!current.empty() && double(current.size() + 1 + word.size()) > room)
-                    {
-                        wrapped.push_back(current);
-                        current = word;
-                    }
-                    else
-                        current = current.empty() ? word : current + L' ' + word;
-                    at = end + 1;
-                }
-                wrapped.push_back(current);
-            }
-            lines.swap(wrapped);
-        }
-        const double spacing = h * 5.0 / 3.0 * (mt->lineSpacingFactor() > 0 ? mt->lineSpacingFactor() : 1.0);
-        const int attach = int(mt->attachment());
-        const int row = (attach - 1) / 3, col = (attach - 1) % 3;
-        const double blockHeight = h + spacing * (lines.size() - 1);
-        double firstBaseline = -h; // below the top
-        if (row == 1)
-            firstBaseline = blockHeight / 2 - h;
-        else if (row == 2)
-            firstBaseline = blockHeight - h;
-        const OdGeVector3d normal = mt->normal();
-        OdGeVector3d dir = mt->direction();
-        if (dir.length() <= 1e-12)
-            dir = OdGeVector3d::kXAxis;
-        dir = dir * (1.0 / dir.length());
-        const OdGeVector3d up = normal.crossProduct(dir);
-        const double rotation = std::atan2(dir.y, dir.x);
-        for (size_t i = 0; i < lines.size(); ++i)
-        {
-            if (lines[i].empty())
-                continue;
-            const OdString s(lines[i]);
-            const double adv = CKvGsMetafileContext::TextAdvance(s) * h;
-            const double x = col == 0 ? 0.0 : (col == 1 ? -adv / 2 : -adv);
-            const OdGePoint3d origin = mt->location() + dir * x + up * (firstBaseline - spacing * double(i));
-            drawText(frame, s, origin, normal, rotation, h, 1.0, 0.0, false, false, style);
-        }
+        drawMText(frame, static_cast<const OdDbMText*>(entity), traits);
         break;
-    }
     case OdDb::kEntitySolid:
     case OdDb::kEntityTrace:
     {
@@ -619,8 +611,6 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
     case OdDb::kEntityHatch:
     {
         const OdDbHatch* hatch = static_cast<const OdDbHatch*>(entity);
-        if (!hatch->isSolidFill())
-            break; // patterns are not drawn
         const OdGeMatrix3d ocs = ocsToWorld(hatch->normal());
         m_model2.clear();
         std::vector<OdInt32> counts;
@@ -653,6 +643,11 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         }
         if (counts.empty())
             break;
+        if (!hatch->isSolidFill())
+        {
+            drawHatchPattern(frame, hatch, counts);
+            break;
+        }
         m_out.resize(m_model2.size());
         bool finite = true;
         for (size_t i = 0; i < m_model2.size(); ++i)
@@ -662,7 +657,10 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         }
         if (!finite)
             break;
-        m_context.shellOut(OdInt32(counts.size()), counts.data(), m_out.data());
+        if (m_context.GetViewportClipper().IsSet())
+            clipLoops(counts);
+        if (!counts.empty())
+            m_context.shellOut(OdInt32(counts.size()), counts.data(), m_out.data());
         break;
     }
     case OdDb::kEntityViewport:
@@ -714,6 +712,13 @@ void CKvVectorizer::drawInsert(const OdDbEntity* entity, const Frame& frame, con
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
         {
+            if (m_references >= m_referenceBudget)
+            {
+                // The cells left are counted, not visited.
+                m_referencesSkipped += static_cast<unsigned long>(rows - r) * cols - c;
+                r = rows;
+                break;
+            }
             OdGeMatrix3d m = placement;
             if (minsert)
                 m = m * OdGeMatrix3d::translation(
@@ -743,6 +748,16 @@ void CKvVectorizer::drawBlockAt(const OdDbObjectId& blockId, const OdGeMatrix3d&
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject());
     if (block.isNull())
         return;
+    // A block drawn inside itself (directly or through others) cannot be drawn whole; the
+    // inner reference is left out. Past the budget nothing more is drawn through.
+    const void* key = blockId.stub().get();
+    if (m_references >= m_referenceBudget ||
+        std::find(m_blockPath.begin(), m_blockPath.end(), key) != m_blockPath.end())
+    {
+        ++m_referencesSkipped;
+        return;
+    }
+    ++m_references;
     Frame child;
     child.toOutput = frame.toOutput * blockToWorld;
     child.scale = child.toOutput.scale();
@@ -751,7 +766,17 @@ void CKvVectorizer::drawBlockAt(const OdDbObjectId& blockId, const OdGeMatrix3d&
     child.layer = layer;
     child.byBlockPattern = pattern;
     child.depth = frame.depth + 1;
-    drawBlock(block.get(), child);
+    m_blockPath.push_back(key);
+    try
+    {
+        drawBlock(block.get(), child);
+    }
+    catch (...)
+    {
+        m_blockPath.pop_back();
+        throw;
+    }
+    m_blockPath.pop_back();
 }
 
 bool CKvVectorizer::culled(const Frame& frame, const OdGePoint3d& center, double outputRadius) const
@@ -766,6 +791,9 @@ bool CKvVectorizer::culled(const Frame& frame, const OdGePoint3d& center, double
 
 int CKvVectorizer::arcSegments(double outputRadius, double sweep) const
 {
+    // Angles beyond any range (a broken drawing) give points that are not drawn.
+    if (!std::isfinite(sweep))
+        return 1;
     if (m_fixedSegments > 0)
         return std::max(1, int(std::ceil(m_fixedSegments * sweep / kTwoPi)));
     const double d = m_context.GetDeviation();
@@ -895,22 +923,8 @@ void CKvVectorizer::drawText(const Frame& frame, const OdString& text, const OdG
 {
     if (text.isEmpty() || !(height > 0))
         return;
-    const OdGeMatrix3d ocs = ocsToWorld(normal);
-    OdGeMatrix3d shape;
-    shape.entry[0][0] = height * widthFactor;
-    shape.entry[0][1] = height * std::tan(oblique);
-    shape.entry[1][1] = height;
-    if (mirrorX)
-        shape = OdGeMatrix3d::scaling(OdGeVector3d(-1, 1, 1)) * shape;
-    if (mirrorY)
-        shape = OdGeMatrix3d::scaling(OdGeVector3d(1, -1, 1)) * shape;
-    OdGeMatrix3d toModel = OdGeMatrix3d::translation(origin.asVector());
-    if (!isZ(normal))
-    {
-        OdGeMatrix3d rot = ocs;
-        toModel = toModel * rot;
-    }
-    toModel = toModel * OdGeMatrix3d::rotation(rotation, OdGeVector3d::kZAxis) * shape;
+    const OdGeMatrix3d toModel =
+        textToModel(origin, normal, rotation, height, widthFactor, oblique, mirrorX, mirrorY);
     CKvTextRun run;
     run.text = text;
     run.textToOutput = frame.toOutput * toModel;
@@ -965,6 +979,21 @@ void CKvVectorizer::polyline(const Frame& frame, const OdGePoint3d* points, int 
     {
         m_context.SaveVisiblePoint(OdGePoint3d(x0, y0, 0));
         m_context.SaveVisiblePoint(OdGePoint3d(x1, y1, 0));
+    }
+    const CKvOutlineClipper& outline = m_context.GetViewportClipper();
+    if (outline.IsSet() && !outline.BoxInside(x0, y0, x1, y1))
+    {
+        // Only what lies inside the viewport's outline is drawn.
+        if (m_out.size() == 1 || (x1 - x0 < 1.0 && y1 - y0 < 1.0 && !m_context.IsSmallObjectsAsPointsDisabled()))
+        {
+            if (outline.Contains(m_out[0].x, m_out[0].y))
+                m_context.polylineOut(1, m_out.data());
+            return;
+        }
+        outline.ClipPolyline(m_out.data(), int(m_out.size()), m_pieces);
+        for (const std::vector<OdGePoint3d>& piece : m_pieces)
+            m_context.polylineOut(OdInt32(piece.size()), piece.data());
+        return;
     }
     if (n > 1 && x1 - x0 < 1.0 && y1 - y0 < 1.0 && !m_context.IsSmallObjectsAsPointsDisabled())
     {
@@ -1053,10 +1082,40 @@ void CKvVectorizer::polygon(const Frame& frame, const OdGePoint3d* points, int n
         if (!std::isfinite(m_out[i].x) || !std::isfinite(m_out[i].y))
             return;
     }
+    const CKvOutlineClipper& outline = m_context.GetViewportClipper();
+    if (outline.IsSet())
+    {
+        std::vector<OdGePoint3d> cut;
+        outline.ClipPolygon(m_out.data(), n, cut);
+        if (cut.size() < 3)
+            return;
+        m_out.swap(cut);
+        n = int(m_out.size());
+    }
     if (m_context.RecordsVisiblePoints())
         for (int i = 0; i < n; ++i)
             m_context.SaveVisiblePoint(m_out[i]);
     m_context.polygonOut(n, m_out.data());
+}
+
+void CKvVectorizer::clipLoops(std::vector<OdInt32>& counts)
+{
+    // Each loop of the area cut to the viewport's outline on its own: with the even-odd
+    // rule the holes stay holes.
+    std::vector<OdGePoint3d> all, cut;
+    std::vector<OdInt32> kept;
+    size_t at = 0;
+    for (OdInt32 count : counts)
+    {
+        m_context.GetViewportClipper().ClipPolygon(m_out.data() + at, count, cut);
+        at += size_t(count);
+        if (cut.size() < 3)
+            continue;
+        all.insert(all.end(), cut.begin(), cut.end());
+        kept.push_back(OdInt32(cut.size()));
+    }
+    m_out.swap(all);
+    counts.swap(kept);
 }
 
 void CKvVectorizer::point(const Frame& frame, const OdGePoint3d& p)
@@ -1064,7 +1123,176 @@ void CKvVectorizer::point(const Frame& frame, const OdGePoint3d& p)
     const OdGePoint3d out = frame.toOutput * p;
     if (!std::isfinite(out.x) || !std::isfinite(out.y))
         return;
+    const CKvOutlineClipper& outline = m_context.GetViewportClipper();
+    if (outline.IsSet() && !outline.Contains(out.x, out.y))
+        return;
     if (m_context.RecordsVisiblePoints())
         m_context.SaveVisiblePoint(out);
     m_context.polylineOut(1, &out);
+}
+
+void CKvVectorizer::drawHatchPattern(const Frame& frame, const OdDbHatch* hatch, const std::vector<OdInt32>& counts)
+{
+    // The pattern's lines in the hatch's plane, inside its loops (in m_model2, in world
+    // coordinates) by the even-odd rule; they are drawn continuous whatever the linetype.
+    const OdGeMatrix3d ocs = ocsToWorld(hatch->normal());
+    const OdGeMatrix3d toPlane = ocs.inverse();
+    std::vector<std::vector<OdGePoint2d>> loops;
+    size_t at = 0;
+    for (OdInt32 count : counts)
+    {
+        std::vector<OdGePoint2d> loop;
+        for (OdInt32 i = 0; i < count; ++i, ++at)
+        {
+            const OdGePoint3d p = toPlane * m_model2[at];
+            loop.emplace_back(p.x, p.y);
+        }
+        loops.push_back(std::move(loop));
+    }
+    std::vector<CKvHatchPatternFiller::Line> pattern;
+    OdGeDoubleArray dashes;
+    for (int i = 0; i < hatch->numPatternDefinitions(); ++i)
+    {
+        CKvHatchPatternFiller::Line line;
+        double bx, by, ox, oy;
+        hatch->getPatternDefinitionAt(i, line.angle, bx, by, ox, oy, dashes);
+        line.base = OdGePoint2d(bx, by);
+        line.offset = OdGePoint2d(ox, oy);
+        line.dashes.assign(dashes.begin(), dashes.end());
+        pattern.push_back(std::move(line));
+    }
+    std::vector<CKvHatchPatternFiller::Segment> segments;
+    if (pattern.empty() || !CKvHatchPatternFiller::Fill(loops, pattern, segments))
+        return;
+    const Pattern* linetype = m_pattern;
+    m_pattern = nullptr;
+    const double z = hatch->elevation();
+    for (const CKvHatchPatternFiller::Segment& s : segments)
+    {
+        const OdGePoint3d ends[2] = {ocs * OdGePoint3d(s.from.x, s.from.y, z), ocs * OdGePoint3d(s.to.x, s.to.y, z)};
+        polyline(frame, ends, 2);
+    }
+    m_pattern = linetype;
+}
+
+void CKvVectorizer::drawFitPointSpline(const Frame& frame, const OdDbSpline* spline)
+{
+    const OdGePoint3dArray& fit = spline->fitPoints();
+    std::vector<OdGePoint3d> points(fit.begin(), fit.end());
+    // A closed spline comes back to its first point.
+    if (spline->isClosed() && points.size() > 2 && !points.front().isEqualTo(points.back()))
+        points.push_back(points.front());
+    // Each span in pieces of about three output units, as control-point splines are.
+    const double scale = frame.scale;
+    const std::vector<OdGePoint3d> curve = CKvFitPointSpline::Sample(
+        points, spline->startFitTangent(), spline->endFitTangent(), [scale](double chord)
+        { return std::max(4, std::min(1024, int(std::ceil(chord * scale * 1.5 / 3.0)))); });
+    polyline(frame, curve.data(), int(curve.size()));
+}
+
+void CKvVectorizer::drawMText(const Frame& frame, const OdDbMText* mt, const CKvDrawTraits& traits)
+{
+    const StyleInfo& style = styleOf(mt, mt->textStyleName());
+    CKvMTextLayout::Params params;
+    params.height = mt->textHeight() > 0 ? mt->textHeight() : style.fixedHeight;
+    if (!(params.height > 0))
+        return;
+    params.fontFile = style.fontFile.c_str();
+    params.lineFont = style.lineFont;
+    params.width = mt->width() > 0 ? mt->width() : 0.0;
+    params.lineSpacing = mt->lineSpacingFactor();
+    params.attachment = int(mt->attachment());
+    CKvMTextLayout layout;
+    layout.Lay(mt->contents().c_str(), params);
+
+    const OdGeVector3d normal = mt->normal();
+    OdGeVector3d dir = mt->direction();
+    if (dir.length() <= 1e-12)
+        dir = OdGeVector3d::kXAxis;
+    dir = dir * (1.0 / dir.length());
+    const OdGeVector3d up = normal.crossProduct(dir);
+    const double rotation = std::atan2(dir.y, dir.x);
+    const OdGePoint3d location = mt->location();
+    // Inline colours change the traits for their runs only.
+    CKvDrawTraits current = traits;
+    auto applyColour = [&](const CKvMTextLayout::Format& f)
+    {
+        CKvDrawTraits t = traits;
+        if (f.rgb >= 0)
+            t.color.setRGB(OdUInt8((f.rgb >> 16) & 0xFF), OdUInt8((f.rgb >> 8) & 0xFF), OdUInt8(f.rgb & 0xFF));
+        else if (f.colorIndex >= 1 && f.colorIndex <= 255)
+            t.color.setColorIndex(OdInt16(f.colorIndex));
+        else if (f.colorIndex == 0)
+            t.color = frame.byBlockColor;
+        if (t != current)
+        {
+            m_context.ApplyTraits(t);
+            current = t;
+        }
+    };
+    auto at = [&](const OdGePoint2d& p) { return location + dir * p.x + up * p.y; };
+    for (const CKvMTextLayout::Run& run : layout.Runs())
+    {
+        applyColour(run.format);
+        StyleInfo runStyle;
+        runStyle.fontFile = OdString(CKvMTextLayout::FontKey(run.format).c_str());
+        runStyle.lineFont = run.format.lineFont;
+        drawText(frame, OdString(run.text.c_str()), at(run.origin), normal, rotation, run.format.height,
+                 run.format.widthFactor, run.format.oblique, false, false, runStyle);
+    }
+    for (const CKvMTextLayout::Rule& rule : layout.Rules())
+    {
+        applyColour(rule.format);
+        const OdGePoint3d ends[2] = {at(rule.from), at(rule.to)};
+        polyline(frame, ends, 2);
+    }
+    if (current != traits)
+        m_context.ApplyTraits(traits);
+}
+
+void CKvVectorizer::drawTextLines(const Frame& frame, const OdString& raw, const StyleInfo& style,
+                                  const OdGeMatrix3d& textToModelMatrix)
+{
+    const std::wstring in = raw.c_str();
+    if (in.find(L"%%u") == std::wstring::npos && in.find(L"%%U") == std::wstring::npos &&
+        in.find(L"%%o") == std::wstring::npos && in.find(L"%%O") == std::wstring::npos)
+        return;
+    // %%u and %%o switch the line under and over the text on and off; x in text units.
+    double x = 0.0, underFrom = 0.0, overFrom = 0.0;
+    bool under = false, over = false;
+    auto rule = [&](double from, double to, double y)
+    {
+        if (to <= from)
+            return;
+        const OdGePoint3d ends[2] = {textToModelMatrix * OdGePoint3d(from, y, 0),
+                                     textToModelMatrix * OdGePoint3d(to, y, 0)};
+        polyline(frame, ends, 2);
+    };
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        std::wstring piece(1, in[i]);
+        if (in[i] == L'%' && i + 2 < in.size() && in[i + 1] == L'%')
+        {
+            const wchar_t code = wchar_t(std::towlower(in[i + 2]));
+            if (code == L'u' || code == L'o')
+            {
+                bool& on = code == L'u' ? under : over;
+                double& from = code == L'u' ? underFrom : overFrom;
+                if (on)
+                    rule(from, x, code == L'u' ? -0.2 : 1.2);
+                else
+                    from = x;
+                on = !on;
+                i += 2;
+                continue;
+            }
+            piece = withControlCodes(OdString(in.substr(i, 3).c_str())).c_str();
+            i += 2;
+        }
+        x += CKvGsMetafileContext::TextAdvance(OdString(piece.c_str()), style.fontFile, style.lineFont);
+    }
+    if (under)
+        rule(underFrom, x, -0.2);
+    if (over)
+        rule(overFrom, x, 1.2);
 }

@@ -13,6 +13,8 @@
 #include <vector>
 
 class OdDbEntity;
+class OdDbHatch;
+class OdDbMText;
 class OdDbDatabase;
 class OdDbBlockTableRecord;
 class OdGiDrawable;
@@ -40,6 +42,8 @@ public:
 
     void Draw(const OdGiDrawable* drawable);
     unsigned long EntitiesDrawn() const { return m_entities; }
+    // Block references left out: blocks inside themselves, and references past the budget.
+    unsigned long ReferencesSkipped() const { return m_referencesSkipped; }
 
 private:
     // A dash pattern: lengths in drawing units, dashes positive, gaps negative, dots 0.
@@ -98,6 +102,8 @@ private:
     void polyline(const Frame& frame, const OdGePoint3d* points, int n, bool closed = false);
     void polygon(const Frame& frame, const OdGePoint3d* points, int n);
     void point(const Frame& frame, const OdGePoint3d& p);
+    // The loops of a filled area (in m_out, counts points each) cut to the viewport's outline.
+    void clipLoops(std::vector<OdInt32>& counts);
     // Whether a curve of that output radius around the centre lies wholly outside the clip.
     bool culled(const Frame& frame, const OdGePoint3d& center, double outputRadius) const;
     // Segments of an arc of that radius in output units for that sweep.
@@ -108,6 +114,15 @@ private:
                      double bulge, const Frame& frame, const OdGeMatrix3d& ocs) const;
     void drawPolylineVertices(const Frame& frame, const OdDbPolylineVertex* v, unsigned int n, bool closed,
                               double elevation, const OdGeVector3d& normal, double constantWidth);
+    // The lines under and over single-line text that its %%u and %%o codes switch on.
+    void drawTextLines(const Frame& frame, const OdString& raw, const StyleInfo& style,
+                       const OdGeMatrix3d& textToModelMatrix);
+    // Paragraph text with its inline format codes applied, wrapped within its width.
+    void drawMText(const Frame& frame, const OdDbMText* mt, const CKvDrawTraits& traits);
+    // A spline given by its fit points only: the curve through them.
+    void drawFitPointSpline(const Frame& frame, const OdDbSpline* spline);
+    // The lines of a patterned hatch whose loops (counts points each) are in m_model2.
+    void drawHatchPattern(const Frame& frame, const OdDbHatch* hatch, const std::vector<OdInt32>& counts);
     void drawText(const Frame& frame, const OdString& text, const OdGePoint3d& origin,
                   const OdGeVector3d& normal, double rotation, double height, double widthFactor,
                   double oblique, bool mirrorX, bool mirrorY, const StyleInfo& style);
@@ -115,10 +130,15 @@ private:
     CKvGsMetafileContext& m_context;
     OdGeMatrix3d m_worldToOutput;
     bool m_plotGeneration;
+    std::vector<std::vector<OdGePoint3d>> m_pieces; // a polyline cut to the viewport's outline
     volatile bool* m_abort = nullptr;
     KvProgressorUtils::Progressor* m_progressor = nullptr;
     int m_fixedSegments = 0;
     unsigned long m_entities = 0;
+    unsigned long m_referenceBudget;
+    unsigned long m_references = 0; // drawn through, against the budget
+    unsigned long m_referencesSkipped = 0;
+    std::vector<const void*> m_blockPath; // the blocks being drawn through, outermost first
     std::unordered_map<const void*, LayerInfo> m_layers;
     std::unordered_map<std::wstring, StyleInfo> m_styles;
     std::unordered_map<std::wstring, std::unique_ptr<Pattern>> m_patterns;

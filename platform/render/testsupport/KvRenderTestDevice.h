@@ -76,7 +76,7 @@ public:
             return;
         }
         const OdGePoint3d ends[2] = {run.textToOutput * OdGePoint3d::kOrigin,
-                                     run.textToOutput * OdGePoint3d(TextAdvance(run.text), 0, 0)};
+                                     run.textToOutput * OdGePoint3d(TextAdvance(run.text, run.fontFile, run.lineFont), 0, 0)};
         record(Primitive::kText, 2, ends);
         m_sink->back().text = run.text.c_str();
         m_sink->back().lineFont = run.lineFont;

@@ -8,4 +8,7 @@ int sceneLockCount();
 int sceneUnlockCount();
 // Lock released, counts zero.
 void resetSceneLock();
+// The block references one drawable may be drawn through (0: the library's own budget);
+// lets a fuzzer meet the budget quickly.
+void setReferenceBudget(unsigned long references);
 } // namespace KvRenderTest

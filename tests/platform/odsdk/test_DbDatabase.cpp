@@ -93,3 +93,32 @@ TEST(DatabaseLifetimeTest, DeletedDatabaseInvalidatesIdsAndFreesObjects) {
 }
 
 }  // namespace
+
+// Records are found by name ignoring case, also after a record in the table is renamed and
+// after one is erased and its name given to a new record.
+TEST_F(DatabaseTest, SymbolTableRecordsAreFoundByTheirCurrentName) {
+  OdDbSymbolTablePtr pLayers = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+  auto add = [&](const wchar_t* name) {
+    OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
+    pLayer->setName(name);
+    return pLayers->add(pLayer.get());
+  };
+  const OdDbObjectId walls = add(L"Walls");
+  const OdDbObjectId doors = add(L"Doors");
+  EXPECT_EQ(pLayers->getAt(OD_T("WALLS")), walls);
+  EXPECT_EQ(pLayers->getAt(OD_T("doors")), doors);
+
+  OdDbLayerTableRecordPtr(walls.safeOpenObject(OdDb::kForWrite))->setName(OD_T("Outer walls"));
+  EXPECT_TRUE(pLayers->getAt(OD_T("Walls")).isNull());
+  EXPECT_EQ(pLayers->getAt(OD_T("outer WALLS")), walls);
+  const OdDbObjectId newWalls = add(L"Walls"); // the old name is free again
+  EXPECT_EQ(pLayers->getAt(OD_T("Walls")), newWalls);
+  EXPECT_EQ(pLayers->getAt(OD_T("Outer walls")), walls);
+
+  OdDbObjectPtr(doors.safeOpenObject(OdDb::kForWrite))->erase();
+  EXPECT_TRUE(pLayers->getAt(OD_T("Doors")).isNull());
+  EXPECT_EQ(pLayers->getAt(OD_T("Doors"), true), doors);
+  const OdDbObjectId newDoors = add(L"DOORS");
+  EXPECT_EQ(pLayers->getAt(OD_T("Doors")), newDoors);
+  EXPECT_THROW(add(L"doors"), OdError);
+}

@@ -208,3 +208,18 @@ TEST_F(PdfiumTest, WithoutImportsTheTitlesGoToThePagesInOrder)
     EXPECT_TRUE(PdfTestFiles::qpdfCheckPasses(out));
 }
 } // namespace
+
+// A source that can no longer be read when the merged document is saved (its pages are
+// read then) fails the save instead of giving empty pages.
+TEST_F(PdfiumTest, ASaveFailsWhenAnImportedSourceCannotBeReadAnyMore)
+{
+    FPDF_DOCUMENT merged = FPDF_CreateNewDocument();
+    FPDF_DOCUMENT source = load("c.pdf");
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(FPDF_ImportPages(merged, source, nullptr, 0));
+    FPDF_CloseDocument(source);
+    ASSERT_TRUE(QFile::remove(path("c.pdf")));
+    StringWriter writer;
+    EXPECT_FALSE(FPDF_SaveAsCopy(merged, &writer, 0));
+    FPDF_CloseDocument(merged);
+}

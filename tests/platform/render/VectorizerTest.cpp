@@ -170,9 +170,8 @@ TEST(Vectorizer, NestedReferenceToItselfEnds)
     ref->setBlockTableRecord(block);
     d.append(ref.get());
     const std::vector<Primitive> out = drawModel(d);
-    const auto lines = ofKind(out, Primitive::kPolyline);
-    EXPECT_GT(lines.size(), 1u);
-    EXPECT_LE(lines.size(), 40u);
+    // The block cannot hold itself: its own line is drawn, the reference inside it is not.
+    EXPECT_EQ(ofKind(out, Primitive::kPolyline).size(), 1u);
 }
 
 TEST(Vectorizer, SolidsTracesAndSolidHatchesAreFilled)
@@ -237,8 +236,8 @@ TEST(Vectorizer, TextIsHandedOverAsTextAtItsPlace)
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0]->text, L"AB");
     expectPoint(runs[0]->points[0], 100, 400);
-    // Two characters of five-sixths of the height each, along x.
-    expectPoint(runs[0]->points[1], 100 + 2 * 5.0 / 6 * 5 * 10, 400);
+    // As wide as the style's font makes the two characters, along x.
+    expectPoint(runs[0]->points[1], 100 + CKvGsMetafileContext::TextAdvance(OD_T("AB")) * 5 * 10, 400);
 }
 
 TEST(Vectorizer, AbortFlagCancelsBetweenEntities)
@@ -305,9 +304,11 @@ TEST(Vectorizer, TextStylesGiveFixedHeightsAndFonts)
     const auto runs = ofKind(out, Primitive::kText);
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_TRUE(runs[0]->lineFont);
-    EXPECT_NEAR(runs[0]->points[1].x - runs[0]->points[0].x, 5.0 / 6 * 4.0 * 10, 1e-9);
+    EXPECT_NEAR(runs[0]->points[1].x - runs[0]->points[0].x,
+                CKvGsMetafileContext::TextAdvance(OD_T("A"), OD_T("romans.shx"), true) * 4.0 * 10, 1e-9);
     EXPECT_FALSE(runs[1]->lineFont);
-    EXPECT_NEAR(runs[1]->points[1].x - runs[1]->points[0].x, 5.0 / 6 * 2.0 * 10, 1e-9);
+    EXPECT_NEAR(runs[1]->points[1].x - runs[1]->points[0].x,
+                CKvGsMetafileContext::TextAdvance(OD_T("A"), OD_T("arial.ttf"), false) * 2.0 * 10, 1e-9);
 }
 
 // Paragraph text breaks at "\P" and wraps at spaces to its box's width, line under line.

@@ -133,20 +133,21 @@ TEST(View, TextControlCodesAndTheLineFont)
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0]->text, std::wstring(L"90\u00B0 \u00B11 %"));
 
-    // Stroked, every stroke of "HI" stays in the characters' cells above the baseline.
+    // Stroked in the Hershey simplex (H of three strokes, I of one), every stroke of "HI"
+    // stays in the characters' cells between the baseline and the cap height.
     KvRenderTest::RecordingContext strokes;
     strokes.strokeText = true;
     CKvTextRun run;
     run.text = OD_T("HI");
     run.textToOutput = OdGeMatrix3d::scaling(10);
     strokes.textOut(run);
-    ASSERT_EQ(strokes.primitives().size(), 3u + 3u);
+    ASSERT_EQ(strokes.primitives().size(), 3u + 1u);
     for (const Primitive& p : strokes.primitives())
         for (const OdGePoint3d& pt : p.points)
         {
             EXPECT_GE(pt.y, 0.0);
             EXPECT_LE(pt.y, 10.0 + 1e-9);
-            EXPECT_LE(pt.x, 2 * 10 * 5.0 / 6);
+            EXPECT_LE(pt.x, 10 * CKvGsMetafileContext::TextAdvance(OD_T("HI")));
         }
 }
 

@@ -65,6 +65,29 @@ public:
     int beginPages = 0;
 };
 
+// The device current when the command starts is lent the run's progressor; the job's page
+// setup names another device, which the run plots on. A refresh during the run lets go of
+// the first device: the command holds it until it has taken its progressor back.
+TEST_F(PlotRunTest, ARefreshDuringAPlotOnAnotherDeviceLeavesTheLentDeviceAlive)
+{
+    manager->setCurrentConfig(L"Recorder File");
+    bool hostDone = false;
+    PageReactor host(
+        [&] {
+            hostDone =
+                runOnHostThread([&] { manager->refreshList(CKvPlPlotConfigManager::kRefreshFileDevices); });
+        });
+    CKvPlPlotReactorMgr* reactors = GetPlotReactorMgr();
+    reactors->addReactor(&host);
+    OdDbPlotSettingsPtr setup = pageSetup(L"Recorder Device");
+    const int result = CKvCommandPlotBase::DoPlot(context.get(), setup.get(), layout1, CKvString(), 1, false,
+                                                  0, false, true, false, nullptr, nullptr);
+    reactors->removeReactor(&host);
+    EXPECT_TRUE(hostDone);
+    EXPECT_EQ(result, 5100);
+    EXPECT_EQ(host.beginPages, 1);
+}
+
 TEST_F(PlotRunTest, HostThreadRefreshesClearsAndRemovesReactorsInsideARunningPlot)
 {
     CKvPlPlotReactorMgr* reactors = GetPlotReactorMgr();

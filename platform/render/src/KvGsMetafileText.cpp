@@ -1,0 +1,88 @@
+// The text outputs of the metafile context: text drawn in its style's font (see
+// CKvTextFont), glyph by glyph along the run's baseline.
+#include "KvGsMetafileContext.h"
+
+#include "KvTextFont.h"
+
+namespace
+{
+const wchar_t kDefaultLineFont[] = L"txt";
+
+std::wstring fontFileOf(const CKvTextRun& run)
+{
+    return std::wstring(run.fontFile.c_str(), size_t(run.fontFile.getLength()));
+}
+} // namespace
+
+double CKvGsMetafileContext::TextAdvance(const OdString& text)
+{
+    return CKvTextFont::ForStyle(kDefaultLineFont, true).Advance(text.c_str());
+}
+
+double CKvGsMetafileContext::TextAdvance(const OdString& text, const OdString& fontFile, bool lineFont)
+{
+    return CKvTextFont::ForStyle(fontFile.c_str(), lineFont).Advance(text.c_str());
+}
+
+void CKvGsMetafileContext::ShapeText(const CKvTextRun& text,
+                                     const std::function<void(OdInt32, const OdGePoint3d*)>& stroke,
+                                     const std::function<void(OdInt32, const OdInt32*, const OdGePoint3d*)>& fill)
+{
+    const std::wstring file = text.fontFile.isEmpty() ? std::wstring(kDefaultLineFont) : fontFileOf(text);
+    const CKvTextFont& font = CKvTextFont::ForStyle(file, text.lineFont || text.fontFile.isEmpty());
+    std::vector<OdGePoint3d> points;
+    std::vector<OdInt32> counts;
+    double x = 0.0;
+    const OdChar* s = text.text.c_str();
+    for (int i = 0; s[i]; ++i)
+    {
+        const CKvTextFont::Glyph& glyph = font.GlyphOf(s[i]);
+        for (const std::vector<OdGePoint2d>& line : glyph.strokes)
+        {
+            points.clear();
+            for (const OdGePoint2d& p : line)
+                points.push_back(text.textToOutput * OdGePoint3d(x + p.x, p.y, 0));
+            if (points.size() == 1)
+                points.push_back(points.front());
+            stroke(OdInt32(points.size()), points.data());
+        }
+        if (!glyph.fills.empty())
+        {
+            points.clear();
+            counts.clear();
+            for (const std::vector<OdGePoint2d>& loop : glyph.fills)
+            {
+                counts.push_back(OdInt32(loop.size()));
+                for (const OdGePoint2d& p : loop)
+                    points.push_back(text.textToOutput * OdGePoint3d(x + p.x, p.y, 0));
+            }
+            fill(OdInt32(counts.size()), counts.data(), points.data());
+        }
+        x += glyph.advance;
+    }
+}
+
+void CKvGsMetafileContext::strokeText(const CKvTextRun& text, void (*out)(void*, int, const OdGePoint3d*),
+                                      void* closure)
+{
+    ShapeText(
+        text, [&](OdInt32 n, const OdGePoint3d* p) { out(closure, int(n), p); },
+        [&](OdInt32 loops, const OdInt32* counts, const OdGePoint3d* p)
+        {
+            std::vector<OdGePoint3d> ring;
+            for (OdInt32 l = 0; l < loops; ++l)
+            {
+                ring.assign(p, p + counts[l]);
+                ring.push_back(ring.front());
+                out(closure, int(ring.size()), ring.data());
+                p += counts[l];
+            }
+        });
+}
+
+void CKvGsMetafileContext::textOut(const CKvTextRun& text)
+{
+    ShapeText(
+        text, [this](OdInt32 n, const OdGePoint3d* p) { polylineOut(n, p); },
+        [this](OdInt32 loops, const OdInt32* counts, const OdGePoint3d* p) { shellOut(loops, counts, p); });
+}

@@ -1,0 +1,464 @@
+#include "KvMTextLayout.h"
+
+#include "KvTextFont.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cwctype>
+
+namespace
+{
+const double kPi = 3.14159265358979323846;
+// Stacked text is this part of the height of the text around it.
+const double kStackScale = 0.7;
+// Lines are this many text heights apart at a line spacing factor of 1.
+const double kLineSpacing = 5.0 / 3.0;
+
+bool sameFormat(const CKvMTextLayout::Format& a, const CKvMTextLayout::Format& b)
+{
+    return a.height == b.height && a.widthFactor == b.widthFactor && a.oblique == b.oblique &&
+           a.tracking == b.tracking && a.fontFile == b.fontFile && a.lineFont == b.lineFont && a.bold == b.bold &&
+           a.italic == b.italic && a.underline == b.underline && a.overline == b.overline && a.strike == b.strike &&
+           a.colorIndex == b.colorIndex && a.rgb == b.rgb;
+}
+
+bool parseNumber(const std::wstring& s, double& value)
+{
+    try
+    {
+        size_t used = 0;
+        value = std::stod(s, &used);
+        return used > 0 && std::isfinite(value);
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+} // namespace
+
+struct CKvMTextLayout::Item
+{
+    enum Kind
+    {
+        kText,
+        kSpace,
+        kStack,
+        kBreak
+    } kind = kText;
+    std::wstring text, down; // a stack's upper and lower parts
+    wchar_t stackType = L'/';
+    Format format;
+    double width = 0.0;
+};
+
+std::wstring CKvMTextLayout::FontKey(const Format& format)
+{
+    if (format.lineFont || (!format.bold && !format.italic))
+        return format.fontFile;
+    return format.fontFile + (format.bold ? L"|b1" : L"|b0") + (format.italic ? L"|i1" : L"|i0");
+}
+
+double CKvMTextLayout::Advance(const std::wstring& text, const Format& format)
+{
+    const CKvTextFont& font = CKvTextFont::ForStyle(FontKey(format), format.lineFont);
+    return font.Advance(text) * format.height * format.widthFactor * format.tracking;
+}
+
+void CKvMTextLayout::parse(const std::wstring& in, const Params& params, std::vector<Item>& items) const
+{
+    Format base;
+    base.height = params.height;
+    base.fontFile = params.fontFile;
+    base.lineFont = params.lineFont;
+    std::vector<Format> groups;
+    Format f = base;
+    std::wstring text;
+    auto flush = [&]()
+    {
+        if (text.empty())
+            return;
+        Item item;
+        item.text = text;
+        item.format = f;
+        items.push_back(item);
+        text.clear();
+    };
+    auto special = [&](Item::Kind kind)
+    {
+        flush();
+        Item item;
+        item.kind = kind;
+        item.text = kind == Item::kSpace ? L" " : L"";
+        item.format = f;
+        items.push_back(item);
+    };
+    // The value of a code up to its ';' (or the end).
+    auto value = [&](size_t& i)
+    {
+        const size_t end = in.find(L';', i);
+        const std::wstring v = in.substr(i, end == std::wstring::npos ? std::wstring::npos : end - i);
+        i = end == std::wstring::npos ? in.size() : end + 1;
+        return v;
+    };
+    size_t i = 0;
+    while (i < in.size())
+    {
+        const wchar_t c = in[i];
+        if (c == L'{')
+        {
+            flush();
+            groups.push_back(f);
+            ++i;
+            continue;
+        }
+        if (c == L'}')
+        {
+            flush();
+            if (!groups.empty())
+            {
+                f = groups.back();
+                groups.pop_back();
+            }
+            ++i;
+            continue;
+        }
+        if (c == L' ')
+        {
+            special(Item::kSpace);
+            ++i;
+            continue;
+        }
+        if (c == L'\n')
+        {
+            special(Item::kBreak);
+            ++i;
+            continue;
+        }
+        if (c == L'%' && i + 2 < in.size() && in[i + 1] == L'%')
+        {
+            const wchar_t code = wchar_t(std::towlower(in[i + 2]));
+            const wchar_t out = code == L'c' ? wchar_t(0x2205) : code == L'd' ? wchar_t(0xB0)
+                                : code == L'p'                 ? wchar_t(0xB1)
+                                : code == L'%'                 ? L'%'
+                                                               : 0;
+            if (out)
+            {
+                text += out;
+                i += 3;
+                continue;
+            }
+        }
+        if (c != L'\\' || i + 1 >= in.size())
+        {
+            text += c;
+            ++i;
+            continue;
+        }
+        const wchar_t code = in[i + 1];
+        i += 2;
+        switch (code)
+        {
+        case L'P':
+        case L'N':
+            special(Item::kBreak);
+            break;
+        case L'~':
+            text += wchar_t(0xA0);
+            break;
+        case L'\\':
+        case L'{':
+        case L'}':
+            text += code;
+            break;
+        case L'U':
+            // \U+XXXX: a character by its code point.
+            if (i + 5 <= in.size() && in[i] == L'+')
+            {
+                const unsigned long cp = std::wcstoul(in.substr(i + 1, 4).c_str(), nullptr, 16);
+                text += wchar_t(cp);
+                i += 5;
+            }
+            break;
+        case L'L':
+        case L'l':
+        case L'O':
+        case L'o':
+        case L'K':
+        case L'k':
+            flush();
+            if (code == L'L' || code == L'l')
+                f.underline = code == L'L';
+            else if (code == L'O' || code == L'o')
+                f.overline = code == L'O';
+            else
+                f.strike = code == L'K';
+            break;
+        case L'H':
+        case L'W':
+        case L'Q':
+        case L'T':
+        case L'C':
+        case L'c':
+        {
+            flush();
+            std::wstring v = value(i);
+            const bool relative = !v.empty() && (v.back() == L'x' || v.back() == L'X');
+            if (relative)
+                v.pop_back();
+            double d = 0.0;
+            if (!parseNumber(v, d))
+                break;
+            if (code == L'H' && d > 0)
+                f.height = relative ? f.height * d : d;
+            else if (code == L'W' && d > 0)
+                f.widthFactor = relative ? f.widthFactor * d : d;
+            else if (code == L'Q' && std::fabs(d) < 85.0)
+                f.oblique = d * kPi / 180.0;
+            else if (code == L'T' && d > 0)
+                f.tracking = std::max(0.75, std::min(4.0, d));
+            else if (code == L'C' && d >= 0 && d <= 256)
+            {
+                f.colorIndex = int(d);
+                f.rgb = -1;
+            }
+            else if (code == L'c' && d >= 0)
+            {
+                // Stored as blue, green, red from the high byte down.
+                const long bgr = long(d) & 0xFFFFFF;
+                f.rgb = ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+            }
+            break;
+        }
+        case L'f':
+        case L'F':
+        {
+            // \fFamily|b1|i0|c0|p34; an outline font; \Ffile.shx; (or a .ttf file).
+            flush();
+            const std::wstring v = value(i);
+            const size_t bar = v.find(L'|');
+            const std::wstring name = v.substr(0, bar);
+            if (!name.empty())
+            {
+                std::wstring lower = name;
+                for (wchar_t& ch : lower)
+                    ch = wchar_t(std::towlower(ch));
+                const bool outlineFile = lower.size() > 4 && (lower.compare(lower.size() - 4, 4, L".ttf") == 0 ||
+                                                             lower.compare(lower.size() - 4, 4, L".otf") == 0 ||
+                                                             lower.compare(lower.size() - 4, 4, L".ttc") == 0);
+                f.fontFile = name;
+                f.lineFont = code == L'F' && !outlineFile;
+            }
+            f.bold = v.find(L"|b1") != std::wstring::npos;
+            f.italic = v.find(L"|i1") != std::wstring::npos;
+            break;
+        }
+        case L'S':
+        {
+            // \Sup^down; \Sup/down; \Sup#down;
+            flush();
+            const std::wstring v = value(i);
+            size_t at = std::wstring::npos;
+            for (size_t k = 0; k < v.size(); ++k)
+                if ((v[k] == L'^' || v[k] == L'/' || v[k] == L'#') && (k == 0 || v[k - 1] != L'\\'))
+                {
+                    at = k;
+                    break;
+                }
+            Item item;
+            item.kind = Item::kStack;
+            item.format = f;
+            if (at == std::wstring::npos)
+                item.text = v;
+            else
+            {
+                item.text = v.substr(0, at);
+                item.down = v.substr(at + 1);
+                item.stackType = v[at];
+            }
+            items.push_back(item);
+            break;
+        }
+        default:
+            // \A, \p, \X and codes not known here: their value up to ';' is skipped.
+            if (code == L'A' || code == L'p' || code == L'X' || std::iswalpha(code))
+                value(i);
+            else
+                text += code;
+            break;
+        }
+    }
+    flush();
+}
+
+void CKvMTextLayout::Lay(const std::wstring& contents, const Params& params)
+{
+    m_runs.clear();
+    m_rules.clear();
+    std::vector<Item> items;
+    parse(contents, params, items);
+    for (Item& item : items)
+    {
+        if (item.kind == Item::kStack)
+        {
+            Format small = item.format;
+            small.height *= kStackScale;
+            const double up = Advance(item.text, small), down = Advance(item.down, small);
+            item.width = item.stackType == L'#' ? up + down + small.height * 0.5 : std::max(up, down);
+        }
+        else if (item.kind != Item::kBreak)
+            item.width = Advance(item.text, item.format);
+    }
+
+    // Lines: items broken at paragraph breaks and, within the reference width, at spaces.
+    struct Line
+    {
+        std::vector<const Item*> items;
+        double width = 0.0, height = 0.0;
+    };
+    std::vector<Line> lines(1);
+    std::vector<const Item*> word;
+    double wordWidth = 0.0;
+    auto placeWord = [&]()
+    {
+        Line& line = lines.back();
+        // The spaces that end the line so far do not count against the width.
+        double trimmed = line.width;
+        for (auto it = line.items.rbegin(); it != line.items.rend() && (*it)->kind == Item::kSpace; ++it)
+            trimmed -= (*it)->width;
+        if (params.width > 0 && !word.empty() && trimmed > 0 && line.width + wordWidth > params.width * (1.0 + 1e-9))
+        {
+            while (!line.items.empty() && line.items.back()->kind == Item::kSpace)
+                line.items.pop_back();
+            lines.emplace_back();
+        }
+        for (const Item* w : word)
+        {
+            lines.back().items.push_back(w);
+            lines.back().width += w->width;
+        }
+        word.clear();
+        wordWidth = 0.0;
+    };
+    for (const Item& item : items)
+    {
+        if (item.kind == Item::kBreak)
+        {
+            placeWord();
+            lines.emplace_back();
+            continue;
+        }
+        if (item.kind == Item::kSpace)
+        {
+            placeWord();
+            lines.back().items.push_back(&item);
+            lines.back().width += item.width;
+            continue;
+        }
+        word.push_back(&item);
+        wordWidth += item.width;
+    }
+    placeWord();
+    for (Line& line : lines)
+    {
+        while (!line.items.empty() && line.items.back()->kind == Item::kSpace)
+            line.items.pop_back();
+        line.width = 0.0;
+        line.height = 0.0;
+        for (const Item* item : line.items)
+        {
+            line.width += item->width;
+            line.height = std::max(line.height, item->format.height);
+        }
+        if (!(line.height > 0))
+            line.height = params.height;
+    }
+
+    // Baselines from the top, then the whole block moved to its attachment.
+    const double factor = params.lineSpacing > 0 ? params.lineSpacing : 1.0;
+    std::vector<double> baselines;
+    double y = -lines.front().height;
+    for (size_t l = 0; l < lines.size(); ++l)
+    {
+        if (l > 0)
+            y -= kLineSpacing * factor * std::max(params.height, lines[l].height);
+        baselines.push_back(y);
+    }
+    const int attach = std::max(1, std::min(9, params.attachment));
+    const int row = (attach - 1) / 3, col = (attach - 1) % 3;
+    const double blockHeight = -baselines.back();
+    const double shiftY = row == 0 ? 0.0 : (row == 1 ? blockHeight / 2 : blockHeight);
+
+    size_t lastRunLine = size_t(-1); // the line of the last run, which words may join
+    for (size_t l = 0; l < lines.size(); ++l)
+    {
+        const Line& line = lines[l];
+        double x = col == 0 ? 0.0 : (col == 1 ? -line.width / 2 : -line.width);
+        const double base = baselines[l] + shiftY;
+        for (const Item* item : line.items)
+        {
+            const Format& f = item->format;
+            if (item->kind == Item::kStack)
+            {
+                lastRunLine = size_t(-1);
+                Format small = f;
+                small.height *= kStackScale;
+                const double up = Advance(item->text, small), down = Advance(item->down, small);
+                const double h = f.height;
+                if (item->stackType == L'#')
+                {
+                    m_runs.push_back({item->text, OdGePoint2d(x, base + 0.45 * h), small});
+                    m_runs.push_back({item->down, OdGePoint2d(x + up + small.height * 0.5, base), small});
+                    m_rules.push_back({OdGePoint2d(x + up + small.height * 0.05, base - 0.1 * h),
+                                       OdGePoint2d(x + up + small.height * 0.45, base + 1.1 * h), f});
+                }
+                else
+                {
+                    // Upper part above the bar, lower part below it, both centred.
+                    const double bar = 0.5 * h;
+                    m_runs.push_back({item->text, OdGePoint2d(x + (item->width - up) / 2, bar + 0.1 * h), small});
+                    m_runs.push_back(
+                        {item->down, OdGePoint2d(x + (item->width - down) / 2, bar - 0.1 * h - small.height), small});
+                    if (item->stackType == L'/')
+                        m_rules.push_back({OdGePoint2d(x, base + bar), OdGePoint2d(x + item->width, base + bar), f});
+                    m_runs[m_runs.size() - 2].origin.y += base;
+                    m_runs.back().origin.y += base;
+                }
+            }
+            else
+            {
+                if (f.tracking == 1.0 && !m_runs.empty() && lastRunLine == l && sameFormat(m_runs.back().format, f))
+                    m_runs.back().text += item->text; // words of one format make one run
+                else if (item->kind == Item::kText && f.tracking == 1.0)
+                {
+                    m_runs.push_back({item->text, OdGePoint2d(x, base), f});
+                    lastRunLine = l;
+                }
+                else if (item->kind == Item::kText)
+                {
+                    // Tracked text: each character at its own place.
+                    lastRunLine = size_t(-1);
+                    double at = x;
+                    for (wchar_t ch : item->text)
+                    {
+                        m_runs.push_back({std::wstring(1, ch), OdGePoint2d(at, base), f});
+                        at += Advance(std::wstring(1, ch), f);
+                    }
+                }
+                if (f.underline)
+                    m_rules.push_back({OdGePoint2d(x, base - 0.2 * f.height),
+                                       OdGePoint2d(x + item->width, base - 0.2 * f.height), f});
+                if (f.overline)
+                    m_rules.push_back({OdGePoint2d(x, base + 1.2 * f.height),
+                                       OdGePoint2d(x + item->width, base + 1.2 * f.height), f});
+                if (f.strike)
+                    m_rules.push_back({OdGePoint2d(x, base + 0.5 * f.height),
+                                       OdGePoint2d(x + item->width, base + 0.5 * f.height), f});
+            }
+            x += item->width;
+        }
+    }
+    // Empty runs (a stack's missing part) draw nothing.
+    m_runs.erase(std::remove_if(m_runs.begin(), m_runs.end(), [](const Run& r) { return r.text.empty(); }),
+                 m_runs.end());
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Ge/GePoint2d.h"
+
+#include <string>
+#include <vector>
+
+// Lays out paragraph text (MTEXT contents with their inline format codes) into runs of one
+// format each. Codes applied: \P paragraph, \~ non-breaking space, {} groups, \\ \{ \},
+// \H height (absolute, or relative with x), \W width factor, \Q obliquing angle, \T
+// tracking, \C colour index, \c true colour, \L \l underline, \O \o overline, \K \k
+// strike-through, \f \F font (with |b1 bold and |i1 italic), \S stacked text (^ tolerance,
+// / bar, # diagonal), \U+XXXX characters and the %%c %%d %%p %%% codes. Codes that change
+// no drawing (\A, \p, \X and unknown ones) are skipped up to their ';'. Lines wrap at
+// spaces within the reference width (0: no wrapping).
+//
+// Positions are in the text's frame: x along the text, y up, the origin at the insertion
+// point after the attachment is applied.
+class CKvMTextLayout
+{
+public:
+    struct Format
+    {
+        double height = 1.0; // of the capitals
+        double widthFactor = 1.0;
+        double oblique = 0.0;  // radians
+        double tracking = 1.0; // multiplies each character's advance
+        std::wstring fontFile; // a style's file ("romans.shx") or a family ("Arial")
+        bool lineFont = true;
+        bool bold = false, italic = false;
+        bool underline = false, overline = false, strike = false;
+        int colorIndex = -1; // a colour index 0..256, or -1 for the entity's colour
+        long rgb = -1;       // 0xRRGGBB, or -1 for none (a colour index rules then)
+    };
+    struct Run
+    {
+        std::wstring text;
+        OdGePoint2d origin; // the run's baseline start
+        Format format;
+    };
+    // A line drawn with the text: underline, overline, strike-through, fraction bars.
+    struct Rule
+    {
+        OdGePoint2d from, to;
+        Format format; // for its colour
+    };
+    struct Params
+    {
+        double height = 1.0;
+        std::wstring fontFile;
+        bool lineFont = true;
+        double width = 0.0;       // reference width; 0 for none
+        double lineSpacing = 1.0; // factor of the standard spacing
+        int attachment = 1;       // 1..9: top/middle/bottom by left/centre/right
+    };
+
+    // The advance of a string in a format, in drawing units.
+    static double Advance(const std::wstring& text, const Format& format);
+    // The font file the drawing of a run is to use: the format's file, with bold and
+    // italic named for outline fonts ("Arial|b1|i0").
+    static std::wstring FontKey(const Format& format);
+
+    void Lay(const std::wstring& contents, const Params& params);
+    const std::vector<Run>& Runs() const { return m_runs; }
+    const std::vector<Rule>& Rules() const { return m_rules; }
+
+private:
+    struct Item; // a word, a space, a stack or a break, before lines are formed
+    void parse(const std::wstring& contents, const Params& params, std::vector<Item>& items) const;
+
+    std::vector<Run> m_runs;
+    std::vector<Rule> m_rules;
+};
