@@ -2,6 +2,7 @@
 //
 //     kvplot DRAWING.dxf -o OUT [--layout NAME | --all-layouts] [--device NAME | --export FORMAT]
 //            [--page-setup NAME] [--dpi N] [--quiet]
+//     kvplot DRAWING.dxf --preview OUT.png [--layout NAME] [--device NAME]
 //     kvplot --list
 //     kvplot --merge OUT.pdf IN.pdf...
 //
@@ -13,7 +14,10 @@
 // device plots them through the plot command). --page-setup NAME plots every layout with
 // the drawing's named page setup of that name instead of the layout's own.
 // A layout whose page setup names no paper is plotted on ISO A4 landscape, fitted and
-// centred. Exits 0 when every file was written, 1 when the library reported a failure, 2
+// centred. --preview writes the print preview of the layout for the device (the page
+// setup's own device when --device is not given, else PDF) to OUT.png (OUT.png gets ".png"
+// unless it ends so, and the preview for the PNG device is OUT_preview.png), as the plot
+// command's preview draws it. Exits 0 when every file was written, 1 when the library reported a failure, 2
 // for a wrong command line. --merge joins PDF files into OUT.pdf, one bookmark per file.
 
 #include "KvCommandPlotBase.h"
@@ -23,6 +27,7 @@
 #include "KvExportUtils.h"
 #include "KvPlPlotConfig.h"
 #include "KvPlPlotConfigMgrImp.h"
+#include "KvPlPreviewEngine.h"
 #include "KvPlotMain.h"
 #include "KvSafeFile.h"
 #include "KvSystemPrinter.h"
@@ -61,6 +66,7 @@ namespace
 const char kUsage[] = "usage: kvplot DRAWING.dxf -o OUT [--layout NAME | --all-layouts]\n"
                       "              [--device NAME | --export FORMAT] [--page-setup NAME]\n"
                       "              [--dpi N] [--quiet]\n"
+                      "       kvplot DRAWING.dxf --preview OUT.png [--layout NAME] [--device NAME]\n"
                       "       kvplot --list\n"
                       "       kvplot --merge OUT.pdf IN.pdf...\n";
 
@@ -73,6 +79,7 @@ struct Options
     QString device;
     QString format;
     QString pageSetup;
+    QString preview;
     double dpi = 100.0;
     bool list = false;
     bool quiet = false;
@@ -122,6 +129,11 @@ std::string parse(const QStringList& args, Options& options)
             if (!value(options.pageSetup))
                 return "--page-setup needs a page setup name";
         }
+        else if (arg == "--preview")
+        {
+            if (!value(options.preview))
+                return "--preview needs a file name";
+        }
         else if (arg == "--export")
         {
             if (!value(options.format))
@@ -149,6 +161,12 @@ std::string parse(const QStringList& args, Options& options)
         return std::string();
     if (options.drawing.isEmpty())
         return "no drawing given";
+    if (!options.preview.isEmpty())
+    {
+        if (!options.output.isEmpty() || options.allLayouts || !options.format.isEmpty())
+            return "--preview takes no -o, --all-layouts or --export";
+        return std::string();
+    }
     // A device that prints to a queue needs no output file (plotLayout checks the device).
     if (options.output.isEmpty() && options.device.isEmpty())
         return "no output file given (-o OUT)";
@@ -559,6 +577,82 @@ bool plotsSheetsToOneFile(const QString& device)
            device.compare("DWFx", Qt::CaseInsensitive) == 0;
 }
 
+// The program's print-preview dialog: it draws the preview on the engine through the plot
+// command's run (the engine saves the page) and ends the preview as cancelled, so that no
+// plot follows.
+class SavingPreviewDialog : public CKvPreviewDialog
+{
+public:
+    explicit SavingPreviewDialog(CKvCommandContext& context) : m_context(context) {}
+
+    int ShowPreview(CKvPlPreviewEngine* engine, CKvPreviewParameters& parameters) override
+    {
+        m_result = CKvCommandPlotBase::DoPlot(engine, &m_context, parameters.plotSettings,
+                                              parameters.layoutIds, engine->fileName(), 1, true, 0, false,
+                                              parameters.clipping, false, false, nullptr, nullptr);
+        return 2;
+    }
+    int result() const { return m_result; }
+
+private:
+    CKvCommandContext& m_context;
+    int m_result = CKvCommandPlotBase::kFailure;
+};
+
+// kvplot DRAWING --preview OUT.png: the print preview of one layout written as a PNG file.
+bool previewLayout(CKvDatabase* database, const OdDbObjectId& layoutId, const Options& options,
+                   QString& written)
+{
+    CKvPlPlotConfigManagerImp* manager = GetPlotConfigManager();
+    OdDbPlotSettingsPtr settings = pageSetupToPlot(layoutId, options);
+    if (settings.isNull())
+    {
+        std::fprintf(stderr, "kvplot: the drawing has no page setup \"%s\"\n", options.pageSetup.toUtf8().constData());
+        return false;
+    }
+    QString device = options.device;
+    if (device.isEmpty())
+    {
+        device = CKvString(settings->getPlotCfgName()).toQString();
+        if (device.isEmpty() || !manager || !manager->getConfig(CKvString(device)))
+            device = QStringLiteral("PDF");
+    }
+    if (!manager || !manager->getConfig(CKvString(device)))
+    {
+        std::fprintf(stderr, "kvplot: no device \"%s\" (see kvplot --list)\n", device.toUtf8().constData());
+        return false;
+    }
+    OdSmartPtr<OdDbPlotSettingsValidator2> validator = OdDbPlotSettingsValidator2::createObject();
+    validator->setPlotCfgName(settings.get(), CKvString(device).toOdString());
+    manager->setCurrentConfig(CKvString(device));
+    CKvCommandContext context(database, CKvString(options.drawing),
+                              CKvString(QFileInfo(options.drawing).fileName()));
+    SavingPreviewDialog dialog(context);
+    CKvPlPreviewEngine::SetPreviewDialog(&dialog);
+    int result = CKvCommandPlotBase::kFailure;
+    try
+    {
+        result = CKvCommandPlotBase::DoPlot(&context, settings.get(), layoutId, CKvString(options.preview), 1,
+                                            true, 0, false, true, false, nullptr, nullptr);
+    }
+    catch (...)
+    {
+        CKvPlPreviewEngine::SetPreviewDialog(nullptr);
+        throw;
+    }
+    CKvPlPreviewEngine::SetPreviewDialog(nullptr);
+    // The file the engine wrote (the preview of a PNG plot takes "_preview" before ".png").
+    written = CKvPlPreviewEngine::PreviewFileName(options.preview, device);
+    if (result != CKvCommandPlotBase::kCancelled || dialog.result() != CKvCommandPlotBase::kSuccess ||
+        !QFileInfo::exists(written))
+    {
+        std::fprintf(stderr, "kvplot: the preview on %s was not written (%d)\n", device.toUtf8().constData(),
+                     dialog.result());
+        return false;
+    }
+    return true;
+}
+
 // kvplot --merge OUT.pdf IN.pdf...: the library reports what went wrong itself.
 int mergePdfFiles(const QStringList& args)
 {
@@ -613,7 +707,7 @@ int main(int argc, char** argv)
     {
         CKvExport::_ExportFormat format = CKvExport::kSLD;
         std::vector<OdDbObjectId> layouts;
-        if ((options.device.isEmpty() && !chooseFormat(options, format)) ||
+        if ((options.device.isEmpty() && options.preview.isEmpty() && !chooseFormat(options, format)) ||
             !chooseLayouts(database.get(), options, layouts))
             status = 1;
         if (status == 0 && !options.pageSetup.isEmpty() &&
@@ -650,6 +744,26 @@ int main(int argc, char** argv)
             progress.start(QString("plotting %1 layouts to %2").arg(layouts.size()).arg(options.output));
             if (exportLayoutsToOneFile(database.get(), layouts, format, options))
                 progress.done(QString("wrote %1").arg(options.output));
+            else
+                status = 1;
+            layouts.clear();
+        }
+        if (status == 0 && !options.preview.isEmpty())
+        {
+            progress.start(
+                QString("previewing layout \"%1\" to %2").arg(layoutName(layouts.front()), options.preview));
+            bool written = false;
+            QString file;
+            try
+            {
+                written = previewLayout(database.get(), layouts.front(), options, file);
+            }
+            catch (const OdError& error)
+            {
+                std::fprintf(stderr, "kvplot: %s\n", text(CKvString(error.description())).c_str());
+            }
+            if (written)
+                progress.done(QString("wrote %1").arg(file));
             else
                 status = 1;
             layouts.clear();

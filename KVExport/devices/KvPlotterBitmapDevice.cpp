@@ -1,13 +1,15 @@
 #include "KvPlotterBitmapDevice.h"
 
 #include "KvGDIContext.h"
+#include "KvGLPrintContext.h"
 #include "KvResources.h"
 
 CKvViewDrawContext* CKvPlotterBitmapDevice::CreateDrawContext(int, void* painter, int level) const
 {
     CKvViewDrawContext* context = nullptr;
     // The host's veto is asked for every context.
-    if (level >= kGLLevel && !GetKvResources()->isGLPrintContextVetoed())
+    if (level >= kGLLevel && !GetKvResources()->isGLPrintContextVetoed() &&
+        !GLDriver::GetGlobalBlacklist(QString()).UseQPainterRenderer())
         context = CreateGLContext();
     if (!context)
     {

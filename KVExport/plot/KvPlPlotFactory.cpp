@@ -3,6 +3,7 @@
 #include "KvPlPlotConfigMgrImp.h"
 #include "KvPlPlotEngineImp.h"
 #include "KvPlPreviewEngine.h"
+#include "KvPreviewPlotter.h"
 
 namespace
 {
@@ -30,7 +31,18 @@ int CKvPlPlotFactory::createPreviewEngine(CKvPlPlotEngine*& engine, int plotAllo
                                           CKvString fileName)
 {
     CKvPlPreviewEngine* preview = new CKvPlPreviewEngine((plotAllowed & 1) != 0, savePreview, fileName);
-    setCurrentDevice(*preview);
+    // The preview plotter imitates the current device; the engine owns it.
+    // It takes its reference to the device under the manager's lock.
+    CKvPreviewPlotter* plotter = nullptr;
+    if (CKvPlPlotConfigManagerImp* manager = GetPlotConfigManager())
+    {
+        CKvMutex::Locker lock = manager->lockScoped();
+        plotter = new CKvPreviewPlotter(manager->GetCurrentDevice(), 1.0, 1.0);
+    }
+    else
+        plotter = new CKvPreviewPlotter(nullptr, 1.0, 1.0);
+    plotter->PlotterCreate();
+    preview->SetPreviewPlotter(plotter);
     engine = preview;
     return 0;
 }

@@ -14,8 +14,8 @@ public:
     // A publish engine on the configuration manager's current device; 0.
     static int createPublishEngine(CKvPlPlotEngine*& engine);
     // A preview engine (plot allowed: the lowest bit of plotAllowed; save the preview image
-    // under a name made from fileName); 0. Until the preview device that draws into an image
-    // is there, the preview engine runs on the current device.
+    // under a name made from fileName) with a preview plotter that imitates the current
+    // device (preview scale and DPI scale 1); 0.
     static int createPreviewEngine(CKvPlPlotEngine*& engine, int plotAllowed, bool savePreview,
                                    CKvString fileName);
 };

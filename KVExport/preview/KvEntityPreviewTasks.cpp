@@ -130,10 +130,17 @@ void RenderTask::runBody(const IKvWorkerThreads*)
     context->SetPainter(&painter);
     context->SetUseTextAntialiasing(false);
     context->BeginUpdate(info);
-    if (!m_ids.isEmpty())
-        drawIds(*context);
-    else
-        drawEntities(*context, info);
+    try
+    {
+        if (!m_ids.isEmpty())
+            drawIds(*context);
+        else
+            drawEntities(*context, info);
+    }
+    catch (const OdEdCancel&)
+    {
+        // Stopped while an entity was drawn: the chunk is dropped below.
+    }
     context->EndUpdate();
     painter.end();
     if (!isAborted())
@@ -219,11 +226,6 @@ CKvGDIContextWithClip::~CKvGDIContextWithClip() = default;
 bool CKvGDIContextWithClip::CheckRegenAbortRoutine() const
 {
     return m_task && m_task->isAborted();
-}
-
-bool CKvGDIContextWithClip::CheckRegenAbort() const
-{
-    return CheckRegenAbortRoutine();
 }
 
 void CKvGDIContextWithClip::BeginUpdate(const CKvViewDrawInfo& drawInfo)

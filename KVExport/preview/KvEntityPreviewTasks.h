@@ -101,8 +101,7 @@ public:
     explicit CKvGDIContextWithClip(RenderTask* task);
     ~CKvGDIContextWithClip() override;
 
-    virtual bool CheckRegenAbortRoutine() const;
-    bool CheckRegenAbort() const override;
+    bool CheckRegenAbortRoutine() const override;
     // Clips to the output rectangle (the view's viewport at the preview's scale).
     void BeginUpdate(const CKvViewDrawInfo& drawInfo) override;
 

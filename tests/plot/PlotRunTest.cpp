@@ -514,6 +514,22 @@ TEST_F(PlotRunTest, DestroyProgressDlgEndsTheDialogOnce)
     EXPECT_EQ(pointer, nullptr);
 }
 
+// A host's preview dialog that ends with its code and, when given, changes the copies.
+class EndingDialog : public CKvPreviewDialog
+{
+public:
+    int ShowPreview(CKvPlPreviewEngine* engine, CKvPreviewParameters& parameters) override
+    {
+        previewType = engine->getPlotType();
+        if (copies >= 0)
+            parameters.endPlot->copies = copies;
+        return code;
+    }
+    int code = 0;
+    int copies = -1;
+    int previewType = -1;
+};
+
 class PreviewTest : public PlotRunTest
 {
 protected:
@@ -523,17 +539,11 @@ protected:
         PlotRunTest::TearDown();
     }
 
-    // The preview dialog ends with the code and, when given, changes the copies.
     void previewEndsWith(int code, int copies = -1)
     {
-        CKvPlPreviewEngine::SetPreviewDialog(
-            [this, code, copies](CKvPlPreviewEngine* engine, CKvPreviewParameters& parameters)
-            {
-                previewType = engine->getPlotType();
-                if (copies >= 0)
-                    parameters.endPlot->copies = copies;
-                return code;
-            });
+        dialog.code = code;
+        dialog.copies = copies;
+        CKvPlPreviewEngine::SetPreviewDialog(&dialog);
     }
 
     int preview(const wchar_t* device, const CKvString& fileName, bool plotAfterPreview = false,
@@ -546,7 +556,7 @@ protected:
     }
 
     int endCode = 0;
-    int previewType = -1;
+    EndingDialog dialog;
 };
 
 TEST_F(PreviewTest, EndCodesDecideTheResult)
@@ -554,7 +564,7 @@ TEST_F(PreviewTest, EndCodesDecideTheResult)
     previewEndsWith(2);
     EXPECT_EQ(preview(L"Recorder File", L"/out/plan"), -5002);
     EXPECT_EQ(endCode, 2);
-    EXPECT_EQ(previewType, CKvPlPlotReactor::kPreview);
+    EXPECT_EQ(dialog.previewType, CKvPlPlotReactor::kPreview);
     EXPECT_TRUE(calls().empty());
 
     previewEndsWith(7);

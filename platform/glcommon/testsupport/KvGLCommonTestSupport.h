@@ -13,4 +13,7 @@ struct Release
 // Every releaseContext call since the last clear, oldest first.
 std::vector<Release> releases();
 void clearReleases();
+
+// What the GL driver blacklist answers to UseQPainterRenderer (false until set).
+void setUseQPainterRenderer(bool on);
 } // namespace KvGLCommonTest

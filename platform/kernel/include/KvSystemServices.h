@@ -117,6 +117,11 @@ public:
     virtual OdUInt32 layoutBackgroundColor() const;
     // The host's setting for dragged entities: 1 draws them with plot transparency.
     virtual int entityPreviewTransparency() const;
+    // The preview flag byte: bit 0x80 draws the preview debug overlay (0 unless set).
+    virtual OdUInt8 previewFlags() const;
+    // The 16-bit rendering setting: 1 keeps the base device's choice of a GL or GDI
+    // context for previews (0 unless set).
+    virtual OdInt16 renderingSetting() const;
 };
 
 // The host's services; never null.

@@ -18,7 +18,11 @@ public:
     // Whether transparency is plotted.
     virtual void SetPlotTransparency(bool plotTransparency) { m_plotTransparency = plotTransparency; }
     bool GetPlotTransparency() const { return m_plotTransparency; }
+    // Whether the context may draw with hardware acceleration.
+    void SetHardwareAcceleration(bool on) { m_hardwareAcceleration = on; }
+    bool GetHardwareAcceleration() const { return m_hardwareAcceleration; }
 
 private:
     bool m_plotTransparency = false;
+    bool m_hardwareAcceleration = false;
 };

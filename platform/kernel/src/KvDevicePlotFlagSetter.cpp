@@ -32,6 +32,13 @@ CKvDevicePlotFlagSetter::CKvDevicePlotFlagSetter(CKvVectorizeDevice* device, boo
     slot = this;
 }
 
+CKvDevicePlotFlagSetter::CKvDevicePlotFlagSetter(CKvVectorizeDevice* device, bool plotGeneration,
+                                                 const std::atomic<bool>* stopFlag)
+    : CKvDevicePlotFlagSetter(device, plotGeneration, static_cast<volatile bool*>(nullptr))
+{
+    m_stopFlag = stopFlag;
+}
+
 CKvDevicePlotFlagSetter::~CKvDevicePlotFlagSetter()
 {
     Registry& r = registry();
@@ -65,4 +72,16 @@ volatile bool* CKvDevicePlotFlagSetter::GetAbortFlag(const CKvVectorizeDevice* d
     std::lock_guard<std::mutex> lock(r.mutex);
     const auto it = r.innermost.find(device);
     return it != r.innermost.end() ? it->second->m_abortFlag : nullptr;
+}
+
+bool CKvDevicePlotFlagSetter::IsAbortRequested(const CKvVectorizeDevice* device)
+{
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    const auto it = r.innermost.find(device);
+    if (it == r.innermost.end())
+        return false;
+    const CKvDevicePlotFlagSetter* setter = it->second;
+    return (setter->m_abortFlag && *setter->m_abortFlag) ||
+           (setter->m_stopFlag && setter->m_stopFlag->load());
 }

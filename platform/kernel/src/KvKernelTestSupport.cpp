@@ -1,6 +1,7 @@
 #include "KvKernelTestSupport.h"
 #include "KvExportHostTestSupport.h"
 #include "KvPrinterTestSupport.h"
+#include "KvPreviewHostTestSupport.h"
 
 #include "KvStandInHost.h"
 #include "KvStandInProfile.h"
@@ -292,5 +293,6 @@ void resetHost()
     withHost([](KvStandIn::HostState& h) { h.reset(); });
     resetExportHost();
     KvPrinterTest::resetPrinters();
+    resetPreviewHostSettings();
 }
 } // namespace KvKernelTest

@@ -43,9 +43,8 @@ public:
     void SetResolutionColorsTradeoff(int value) { m_resolutionColorsTradeoff = value; }
     int GetResolutionColorsTradeoff() const { return m_resolutionColorsTradeoff; }
 
-    // Polled before each output: once it answers true the context paints nothing more (the
-    // caller drops what it drew). Never true here.
-    virtual bool CheckRegenAbort() const { return false; }
+    // CheckRegenAbort() is polled before each output as well as between drawables: once it
+    // answers true the context paints nothing more (the caller drops what it drew).
 
     void BeginUpdate(const CKvViewDrawInfo& drawInfo) override;
     void EndUpdate() override;

@@ -3,6 +3,7 @@
 #include "KvGsMatrixCalculator.h"
 #include "KvOutlineClipper.h"
 #include "KvGsTraitsCalculator.h"
+#include "KvRegenAbortController.h"
 #include "KvViewDrawContext.h"
 #include "KvViewDrawInfo.h"
 
@@ -78,9 +79,13 @@ struct CKvCurvePath
 // text in its style's font: strokes of line fonts through polylineOut, glyph outlines
 // through shellOut. triangleOut and the point form of
 // polylineOut do nothing here.
+//
+// The context's regeneration-abort checks (CKvRegenAbortController) are polled before
+// every entity drawn, also inside blocks; a true answer ends the drawing with OdEdCancel.
 class CKvGsMetafileContext : public CKvViewDrawContext,
                              public CKvGsTraitsCalculator,
-                             public CKvGsMatrixCalculator
+                             public CKvGsMatrixCalculator,
+                             public CKvRegenAbortController
 {
 public:
     // With the flag set, geometry is also recorded as visible points (SaveVisiblePoint).
@@ -90,7 +95,12 @@ public:
     // Keeps a copy of the draw information (with the eye-to-output matrix the subclass
     // stored in it), sets the matrices, palette and lineweight scale from it.
     void BeginUpdate(const CKvViewDrawInfo& drawInfo) override;
+    // Polls the abort checks, then draws the object (kv_draw).
     void DrawObject(const OdGiDrawable* pDrawable) override;
+    // The per-drawable step: the object vectorised into this context.
+    virtual void kv_draw(const OdGiDrawable* pDrawable);
+    // A progressor that DrawObject's drawing polls as DrawView does (not owned; null: none).
+    void SetDrawProgressor(KvProgressorUtils::Progressor* progressor) { m_drawProgressor = progressor; }
     void EndUpdate() override;
 
     // Draws every drawable of the view the draw information carries; polls the abort flag
@@ -186,6 +196,7 @@ private:
     bool m_noSmallPoints = false;
     bool m_updating = false;
     bool m_traitsApplied = false;
+    KvProgressorUtils::Progressor* m_drawProgressor = nullptr;
     CKvOutlineClipper m_viewportClip;
     OdDbObjectIdArray m_frozenInView;
     double m_linetypeViewScale = 1.0;

@@ -41,6 +41,9 @@ public:
         m_outputPerMM = outputPerMM;
     }
     bool PrintsLineweights() const { return m_printLineweights; }
+    // A factor on every pen width drawn (1 unless set); BeginUpdate leaves it alone.
+    void SetLineWeightScale(double factor) { m_lineWeightFactor = factor; }
+    double GetLineWeightScale() const { return m_lineWeightFactor; }
 
 protected:
     // Stores the traits; true when they changed.
@@ -51,4 +54,5 @@ private:
     const ODCOLORREF* m_palette;
     bool m_printLineweights = false;
     double m_outputPerMM = 0.0;
+    double m_lineWeightFactor = 1.0;
 };

@@ -85,6 +85,7 @@ public:
     void SetFlags(OdUInt8 flags) { m_flags = flags; }
     void SetFlag(OdUInt8 flag, bool on) { m_flags = on ? OdUInt8(m_flags | flag) : OdUInt8(m_flags & ~flag); }
     bool HasFlag(OdUInt8 flag) const { return (m_flags & flag) != 0; }
+    bool IsScalingLineweights() const { return HasFlag(kScaleLineweights); }
     bool GetPlotTransparency() const { return m_plotTransparency; }
     void SetPlotTransparency(bool on) { m_plotTransparency = on; }
     // Output pixels per millimetre of lineweight (0 or less: every pen one pixel).

@@ -75,6 +75,12 @@ public:
     double backClip() const override;
     OdGeMatrix3d viewingMatrix() const override;
     OdGeMatrix3d projectionMatrix() const override;
+    // The perspective part of the projection: the projection of a perspective view, the
+    // identity for a parallel one.
+    OdGeMatrix3d perspectiveMatrix() const
+    {
+        return isPerspective() ? projectionMatrix() : OdGeMatrix3d::kIdentity;
+    }
     OdGeMatrix3d screenMatrix() const override;
     OdGeMatrix3d worldToDeviceMatrix() const override;
     OdGeMatrix3d objectToDeviceMatrix() const override;

@@ -4,6 +4,7 @@
 #include "KvView.h"
 #include "KvViewImpl.h"
 
+#include "EdCancel.h"
 #include "DbCurves.h"
 #include "DbDatabase.h"
 #include "DbViewport.h"
@@ -148,8 +149,16 @@ void CKvGsMetafileContext::ApplyTraits(const CKvDrawTraits& traits)
 
 void CKvGsMetafileContext::DrawObject(const OdGiDrawable* pDrawable)
 {
+    if (CheckRegenAbort())
+        throw OdEdCancel();
+    kv_draw(pDrawable);
+}
+
+void CKvGsMetafileContext::kv_draw(const OdGiDrawable* pDrawable)
+{
     CKvVectorizer vectorizer(*this, GetWorldToOutputMatrix(),
                              m_drawInfo.HasFlag(CKvViewDrawInfo::kPlotGeneration));
+    vectorizer.SetAbort(nullptr, m_drawProgressor);
     vectorizer.Draw(pDrawable);
 }
 

@@ -27,7 +27,7 @@ double CKvGsTraitsCalculator::GetEffectivePenWidth() const
 {
     if (!m_printLineweights || !(m_outputPerMM > 0))
         return 0.0;
-    return m_traits.lineWeight / 100.0 * m_outputPerMM;
+    return m_traits.lineWeight / 100.0 * m_outputPerMM * m_lineWeightFactor;
 }
 
 bool CKvGsTraitsCalculator::SetTraits(const CKvDrawTraits& traits)

@@ -37,7 +37,7 @@ void UpdateViews(KvProgressorUtils::Progressor* progressor, CKvDatabase*, const 
         if (!device)
             continue;
         volatile bool* abortFlag = CKvDevicePlotFlagSetter::GetAbortFlag(device);
-        if (abortFlag && *abortFlag)
+        if (CKvDevicePlotFlagSetter::IsAbortRequested(device))
             throw OdEdCancel();
         ContextOwner owner{device, device->CreateDrawContext(0, nullptr, 2)};
         if (!owner.context)
@@ -51,7 +51,7 @@ void UpdateViews(KvProgressorUtils::Progressor* progressor, CKvDatabase*, const 
         else
             for (const OdGiDrawablePtr& d : view->drawables())
             {
-                if (abortFlag && *abortFlag)
+                if (CKvDevicePlotFlagSetter::IsAbortRequested(device))
                     throw OdEdCancel();
                 owner.context->DrawObject(d.get());
             }

@@ -167,7 +167,7 @@ void CKvVectorizer::SetAbort(volatile bool* abortFlag, KvProgressorUtils::Progre
 
 void CKvVectorizer::pollAbort()
 {
-    if (m_abort && *m_abort)
+    if ((m_abort && *m_abort) || m_context.CheckRegenAbort())
         throw OdEdCancel();
     if (m_progressor && (m_entities & kProgressorPollMask) == 0 && m_progressor->isCancelled())
         throw OdEdCancel();
