@@ -311,6 +311,15 @@ void CKvGsMetafileContext::shellOut(OdInt32 numLoops, const OdInt32* counts, con
     // The loop of the largest area is the outline, the others are holes in it. Each hole is
     // joined to the outline by a cut from its rightmost point to the nearest outline point
     // to its right, which makes one simple polygon of the lot.
+    // Coordinates beyond any range (a broken drawing) are not drawn: they have no order to
+    // find the outline or the cuts by.
+    {
+        const OdGePoint3d* p = vertexList;
+        for (OdInt32 l = 0; l < numLoops; ++l)
+            for (OdInt32 i = 0; i < counts[l]; ++i, ++p)
+                if (!std::isfinite(p->x) || !std::isfinite(p->y))
+                    return;
+    }
     struct Loop
     {
         std::vector<OdGePoint3d> points;
@@ -367,6 +376,8 @@ void CKvGsMetafileContext::shellOut(OdInt32 numLoops, const OdInt32* counts, con
                     best = i;
                 }
             }
+        if (best == ring.size())
+            continue; // no outline point within reach (distances beyond the range of doubles)
         std::vector<OdGePoint3d> joined(ring.begin(), ring.begin() + best + 1);
         for (size_t k = 0; k <= hole->points.size(); ++k)
             joined.push_back(hole->points[(h + k) % hole->points.size()]);

@@ -7,6 +7,7 @@
 #include "Gs/GsPageParams.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace RenderTest;
 using KvRenderTest::ofKind;
@@ -171,6 +172,51 @@ TEST(View, ShellsWithHolesBreakIntoTrianglesAroundTheHoles)
     Triangles t;
     t.shellOut(2, counts, pts);
     EXPECT_NEAR(t.area, 100.0 - 4.0, 1e-9);
+}
+
+// Shells that a broken drawing or a glyph squeezed to nothing can give: an outline with no
+// points, points that coincide, coordinates beyond any range. They draw what they can and
+// never read outside the vertices they were given.
+TEST(View, DegenerateShellsStayWithinTheirVertices)
+{
+    struct Triangles : CKvGsMetafileContext
+    {
+        int triangles = 0;
+        void triangleOut(const OdInt32*, const OdGeVector3d*) override { ++triangles; }
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double huge = 1e300;
+    const OdGePoint3d same(1, 1, 0);
+    const std::vector<OdGePoint3d> hole = {OdGePoint3d(4, 4, 0), OdGePoint3d(6, 4, 0), OdGePoint3d(6, 6, 0)};
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<OdGePoint3d>> loops;
+    };
+    const Case cases[] = {
+        {"an empty outline before a hole", {{}, hole}},
+        {"an outline of one point repeated", {{same, same, same}, hole}},
+        {"a hole beyond the range of distances", {{OdGePoint3d(-huge, -huge, 0), OdGePoint3d(huge, -huge, 0),
+                                                   OdGePoint3d(huge, huge, 0)},
+                                                  {OdGePoint3d(-huge, 0, 0), OdGePoint3d(0, huge, 0),
+                                                   OdGePoint3d(-huge, huge, 0)}}},
+        {"a point that is not a number", {{OdGePoint3d(0, 0, 0), OdGePoint3d(nan, 0, 0), OdGePoint3d(0, 10, 0)},
+                                          hole}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<OdGePoint3d> points;
+        std::vector<OdInt32> counts;
+        for (const std::vector<OdGePoint3d>& loop : c.loops)
+        {
+            counts.push_back(OdInt32(loop.size()));
+            points.insert(points.end(), loop.begin(), loop.end());
+        }
+        Triangles t;
+        t.shellOut(OdInt32(counts.size()), counts.data(), points.data());
+        EXPECT_LE(t.triangles, int(points.size()));
+    }
 }
 
 TEST(View, PageParamsScaleWithTheirUnits)
