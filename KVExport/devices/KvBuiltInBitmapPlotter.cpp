@@ -3,8 +3,11 @@
 #include "KvBuiltInMediaTables.h"
 #include "KvDevicePlotFlagSetter.h"
 #include "KvExportImage.h"
+#include "KvGLPrintContext.h"
 #include "KvExportMessages.h"
 #include "KvPlPlotConfigImp.h"
+#include "KvPlotterBitmapDevice.h"
+#include "KvResources.h"
 #include "KvSafeFile.h"
 
 #include "ColorMapping.h"
@@ -94,7 +97,12 @@ void CKvBuiltInBitmapPlotter::AdjustBeforeUpdate(CKvVectorizeDevice&, CKvViewDra
 
 CKvViewDrawContext* CKvBuiltInBitmapPlotter::CreateDrawContext(int, void* painter, int level) const
 {
-    // This build has no OpenGL print context: every view is painted with QPainter.
+    // The same choice as the plotter bitmap device's, asked for every context: an OpenGL print
+    // context on the device's painter unless the host vetoes it (it does on this platform) or
+    // the driver is unfit.
+    if (level >= CKvPlotterBitmapDevice::kGLLevel && !GetKvResources()->isGLPrintContextVetoed() &&
+        !GLDriver::GetGlobalBlacklist(QString()).UseQPainterRenderer())
+        return new CKvGLPrintContext(GetPainter());
     return CKvGDIBitmapDevice::CreateDrawContext(1, painter, level);
 }
 

@@ -39,5 +39,5 @@ CKvViewDrawContext* CKvPlotterBitmapDevice::CreateGDIContext() const
 
 CKvViewDrawContext* CKvPlotterBitmapDevice::CreateGLContext() const
 {
-    return nullptr;
+    return new CKvGLPrintContext(GetPainter());
 }

@@ -1,10 +1,14 @@
 #include "KvPlotterBitmapDevice.h"
 
+#include "KvBuiltInPlotters.h"
 #include "KvExportHostTestSupport.h"
+#include "KvGLCommonTestSupport.h"
+#include "KvGLPrintContext.h"
 #include "KvGDIContext.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPainter>
 
 #include <memory>
@@ -100,9 +104,57 @@ TEST(PlotterBitmapDeviceTest, TheQPainterContextDrawsWithTheGivenPainterOrTheDev
     device.SetPainter(nullptr);
 }
 
-TEST(PlotterBitmapDeviceTest, TheLibrarysGLFactoryGivesNothingOnThisPlatform)
+TEST(PlotterBitmapDeviceTest, TheLibrarysGLFactoryMakesAGLPrintContextOnTheDevicesPainter)
 {
     CKvPlotterBitmapDevice* device = new OdStaticRxObject<CKvPlotterBitmapDevice>;
-    EXPECT_EQ(device->CreateGLContext(), nullptr);
+    QPainter own;
+    device->SetPainter(&own);
+    std::unique_ptr<CKvViewDrawContext> context(device->CreateGLContext());
+    auto* gl = dynamic_cast<CKvGLPrintContext*>(context.get());
+    ASSERT_NE(gl, nullptr);
+    EXPECT_EQ(gl->GetPainter(), &own);
+    device->SetPainter(nullptr);
     delete device;
+}
+
+// The PNG and JPG devices make the same choice for every context: a GL print context on their
+// own painter from level 3 unless the host vetoes it or the driver blacklist forces QPainter.
+TEST(PlotterBitmapDeviceTest, TheRasterBuiltInsChooseOpenGLAsThePlotterDeviceDoes)
+{
+    VetoGuard guard;
+    struct Case
+    {
+        const char* name;
+        bool vetoed;
+        bool blacklisted;
+        int level;
+        bool expectGL;
+    };
+    const Case cases[] = {
+        {"level 2, no veto", false, false, 2, false},
+        {"level 3, no veto", false, false, 3, true},
+        {"level 3, vetoed (this platform)", true, false, 3, false},
+        {"level 3, no veto, the driver blacklisted", false, true, 3, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        KvKernelTest::setGLPrintContextVetoed(c.vetoed);
+        KvGLCommonTest::setUseQPainterRenderer(c.blacklisted);
+        CKvPlotterPNG png;
+        QImage image(8, 8, QImage::Format_RGB32);
+        QPainter own(&image);
+        png.SetPainter(&own);
+        std::unique_ptr<CKvViewDrawContext> context(png.CreateDrawContext(0, nullptr, c.level));
+        ASSERT_NE(context, nullptr);
+        auto* gl = dynamic_cast<CKvGLPrintContext*>(context.get());
+        EXPECT_EQ(gl != nullptr, c.expectGL);
+        if (gl)
+        {
+            EXPECT_EQ(gl->GetPainter(), &own);
+        }
+        context.reset();
+        png.SetPainter(nullptr);
+    }
+    KvGLCommonTest::setUseQPainterRenderer(false);
 }
