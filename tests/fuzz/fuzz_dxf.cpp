@@ -15,6 +15,13 @@
 
 #include <vector>
 
+// Text is drawn with system fonts: fontconfig keeps the caches it fills until exit, and the
+// offscreen platform plugin its screen; those are no leaks of the reader or the plot.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libqoffscreen.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     KvFuzz::startToolkit();

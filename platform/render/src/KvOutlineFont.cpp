@@ -18,7 +18,9 @@ namespace
 const double kPixelSize = 200.0;
 
 std::mutex g_mutex;
-std::map<std::wstring, std::unique_ptr<CKvOutlineFont>> g_fonts;
+// The loaded fonts live as long as the process: a font of the GUI toolkit cannot be freed
+// once the application object is gone, and static destructors run after it.
+std::map<std::wstring, std::unique_ptr<CKvOutlineFont>>& g_fonts = *new std::map<std::wstring, std::unique_ptr<CKvOutlineFont>>;
 QHash<QString, QString> g_filesByName; // lower-case file name -> path
 bool g_scanned = false;
 
