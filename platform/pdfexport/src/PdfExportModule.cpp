@@ -1,7 +1,9 @@
 // The PDF export module: each layout of the block becomes one page of its own paper size,
 // drawn with the layout's page setup (or its extents fitted to the page) by the render
 // library's QPainter context on a QPdfWriter. libqpdf then gives every page its exact
-// size (QPdfWriter keeps whole points) and writes the document information.
+// size (QPdfWriter keeps whole points) and writes the document information. The drawn pages
+// go to a temporary file that libqpdf reads, and libqpdf writes straight to the output
+// stream: no copy of the document is held in memory, however large the drawing.
 
 #include "PdfExport.h"
 
@@ -12,17 +14,20 @@
 #include "EdCancel.h"
 #include "KvString.h"
 
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include <QBuffer>
+#include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryFile>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -56,18 +61,49 @@ bool describesPage(const OdGsPageParams& page)
     return page.getPaperWidth() > 0.0 && page.getPaperHeight() > 0.0 && width > 0.0 && height > 0.0;
 }
 
-// Gives every page its exact size and writes the document information; false when the
-// bytes are no PDF qpdf can read or write.
-bool finish(const QByteArray& drawn, const std::vector<Page>& pages, const PDFExportParams& params,
-            std::string& out)
+// The end of libqpdf's output: every byte goes on to the export's stream, and a stream that
+// takes fewer bytes than it is given ends the writing.
+class StreamPipeline : public Pipeline
 {
+public:
+    explicit StreamPipeline(OdStreamBuf& stream) : Pipeline("output stream", nullptr), m_stream(stream) {}
+
+    void write(unsigned char const* data, size_t len) override
+    {
+        while (len > 0)
+        {
+            const OdUInt32 part = static_cast<OdUInt32>(std::min<size_t>(len, 1u << 30));
+            if (m_stream.putBytes(data, part) != part)
+            {
+                m_failed = true;
+                throw std::runtime_error("the output stream takes no more bytes");
+            }
+            data += part;
+            len -= part;
+        }
+    }
+    void finish() override {}
+    bool failed() const { return m_failed; }
+
+private:
+    OdStreamBuf& m_stream;
+    bool m_failed = false;
+};
+
+// Gives every page of the drawn file its exact size, writes the document information and
+// the document to the stream; exOk, exWriteFailed when the stream does not take it, or
+// exInternalError when the drawn file is no PDF qpdf can read or write.
+OdUInt32 finish(const QString& drawn, const std::vector<Page>& pages, const PDFExportParams& params,
+                OdStreamBuf& out)
+{
+    StreamPipeline output(out);
     try
     {
         QPDF pdf;
-        pdf.processMemoryFile("pages", drawn.constData(), static_cast<size_t>(drawn.size()));
+        pdf.processFile(QFile::encodeName(drawn).constData());
         std::vector<QPDFPageObjectHelper> helpers = QPDFPageDocumentHelper(pdf).getAllPages();
         if (helpers.size() != pages.size())
-            return false;
+            return exInternalError;
         for (size_t i = 0; i < helpers.size(); ++i)
         {
             // The drawing was moved down by the rounding of the page's height: its top is the
@@ -97,15 +133,13 @@ bool finish(const QByteArray& drawn, const std::vector<Page>& pages, const PDFEx
             if (!entry.second->isEmpty())
                 info.replaceKey(entry.first, QPDFObjectHandle::newUnicodeString(utf8(*entry.second)));
         QPDFWriter writer(pdf);
-        writer.setOutputMemory();
+        writer.setOutputPipeline(&output);
         writer.write();
-        std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-        out.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
-        return true;
+        return exOk;
     }
     catch (const std::exception&)
     {
-        return false;
+        return output.failed() ? exWriteFailed : exInternalError;
     }
 }
 
@@ -143,8 +177,10 @@ public:
             pages.push_back(page);
         }
 
-        QBuffer drawn;
-        drawn.open(QIODevice::WriteOnly);
+        // The pages are drawn into a file of their own, which goes when the export ends.
+        QTemporaryFile drawn(QDir(QDir::tempPath()).filePath("kv-pdf-pages-XXXXXX.pdf"));
+        if (!drawn.open())
+            return exWriteFailed;
         {
             QPdfWriter writer(&drawn);
             writer.setResolution(kDrawingDpi);
@@ -200,13 +236,9 @@ public:
             if (!painter.end())
                 return exWriteFailed;
         }
-        std::string bytes;
-        if (!finish(drawn.data(), pages, params, bytes))
-            return exInternalError;
-        const OdUInt32 size = static_cast<OdUInt32>(bytes.size());
-        if (params.m_outputStream->putBytes(bytes.data(), size) != size)
+        if (!drawn.flush() || drawn.error() != QFileDevice::NoError)
             return exWriteFailed;
-        return exOk;
+        return finish(drawn.fileName(), pages, params, *params.m_outputStream);
     }
 
     OdString exportPdfErrorCode(OdUInt32 errorCode) override
