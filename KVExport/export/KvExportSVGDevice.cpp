@@ -101,8 +101,10 @@ bool CKvExportSVGDevice::Save(const CKvExportSettings* settings)
     // A throw leaves the temporary file to the destructor, which discards it.
     UpdateAndDestroyLayout(w, h);
 
-    // The generator writes the document when painting ends; the file is complete only then.
-    const bool complete = m_painted && !IsUpdateInterrupted() && m_file->error() == QFileDevice::NoError;
+    // The generator writes the document while it is drawn; the file is complete only once
+    // painting ended with every write taken.
+    const bool complete = m_painted && !IsUpdateInterrupted() && !m_generator.writeFailed() &&
+                          m_file->error() == QFileDevice::NoError;
     if (!complete || !m_file->commit())
     {
         m_error = tr("The SVG file %1 cannot be written: %2").arg(path, m_file->errorText());

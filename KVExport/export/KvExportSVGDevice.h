@@ -5,7 +5,7 @@
 #include "KvPaintedFileDevice.h"
 #include "KvPlotterBitmapDevice.h"
 
-#include <QSvgGenerator>
+#include "KvSvgGenerator.h"
 
 #include <memory>
 
@@ -16,8 +16,8 @@ class File;
 }
 
 // Writes a job as an SVG file: the job's device set-up (plot area, view, plot styles) drawn
-// by QPainter on a QSvgGenerator sized to the paper in pixels, at the job's resolution, on
-// the host's background of the layout's space. One life per Save; lives on the caller's
+// by QPainter on an SVG generator sized to the paper in pixels, at the job's resolution, on
+// the host's background of the layout's space. The document goes to the file as it is drawn. One life per Save; lives on the caller's
 // stack.
 class KVEXPORT_API CKvExportSVGDevice : public CKvPaintedFileDeviceT<CKvPlotterBitmapDevice>
 {
@@ -32,13 +32,13 @@ public:
     // ErrorText, when the job has no paper or the file cannot be written.
     bool Save(const CKvExportSettings* settings);
 
-    const QSvgGenerator& Generator() const { return m_generator; }
+    const CKvSvgGenerator& Generator() const { return m_generator; }
 
 protected:
     QPaintDevice* PaintDevice() override { return &m_generator; }
 
 private:
-    QSvgGenerator m_generator;
+    CKvSvgGenerator m_generator;
     std::unique_ptr<KvSafeFile::File> m_file;
 };
 
