@@ -1,7 +1,9 @@
 // The DWF export module: each page of the block is a layout painted by the render library's
 // QPainter context, packed with libzip either as a DWFx file (an XPS package of fixed pages
 // of vector paths, one per sheet) or as a DWF 6 package (the format's header, then a zip with
-// the manifest and one section per sheet, the sheet as an image of its paper).
+// the manifest and one section per sheet, the sheet as an image of its paper). A DWFx page is
+// written to a temporary file while it is painted, which libzip packs from there: the pages'
+// paths are not held in memory.
 
 #include "DwfExport.h"
 
@@ -15,10 +17,12 @@
 #include <zip.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <QTemporaryFile>
 
 #include <cmath>
 #include <memory>
@@ -50,9 +54,10 @@ struct Sheet
     double widthMm = 0.0, heightMm = 0.0;
     // DWF 6: the sheet's image.
     QByteArray png;
-    // DWFx: the page's size in 1/96 inch, its elements and the images they show.
+    // DWFx: the page's size in 1/96 inch, the file of the whole page part and the images its
+    // elements show.
     double width = 0.0, height = 0.0;
-    QByteArray markup;
+    std::shared_ptr<QTemporaryFile> page;
     std::vector<XpsFixedPage::Image> images;
 };
 
@@ -60,7 +65,12 @@ struct Sheet
 class ZipWriter
 {
 public:
-    void add(const QString& name, const QByteArray& data) { m_entries.push_back({name.toStdString(), data}); }
+    void add(const QString& name, const QByteArray& data) { m_entries.push_back({name.toStdString(), data, {}}); }
+    // An entry read from a file when the zip is written.
+    void addFile(const QString& name, const QString& file)
+    {
+        m_entries.push_back({name.toStdString(), QByteArray(), QFile::encodeName(file).toStdString()});
+    }
 
     bool write(const QString& path) const
     {
@@ -70,7 +80,9 @@ public:
             return false;
         for (const Entry& entry : m_entries)
         {
-            zip_source_t* source = zip_source_buffer(archive, entry.data.constData(), entry.data.size(), 0);
+            zip_source_t* source =
+                entry.file.empty() ? zip_source_buffer(archive, entry.data.constData(), entry.data.size(), 0)
+                                   : zip_source_file(archive, entry.file.c_str(), 0, -1);
             if (!source ||
                 zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0)
             {
@@ -92,6 +104,7 @@ private:
     {
         std::string name;
         QByteArray data;
+        std::string file; // read from this file when it is named
     };
     std::vector<Entry> m_entries;
 };
@@ -99,6 +112,12 @@ private:
 QByteArray utf8(const QString& value)
 {
     return value.toUtf8();
+}
+
+// The size of a DWFx page in the package's markup.
+QString xpsLength(double units)
+{
+    return QString::number(units, 'f', 2);
 }
 
 const char kXmlHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -134,19 +153,11 @@ void addXpsPackage(ZipWriter& zip, const std::vector<Sheet>& sheets)
     {
         const Sheet& sheet = sheets[i];
         const QString n = QString::number(i + 1);
-        const QString w = QString::number(sheet.width, 'f', 2);
-        const QString h = QString::number(sheet.height, 'f', 2);
+        const QString w = xpsLength(sheet.width);
+        const QString h = xpsLength(sheet.height);
         document += "<PageContent Source=\"/Documents/1/Pages/" + n + ".fpage\" Width=\"" + w +
                     "\" Height=\"" + h + "\"/>";
-        // White paper under the sheet's paths.
-        QByteArray page = QByteArray(kXmlHead) +
-                          "<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" Width=\"" + utf8(w) +
-                          "\" Height=\"" + utf8(h) + "\" xml:lang=\"und\" Name=\"Sheet" + utf8(n) + "\">" +
-                          "<Path Data=\"M 0,0 L " + utf8(w) + ",0 " + utf8(w) + "," + utf8(h) + " 0," +
-                          utf8(h) + " Z\" Fill=\"#FFFFFF\"/>";
-        page += sheet.markup;
-        page += "</FixedPage>";
-        zip.add("Documents/1/Pages/" + n + ".fpage", page);
+        zip.addFile("Documents/1/Pages/" + n + ".fpage", sheet.page->fileName());
         if (sheet.images.empty())
             continue;
         QString rels =
@@ -201,14 +212,26 @@ void addDwfPackage(ZipWriter& zip, const std::vector<Sheet>& sheets, const DwExp
     zip.add("manifest.xml", utf8(manifest));
 }
 
-// A DWFx sheet: the page's paths.
+// A DWFx sheet: the page part, its paths written to the sheet's file as they are painted.
 OdUInt32 drawXpsPage(Sheet& sheet, const CKvPageDrawing& drawing, CKvPageRequest& request)
 {
     if (!(sheet.widthMm > 0.0 && sheet.heightMm > 0.0))
         return dwfBadPageParams;
     request.dpi = kVectorDpi;
-    XpsFixedPage page(sheet.widthMm, sheet.heightMm, kVectorDpi,
-                      "/Documents/1/Resources/Images/" + QString::number(request.index + 1) + "-");
+    const QString n = QString::number(request.index + 1);
+    XpsFixedPage page(sheet.widthMm, sheet.heightMm, kVectorDpi, "/Documents/1/Resources/Images/" + n + "-");
+    sheet.page = std::make_shared<QTemporaryFile>(QDir(QDir::tempPath()).filePath("kv-dwfx-page-XXXXXX.fpage"));
+    if (!sheet.page->open())
+        return dwfWriteFailed;
+    const QByteArray w = utf8(xpsLength(page.width()));
+    const QByteArray h = utf8(xpsLength(page.height()));
+    // White paper under the sheet's paths.
+    const QByteArray head = QByteArray(kXmlHead) + "<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" Width=\"" +
+                            w + "\" Height=\"" + h + "\" xml:lang=\"und\" Name=\"Sheet" + utf8(n) + "\">" +
+                            "<Path Data=\"M 0,0 L " + w + ",0 " + w + "," + h + " 0," + h + " Z\" Fill=\"#FFFFFF\"/>";
+    if (sheet.page->write(head) != head.size())
+        return dwfWriteFailed;
+    page.setOutputDevice(sheet.page.get());
     QPainter painter;
     if (!painter.begin(&page))
         return dwfDrawingFailed;
@@ -221,10 +244,11 @@ OdUInt32 drawXpsPage(Sheet& sheet, const CKvPageDrawing& drawing, CKvPageRequest
         painter.end();
         return dwfDrawingFailed;
     }
-    painter.end();
+    const QByteArray tail = "</FixedPage>";
+    if (!painter.end() || page.writeFailed() || sheet.page->write(tail) != tail.size() || !sheet.page->flush())
+        return dwfWriteFailed;
     sheet.width = page.width();
     sheet.height = page.height();
-    sheet.markup = page.markup();
     sheet.images = page.images();
     return dwfOk;
 }
@@ -309,14 +333,20 @@ public:
         const QString part = path + ".zip-part";
         if (!zip.write(part))
             return dwfWriteFailed;
+        // The zip is copied behind the header a piece at a time.
         QFile packed(part);
-        QByteArray bytes = "(DWF V06.00)";
-        if (packed.open(QIODevice::ReadOnly))
-            bytes += packed.readAll();
-        packed.remove();
         QFile out(path);
-        if (bytes.size() <= 12 || !out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-            out.write(bytes) != bytes.size() || !out.flush())
+        bool written = packed.open(QIODevice::ReadOnly) && packed.size() > 0 &&
+                       out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && out.write("(DWF V06.00)") == 12;
+        while (written && !packed.atEnd())
+        {
+            const QByteArray piece = packed.read(1 << 20);
+            written = !piece.isEmpty() && out.write(piece) == piece.size();
+        }
+        written = written && out.flush();
+        packed.close();
+        packed.remove();
+        if (!written)
             return dwfWriteFailed;
         return dwfOk;
     }

@@ -20,6 +20,10 @@ const double kMmPerInch = 25.4;
 // The thinnest pen (width 0, "as thin as the device draws") has no width of its own in XPS:
 // it is drawn as thin as a printer's pixel at 300 dots per inch.
 const double kHairlineUnits = kXpsUnitsPerInch / 300.0;
+// Markup goes to the output device in pieces of about this size.
+const int kWriteSize = 1 << 16;
+// The figures of joined strokes held back before they are written as one Path, at most.
+const int kJoinedStrokesSize = 1 << 20;
 
 // A number of XPS units with at most two decimals (1/9600 inch).
 void appendNumber(QByteArray& out, double value)
@@ -159,7 +163,8 @@ public:
     {
         flushStrokes();
         closeCanvas();
-        return true;
+        writeOut(true);
+        return !m_failed;
     }
     Type type() const override { return QPaintEngine::User; }
 
@@ -290,6 +295,8 @@ public:
     }
 
     const QByteArray& markup() const { return m_markup; }
+    void setOutputDevice(QIODevice* device) { m_device = device; }
+    bool failed() const { return m_failed; }
     const std::vector<XpsFixedPage::Image>& images() const { return m_images; }
 
 private:
@@ -318,7 +325,7 @@ private:
     void closeCanvas()
     {
         if (m_canvasOpen)
-            m_markup += "</Canvas>";
+            append("</Canvas>");
         m_canvasOpen = false;
     }
 
@@ -338,10 +345,27 @@ private:
     {
         if (!m_clip.isEmpty() && !m_canvasOpen)
         {
-            m_markup += "<Canvas" + attribute("Clip", m_clip) + ">";
+            append("<Canvas" + attribute("Clip", m_clip) + ">");
             m_canvasOpen = true;
         }
-        m_markup += element;
+        append(element);
+    }
+
+    void append(const QByteArray& markup)
+    {
+        m_markup += markup;
+        writeOut(false);
+    }
+
+    // Hands the markup to the output device once there is enough of it (or always, at the
+    // end); without a device the page keeps it.
+    void writeOut(bool always)
+    {
+        if (!m_device || m_markup.isEmpty() || (!always && m_markup.size() < kWriteSize))
+            return;
+        if (!m_failed && m_device->write(m_markup) != m_markup.size())
+            m_failed = true;
+        m_markup.clear();
     }
 
     // The stroke's thickness in XPS units: a cosmetic pen is as wide in the device's pixels,
@@ -403,9 +427,10 @@ private:
             }
         }
         // Dashes start again with each figure, and overlapping figures of a translucent pen
-        // would show where they cross: only solid, opaque strokes are joined.
+        // would show where they cross: only solid, opaque strokes are joined (and a long run in
+// several Paths, so that what is held back stays small).
         const bool joinable = !filled && m_pen.style() == Qt::SolidLine && m_pen.color().alpha() == 255;
-        if (joinable && element == m_strokeAttributes)
+        if (joinable && element == m_strokeAttributes && m_strokeData.size() < kJoinedStrokesSize)
         {
             m_strokeData += ' ';
             m_strokeData += data;
@@ -431,6 +456,8 @@ private:
     QByteArray m_strokeData;       // figures of the strokes not yet written
     QByteArray m_strokeAttributes; // their pen's attributes
     QByteArray m_markup;
+    QIODevice* m_device = nullptr;
+    bool m_failed = false;
     std::vector<XpsFixedPage::Image> m_images;
 };
 
@@ -460,6 +487,16 @@ double XpsFixedPage::height() const
 QByteArray XpsFixedPage::markup() const
 {
     return m_engine->markup();
+}
+
+void XpsFixedPage::setOutputDevice(QIODevice* device)
+{
+    m_engine->setOutputDevice(device);
+}
+
+bool XpsFixedPage::writeFailed() const
+{
+    return m_engine->failed();
 }
 
 const std::vector<XpsFixedPage::Image>& XpsFixedPage::images() const

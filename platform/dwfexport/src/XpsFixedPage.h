@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
 class XpsPaintEngine;
 
 class XpsFixedPage : public QPaintDevice
@@ -31,6 +32,11 @@ public:
     double height() const;
     // The elements painted so far, for the body of the FixedPage element.
     QByteArray markup() const;
+    // The elements go to the device (not owned) as they are painted, and markup() keeps
+    // none of them; set before painting.
+    void setOutputDevice(QIODevice* device);
+    // Whether the device did not take every element.
+    bool writeFailed() const;
     // The package names and PNG bytes of the images the markup's image brushes show.
     struct Image
     {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -248,4 +249,52 @@ TEST(XpsFixedPageTest, APictureIsAnImageBrushWhoseViewBoxIsTheImage)
     const QImage stored = QImage::fromData(page.images()[0].png, "PNG");
     EXPECT_EQ(stored.size(), QSize(40, 20));
     EXPECT_EQ(stored.dotsPerMeterX(), 3780);
+}
+
+// A page written to a device while it is painted holds the same elements as one kept in
+// memory, however many there are; a long run of strokes of one pen is cut into Paths that
+// draw the same; a device that does not take the elements is reported.
+TEST(XpsFixedPageTest, APageWrittenWhileItIsPaintedKeepsItsElements)
+{
+    KvTestGui::ensureApplication();
+    const auto draw = [](QPainter& p)
+    {
+        p.setPen(QPen(Qt::black, 0));
+        for (int i = 0; i < 40000; ++i)
+            p.drawLine(QPointF(i % 4000, i / 40), QPointF(i % 4000 + 30, i / 40 + 7));
+        p.setPen(QPen(Qt::red, 3));
+        p.drawEllipse(QRectF(100, 100, 600, 400));
+    };
+    XpsFixedPage kept(210.0, 297.0, kDpi, "/Documents/1/Resources/Images/1-");
+    const std::vector<Element> elements = paint(draw, &kept);
+    ASSERT_GE(elements.size(), 3u);
+    QByteArray joined;
+    for (size_t i = 0; i + 1 < elements.size(); ++i)
+    {
+        EXPECT_EQ(attributeOf(elements[i], "Stroke"), "#000000");
+        joined += attributeOf(elements[i], "Data").toUtf8() + ' ';
+    }
+    EXPECT_EQ(joined.count('M'), 40000);
+    EXPECT_EQ(attributeOf(elements.back(), "Stroke"), "#FF0000");
+
+    // Painted onto a page writing to the device: whether every element was taken.
+    const auto paintOnto = [&](QIODevice& device)
+    {
+        XpsFixedPage page(210.0, 297.0, kDpi, "/Documents/1/Resources/Images/1-");
+        page.setOutputDevice(&device);
+        QPainter painter(&page);
+        draw(painter);
+        const bool ended = painter.end();
+        EXPECT_TRUE(page.markup().isEmpty());
+        EXPECT_EQ(ended, !page.writeFailed());
+        return ended;
+    };
+    QByteArray written;
+    QBuffer device(&written);
+    device.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(paintOnto(device));
+    EXPECT_EQ(written, kept.markup());
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(paintOnto(readOnly));
 }
