@@ -3,6 +3,8 @@
 #include "KvExportPdfParams.h"
 #include "KvExportSettings.h"
 
+#include "ExportDrawings.h"
+
 #include "DbLayout.h"
 #include "DbPlotSettingsValidator.h"
 #include "DbSymbolTable.h"
@@ -463,4 +465,43 @@ TEST_F(PdfExportTest, ALayoutWithoutPaperPlottedAsItIsHasNoPage)
                                              OdDbPlotSettings::kMillimeters));
     EXPECT_TRUE(CKvExport::Export(CKvExport::kPDF, zoomed));
     EXPECT_TRUE(QFile::exists(path));
+}
+
+// Qt's writer holds a page in memory until it ends, so a page of many primitives is drawn in
+// parts that become one page again: one page, read without an error, that shows what the
+// first part and the last part drew.
+TEST_F(PdfExportTest, APageOfManyPrimitivesIsOnePageWithEveryPart)
+{
+    CKvDatabasePtr db = CKvDatabase::createObject();
+    // 50 000 short lines in bands of red, green and blue, drawn in that order.
+    const int colours[] = {1, 3, 5};
+    for (int i = 0; i < 50000; ++i)
+    {
+        const int band = i * 3 / 50000;
+        const double x = (i % 200) * 2.0, y = band * 150.0 + (i % 16667) / 200 * 1.5;
+        KvExportTest::addLine(db.get(), x, y, x + 1.5, y + 1.0, colours[band]);
+    }
+    const QString path = dir.filePath("large.pdf");
+    const OdDbObjectId model = db->findLayoutNamed(L"Model");
+    const OdDbPlotSettingsPtr settings = KvExportTest::fittedA4(OdDbPlotSettings::kExtents);
+    CKvExportSettings job(model, settings.get(), CKvString(path), false, nullptr);
+    ASSERT_TRUE(CKvExport::Export(CKvExport::kPDF, job)) << (KvKernelTest::messages().empty() ? std::string() : KvKernelTest::messages().back().text.toQString().toStdString());
+    EXPECT_TRUE(run("qpdf", {"--check", path}).contains("No syntax or stream encoding errors"));
+    EXPECT_TRUE(run("pdfinfo", {path}).contains(QRegExp("Pages:\\s+1\\n")));
+    ASSERT_EQ(mediaBoxes(path).size(), 1u);
+    run("pdftoppm", {"-r", "50", "-png", "-singlefile", path, dir.filePath("large")});
+    const QImage page(dir.filePath("large.png"));
+    ASSERT_FALSE(page.isNull());
+    int red = 0, green = 0, blue = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+        {
+            const QColor c = page.pixelColor(x, y);
+            red += c.red() > 150 && c.green() < 100 && c.blue() < 100 ? 1 : 0;
+            green += c.green() > 150 && c.red() < 100 && c.blue() < 100 ? 1 : 0;
+            blue += c.blue() > 150 && c.red() < 100 && c.green() < 100 ? 1 : 0;
+        }
+    EXPECT_GT(red, 500);
+    EXPECT_GT(green, 500);
+    EXPECT_GT(blue, 500);
 }

@@ -3,12 +3,17 @@
 
 #include "KvPageDrawing.h"
 
+#include <functional>
+
 class QPainter;
 
 // Paints the requested page on the painter, whose device is the page (its paper, in
 // millimetres) at the request's resolution, through the drawing the module's caller handed
 // it. Text of outline fonts is drawn as text, text of line fonts as strokes with the same
 // text laid under them invisibly. Throws what the drawing throws (OdEdCancel on a cancel).
-void KvPaintLayout(QPainter& painter, const CKvPageDrawing& drawing, const CKvPageRequest& request);
+// The callback, when there is one, is called after each primitive (a line, a curve, a fill,
+// a text) is painted, between primitives, where the painter's page may be cut.
+void KvPaintLayout(QPainter& painter, const CKvPageDrawing& drawing, const CKvPageRequest& request,
+                   const std::function<void()>& primitivePainted = nullptr);
 
 #endif

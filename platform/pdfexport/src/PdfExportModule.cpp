@@ -43,11 +43,78 @@ namespace
 const int kDrawingDpi = 600;
 const double kPointsPerMm = 72.0 / 25.4;
 
+// Qt's PDF writer holds the content of the page it draws in memory until the page ends: a
+// page is drawn in parts of this many primitives, each on a PDF page of its own, and the
+// parts become one page again when the document is finished.
+const int kPrimitivesPerPart = 20000;
+
 struct Page
 {
     OdDbObjectId layoutId;
     OdGsPageParams params;
+    // The PDF pages the page was drawn on.
+    unsigned parts = 1;
 };
+
+// Adds what the resources of a part name to the page's resources (Qt names every resource
+// after its object, so that the names of the parts do not clash).
+void mergeResources(QPDFObjectHandle into, QPDFObjectHandle from)
+{
+    if (!into.isDictionary() || !from.isDictionary())
+        return;
+    for (const std::string& key : from.getKeys())
+    {
+        QPDFObjectHandle value = from.getKey(key);
+        QPDFObjectHandle kept = into.getKey(key);
+        if (!into.hasKey(key))
+            into.replaceKey(key, value);
+        else if (kept.isDictionary() && value.isDictionary())
+            for (const std::string& name : value.getKeys())
+                if (!kept.hasKey(name))
+                    kept.replaceKey(name, value.getKey(name));
+    }
+}
+
+// Makes the PDF pages of each page's parts one page again: the first part's page shows the
+// contents of all, each in a graphics state of its own, with the resources of all.
+void joinParts(QPDF& pdf, std::vector<QPDFPageObjectHelper>& helpers, const std::vector<Page>& pages)
+{
+    QPDFPageDocumentHelper document(pdf);
+    std::vector<QPDFPageObjectHelper> joined;
+    size_t at = 0;
+    for (const Page& page : pages)
+    {
+        QPDFObjectHandle first = helpers[at].getObjectHandle();
+        joined.push_back(helpers[at]);
+        if (page.parts > 1)
+        {
+            QPDFObjectHandle contents = QPDFObjectHandle::newArray();
+            for (unsigned part = 0; part < page.parts; ++part)
+            {
+                QPDFObjectHandle object = helpers[at + part].getObjectHandle();
+                contents.appendItem(QPDFObjectHandle::newStream(&pdf, "q\n"));
+                for (QPDFObjectHandle& stream : helpers[at + part].getPageContents())
+                    contents.appendItem(stream);
+                contents.appendItem(QPDFObjectHandle::newStream(&pdf, "Q\n"));
+                if (part == 0)
+                    continue;
+                mergeResources(first.getKey("/Resources"), object.getKey("/Resources"));
+                QPDFObjectHandle annotations = object.getKey("/Annots");
+                if (annotations.isArray() && annotations.getArrayNItems() > 0)
+                {
+                    if (!first.getKey("/Annots").isArray())
+                        first.replaceKey("/Annots", QPDFObjectHandle::newArray());
+                    for (QPDFObjectHandle& annotation : annotations.getArrayAsVector())
+                        first.getKey("/Annots").appendItem(annotation);
+                }
+                document.removePage(helpers[at + part]);
+            }
+            first.replaceKey("/Contents", contents);
+        }
+        at += page.parts;
+    }
+    helpers = joined;
+}
 
 std::string utf8(const OdString& text)
 {
@@ -102,8 +169,12 @@ OdUInt32 finish(const QString& drawn, const std::vector<Page>& pages, const PDFE
         QPDF pdf;
         pdf.processFile(QFile::encodeName(drawn).constData());
         std::vector<QPDFPageObjectHelper> helpers = QPDFPageDocumentHelper(pdf).getAllPages();
-        if (helpers.size() != pages.size())
+        size_t drawnPages = 0;
+        for (const Page& page : pages)
+            drawnPages += page.parts;
+        if (helpers.size() != drawnPages)
             return exInternalError;
+        joinParts(pdf, helpers, pages);
         for (size_t i = 0; i < helpers.size(); ++i)
         {
             // The drawing was moved down by the rounding of the page's height: its top is the
@@ -186,6 +257,7 @@ public:
             writer.setResolution(kDrawingDpi);
             writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
             QPainter painter;
+            bool cutFailed = false;
             for (size_t i = 0; i < pages.size(); ++i)
             {
                 const OdGsPageParams& p = pages[i].params;
@@ -217,7 +289,16 @@ public:
                     request.zoomToExtents = zoomToExtents;
                     request.clipViewports = (params.m_exportOptions & 1) == 0;
                     request.dpi = kDrawingDpi;
-                    KvPaintLayout(painter, *params.m_pageDrawing, request);
+                    int primitives = 0;
+                    KvPaintLayout(painter, *params.m_pageDrawing, request,
+                                  [&]()
+                                  {
+                                      if (++primitives % kPrimitivesPerPart != 0)
+                                          return;
+                                      // The page goes on, as the painter left it, on a new part.
+                                      cutFailed = !writer.newPage() || cutFailed;
+                                      ++pages[i].parts;
+                                  });
                 }
                 catch (const OdEdCancel&)
                 {
@@ -233,7 +314,7 @@ public:
                 }
                 painter.restore();
             }
-            if (!painter.end())
+            if (!painter.end() || cutFailed)
                 return exWriteFailed;
         }
         if (!drawn.flush() || drawn.error() != QFileDevice::NoError)
