@@ -309,12 +309,42 @@ const Device* deviceNamed(const char* name)
     return nullptr;
 }
 
+// The file a plot of the drawing goes to, beside it: its name without the drawing's
+// extension, for the plot adds its own only to a name that has none.
+QString plotBaseFor(const QString& drawing)
+{
+    const QFileInfo file(drawing);
+    return QDir(file.path()).filePath(file.completeBaseName() + "-plot");
+}
+
+// Removes what a plot to the base wrote.
+void removePlot(const QString& base, const Device& device)
+{
+    QFile::remove(base);
+    QFile::remove(base + '.' + QString(device.name).toLower());
+}
+
 // The child of BM_Growth*: loads the drawing, plots it once and prints the seconds of the
-// load and of the plot, the memory held after the load and the peak of the whole run.
+// load and of the plot, the memory held after the load and the peak of the whole run (a
+// small drawing loaded and plotted before, untimed).
 int measure(CKvHostProgram& host, const Device& device, const QString& drawing)
 {
     host.startModule(&CKvPlotMain::init, &CKvPlotMain::uninit);
     int status = 1;
+    {
+        // A small drawing loaded and plotted first takes what the first load and the first
+        // plot of a process cost once (modules, fonts), which would be the small sizes' share.
+        const QString warm = plotBaseFor(drawing) + "-warm.dxf";
+        if (KvBench::writeBenchDrawing(warm.toStdString(), 1000))
+        {
+            CKvDatabasePtr db = CKvHostProgram::loadDrawing(CKvString(warm));
+            host.setActiveDocument(db.get());
+            ModelPlot(db, warm, device).run(plotBaseFor(warm));
+            host.setActiveDocument(nullptr);
+            removePlot(plotBaseFor(warm), device);
+        }
+        QFile::remove(warm);
+    }
     {
         QElapsedTimer timer;
         timer.start();
@@ -324,7 +354,7 @@ int measure(CKvHostProgram& host, const Device& device, const QString& drawing)
         const double loaded = processMemory("VmRSS");
         ModelPlot plot(db, drawing, device);
         timer.restart();
-        const bool plotted = plot.listed() && plot.run(drawing + ".plot");
+        const bool plotted = plot.listed() && plot.run(plotBaseFor(drawing));
         const double plotSeconds = timer.nsecsElapsed() * 1e-9;
         if (plotted)
         {
@@ -371,7 +401,7 @@ void growth(benchmark::State& state, const Device& device)
         loaded = figures[2].toDouble();
         peak = figures[3].toDouble();
         state.SetIterationTime(load + plot);
-        QFile::remove(drawing + ".plot." + QString(device.name).toLower());
+        removePlot(plotBaseFor(drawing), device);
     }
     const double plotPerEntity = 1e6 * plot / entities;
     if (entities == kSmallest)
