@@ -85,6 +85,8 @@ public:
     bool isPreviewAborted() const { return m_previewAborted.load(std::memory_order_relaxed); }
     void stopPreviewRendering() { m_previewAborted.store(true, std::memory_order_relaxed); }
     void enablePreviewRendering() { m_previewAborted.store(false, std::memory_order_relaxed); }
+    // The flag itself, for the render objects that poll it while they draw.
+    std::atomic<bool>* previewAbortedFlag() { return &m_previewAborted; }
 
     // The previous-paper-size media on the "None" device, which keeps the paper size of the
     // previous page setup while the "None" device is chosen. Each model holds at most one
