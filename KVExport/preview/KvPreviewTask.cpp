@@ -189,10 +189,9 @@ void CKvPreviewTask::renderLivePaper()
 
 CKvRenderedImage CKvPreviewTask::composePage(const QImage& picture, const QSize& pageSize)
 {
-    if (settings.isPreviewAborted() || pageSize.isEmpty())
+    if (pageSize.isEmpty())
         return CKvRenderedImage();
-    Q_UNUSED(picture);
-    return CKvRenderedImage();
+    return settings.previewImageWithoutMargins(picture, pageSize, size, true, true, false, false);
 }
 
 void CKvPreviewTask::render(QSize* fitSize, RenderFlags flags)
