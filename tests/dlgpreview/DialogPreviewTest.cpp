@@ -9,6 +9,7 @@
 #include "../export/ExportReaders.h"
 #include "../plot/PlotRunFixture.h"
 
+#include "KvCUPSSupport.h"
 #include "KvCommandPlotBase.h"
 #include "KvPlCustomProperties.h"
 #include "KvPlPlotReactorMgr.h"
@@ -599,6 +600,53 @@ TEST_F(DialogPreviewTest, TheFitOfAPageSetupIntoASize)
             EXPECT_EQ(right, 12);
             EXPECT_EQ(bottom, 16);
         }
+    }
+}
+} // namespace
+
+namespace
+{
+// Previews on the CUPS queue while the application thread asks the same printer for its
+// paper and CUPS for its destinations, as the print dialog does: every call of the render
+// into the printer (its printer object and the CUPS calls behind it) holds the locks that the
+// application's calls hold, so none meets another half-way (ThreadSanitizer watches).
+TEST_F(DialogPreviewTest, APreviewOnACupsQueueSharesThePrinterUnderItsLocks)
+{
+    KV_REQUIRE_CUPS_TEST_SERVER();
+    manager->RefreshSystemDevicesList(true);
+    const CKvString queue(KvCupsTestServer::pdfQueueDescription());
+    CKvPlotterBase* printer = manager->GetPlotDevice(queue);
+    ASSERT_NE(printer, nullptr);
+    printer->GetCustomProperties()->SetDPI(50);
+    const OdDbPlotSettingsPtr setup = pageSetupOf(plan, queue.c_str());
+    std::unique_ptr<CKvQtPrintSettings> model = modelOf(setup);
+    manager->setCurrentConfig(queue);
+    const CKvExportSettings::Paper a4(QRectF(0, 0, 210, 297), QRectF(5, 5, 200, 287),
+                                      OdDbPlotSettings::kMillimeters);
+    for (int request = 1; request <= 3; ++request)
+    {
+        handler->beginRender(request, *model, parameters, QSize(400, 300), SoftwarePreview);
+        auto final = [this, request]
+        {
+            for (const CKvRenderThreadResult& r : results)
+                if (r.requestId == request && isFinal(r))
+                    return true;
+            return false;
+        };
+        while (!final())
+        {
+            CKvExportSettings::Paper adjusted;
+            DPI dpi{300, 300}, adjustedDpi;
+            printer->Prepare(CKvString(), false);
+            printer->AdjustPaper(a4, OdDbPlotSettings::k0degrees, L"A4", OdDbPlotSettings::kNormal, dpi, adjusted,
+                                 adjustedDpi);
+            KvCups::QCUPSSupport cups;
+            QCoreApplication::processEvents();
+        }
+        const std::vector<CKvRenderThreadResult> got = resultsOf(request);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].status, CKvRenderThreadResult::Rendered);
+        EXPECT_GT(inked(got[0].image), 0.002);
     }
 }
 } // namespace
