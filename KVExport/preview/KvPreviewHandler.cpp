@@ -3,6 +3,8 @@
 #include "KvRenderThreadAllocator.h"
 #include "KvRenderThreadBase.h"
 
+#include "KvThreadAnnotations.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -14,6 +16,19 @@ CKvDialogPreviewWorkers* runningPool()
     CKvDialogPreviewWorkers* pool = CKvRenderThreadAllocator::global().previewWorkers();
     return pool && pool->isRunning() ? pool : nullptr;
 }
+
+// One result of a task on its way to the handler's thread.
+class ResultEvent : public QEvent
+{
+public:
+    explicit ResultEvent(const CKvRenderThreadResult& result) : QEvent(kind()), result(result) {}
+    static QEvent::Type kind()
+    {
+        static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    CKvRenderThreadResult result;
+};
 
 // Counts the requests under way on a handler.
 class RequestScope
@@ -37,16 +52,26 @@ CKvPreviewHandler::~CKvPreviewHandler()
     stopAndWait(true);
     m_pending.reset();
     if (task)
-        disconnect(task.data(), SIGNAL(finished(CKvRenderThreadResult)), this,
-                   SIGNAL(on_preview_task_finished(CKvRenderThreadResult)));
+        disconnect(task.data(), nullptr, this, nullptr);
     task.reset();
 }
 
 QSharedPointer<CKvPreviewTask> CKvPreviewHandler::makeTask()
 {
     QSharedPointer<CKvPreviewTask> made(new CKvPreviewTask);
-    connect(made.data(), SIGNAL(finished(CKvRenderThreadResult)), this,
-            SIGNAL(on_preview_task_finished(CKvRenderThreadResult)), Qt::QueuedConnection);
+    // Queued by hand, in the order the task sends: the result is posted as an event of its
+    // own, which ThreadSanitizer is told about (Qt's event queue orders the post and the
+    // delivery out of its sight). The handler outlives every emission: it waits for its
+    // task before it goes, and Qt drops the events still posted to it.
+    connect(
+        made.data(), &CKvPreviewTask::finished, this,
+        [this](CKvRenderThreadResult result)
+        {
+            ResultEvent* event = new ResultEvent(result);
+            KvThreadAnnotations::releasing(event);
+            QCoreApplication::postEvent(this, event);
+        },
+        Qt::DirectConnection);
     return made;
 }
 
@@ -109,6 +134,19 @@ void CKvPreviewHandler::beginRender(unsigned long requestId, OdDbPlotSettings& p
         startTask();
         startPending();
     }
+}
+
+bool CKvPreviewHandler::event(QEvent* event)
+{
+    // The mark comes before the event is read at all (a result event is made on the task's
+    // thread).
+    KvThreadAnnotations::acquired(event);
+    if (event->type() == ResultEvent::kind())
+    {
+        emit on_preview_task_finished(static_cast<ResultEvent*>(event)->result);
+        return true;
+    }
+    return QObject::event(event);
 }
 
 void CKvPreviewHandler::allocateThread()

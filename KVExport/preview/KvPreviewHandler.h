@@ -54,6 +54,8 @@ signals:
     void on_preview_task_finished(CKvRenderThreadResult result);
 
 protected:
+    bool event(QEvent* event) override;
+
     QSharedPointer<CKvPreviewTask> task;
     bool aborting = false;
 

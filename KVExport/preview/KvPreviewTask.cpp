@@ -141,7 +141,7 @@ void CKvPreviewTask::runBody(const IKvWorkerThreads*)
 
 void CKvPreviewTask::renderLivePaper()
 {
-    const QSize live(size.width() - 40, size.height() - 40);
+    const QSize live = CKvQtPrintSettings::livePreviewPaperImageSize(size);
     // No room for a page (the page-setup form leaves the size at (-1, -1)): nothing to render.
     if (live.width() <= 0 || live.height() <= 0)
     {
@@ -153,10 +153,11 @@ void CKvPreviewTask::renderLivePaper()
     QSize pageSize = computeRenderImageSize(live, &settings, nullptr, nullptr, nullptr, nullptr);
     if (settings.rotation() == OdDbPlotSettings::k90degrees || settings.rotation() == OdDbPlotSettings::k270degrees)
         pageSize.transpose();
-    // A page setup without paper has no page to show.
+    // A page setup without paper (or without a resolution) has no page to fit: the final
+    // result is the placeholder the dialog shows while no preview exists.
     if (pageSize.isEmpty())
     {
-        clearRecord(result);
+        static_cast<CKvRenderedImage&>(result) = settings.previewQuickImageNotAvailable(size);
         result.ok = false;
         result.status = CKvRenderThreadResult::Invalid;
         return;
@@ -189,8 +190,6 @@ void CKvPreviewTask::renderLivePaper()
 
 CKvRenderedImage CKvPreviewTask::composePage(const QImage& picture, const QSize& pageSize)
 {
-    if (pageSize.isEmpty())
-        return CKvRenderedImage();
     return settings.previewImageWithoutMargins(picture, pageSize, size, true, true, false, false);
 }
 

@@ -9,6 +9,7 @@
 #include "../export/ExportReaders.h"
 #include "../plot/PlotRunFixture.h"
 
+#include "KvCUPSSupport.h"
 #include "KvCommandPlotBase.h"
 #include "KvPlCustomProperties.h"
 #include "KvPlPlotReactorMgr.h"
@@ -255,9 +256,9 @@ TEST_F(DialogPreviewTest, ABurstOfRequestsEndsWithTheLastRequestsPicture)
     std::unique_ptr<CKvQtPrintSettings> model = modelOf(setup);
     manager->setCurrentConfig(L"PDF");
     const int count = 50;
+    const PreviewType types[] = {SoftwarePreview, SmallPreview, PreviewType(1)}; // the last is a live one
     for (int request = 1; request <= count; ++request)
-        handler->beginRender(request, *model, parameters, QSize(440, 340),
-                             request % 2 ? SoftwarePreview : SmallPreview);
+        handler->beginRender(request, *model, parameters, QSize(440, 340), types[request % 3]);
     const std::vector<CKvRenderThreadResult> last = resultsOf(count);
     ASSERT_FALSE(last.empty());
     EXPECT_EQ(last.back().status, CKvRenderThreadResult::Rendered);
@@ -600,5 +601,103 @@ TEST_F(DialogPreviewTest, TheFitOfAPageSetupIntoASize)
             EXPECT_EQ(bottom, 16);
         }
     }
+}
+} // namespace
+
+namespace
+{
+// Previews on the CUPS queue while the application thread asks the same printer for its
+// paper and CUPS for its destinations, as the print dialog does: every call of the render
+// into the printer (its printer object and the CUPS calls behind it) holds the locks that the
+// application's calls hold, so none meets another half-way (ThreadSanitizer watches).
+TEST_F(DialogPreviewTest, APreviewOnACupsQueueSharesThePrinterUnderItsLocks)
+{
+    KV_REQUIRE_CUPS_TEST_SERVER();
+    manager->RefreshSystemDevicesList(true);
+    const CKvString queue(KvCupsTestServer::pdfQueueDescription());
+    CKvPlotterBase* printer = manager->GetPlotDevice(queue);
+    ASSERT_NE(printer, nullptr);
+    printer->GetCustomProperties()->SetDPI(50);
+    const OdDbPlotSettingsPtr setup = pageSetupOf(plan, queue.c_str());
+    std::unique_ptr<CKvQtPrintSettings> model = modelOf(setup);
+    manager->setCurrentConfig(queue);
+    const CKvExportSettings::Paper a4(QRectF(0, 0, 210, 297), QRectF(5, 5, 200, 287),
+                                      OdDbPlotSettings::kMillimeters);
+    for (int request = 1; request <= 3; ++request)
+    {
+        handler->beginRender(request, *model, parameters, QSize(400, 300), SoftwarePreview);
+        auto final = [this, request]
+        {
+            for (const CKvRenderThreadResult& r : results)
+                if (r.requestId == request && isFinal(r))
+                    return true;
+            return false;
+        };
+        while (!final())
+        {
+            CKvExportSettings::Paper adjusted;
+            DPI dpi{300, 300}, adjustedDpi;
+            printer->Prepare(CKvString(), false);
+            printer->AdjustPaper(a4, OdDbPlotSettings::k0degrees, L"A4", OdDbPlotSettings::kNormal, dpi, adjusted,
+                                 adjustedDpi);
+            KvCups::QCUPSSupport cups;
+            QCoreApplication::processEvents();
+        }
+        const std::vector<CKvRenderThreadResult> got = resultsOf(request);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].status, CKvRenderThreadResult::Rendered);
+        EXPECT_GT(inked(got[0].image), 0.002);
+    }
+}
+} // namespace
+
+namespace
+{
+// The live paper preview of a 440 x 340 dialog picture: the blank page of the sheet fitted
+// into 400 x 300 goes out first (twice its size, white, status 1), then the same page with the
+// drawing in its printable part, which is the plot of the same page setup.
+TEST_F(DialogPreviewTest, TheLivePreviewSendsTheBlankPageBeforeThePicture)
+{
+    ASSERT_TRUE(dir.isValid());
+    const OdDbPlotSettingsPtr setup = pageSetupOf(plan, L"PDF");
+    setup->setShadePlotResLevel(OdDbPlotSettings::kCustom);
+    setup->setShadePlotCustomDPI(100);
+    std::unique_ptr<CKvQtPrintSettings> model = modelOf(setup);
+    manager->setCurrentConfig(L"PDF");
+    handler->beginRender(1, *model, parameters, QSize(440, 340), PreviewType(1));
+    const std::vector<CKvRenderThreadResult> got = resultsOf(1);
+    ASSERT_EQ(got.size(), 2u);
+    const CKvRenderThreadResult& blank = got[0];
+    const CKvRenderThreadResult& page = got[1];
+    // The A3 sheet fitted into 400 x 300 is 400 x 283 pixels.
+    EXPECT_EQ(blank.status, CKvRenderThreadResult::Running);
+    EXPECT_EQ(blank.image.size(), QSize(800, 566));
+    EXPECT_EQ(inked(blank.image), 0.0);
+    EXPECT_EQ(page.status, CKvRenderThreadResult::Rendered);
+    EXPECT_TRUE(page.isOk());
+    ASSERT_EQ(page.image.size(), blank.image.size());
+    EXPECT_GT(inked(page.image), 0.002);
+    // The sheet has no margins: the picture fills the page.
+    const QImage plot = plotToPng(setup, dir.filePath("plot"));
+    ASSERT_FALSE(plot.isNull());
+    EXPECT_LT(differingCells(page.image, plot), 0.01);
+}
+
+// A page setup whose paper has no size has no page to fit (its factor would be infinite): the
+// request ends at once with the dialog's placeholder (for such a sheet the empty picture), as
+// an invalid request and not as a stopped one.
+TEST_F(DialogPreviewTest, ALivePreviewOfAPaperWithoutSizeEndsWithThePlaceholder)
+{
+    const OdDbPlotSettingsPtr setup = pageSetupOf(plan, L"PDF");
+    std::unique_ptr<CKvQtPrintSettings> model = modelOf(setup);
+    model->setPaperSize(0.0, 297.0);
+    manager->setCurrentConfig(L"PDF");
+    handler->beginRender(1, *model, parameters, QSize(440, 340), PreviewType(1));
+    const std::vector<CKvRenderThreadResult> got = resultsOf(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].status, CKvRenderThreadResult::Invalid);
+    EXPECT_TRUE(got[0].started);
+    EXPECT_FALSE(got[0].stopped);
+    EXPECT_EQ(got[0].image, model->previewQuickImageNotAvailable(QSize(440, 340)).image);
 }
 } // namespace
