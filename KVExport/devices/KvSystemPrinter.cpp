@@ -197,7 +197,7 @@ int CKvSystemPrinter::CreateSystemPrintersList(QStringList& names)
 
 void CKvSystemPrinter::Reset()
 {
-    CKvMutex::Locker lock = lockScoped();
+    MediaLock lock = lockMediaList();
     CKvPlotterBase::Reset();
     if (m_printer)
         m_settings.apply(*m_printer);
@@ -207,6 +207,9 @@ void CKvSystemPrinter::Reset()
 
 void CKvSystemPrinter::Prepare(const CKvString& fileName, bool)
 {
+    // The printer object is shared with the previews of this printer, which adjust it on
+    // their own threads under the plotter lock.
+    MediaLock lock = lockMediaList();
     CKvQPrinter* printer = getPrinter();
     printer->setOutputFileName(fileName.toQString());
     printer->setOutputFormat(QPrinter::NativeFormat);
@@ -214,6 +217,7 @@ void CKvSystemPrinter::Prepare(const CKvString& fileName, bool)
 
 void CKvSystemPrinter::AdjustColor(bool color)
 {
+    MediaLock lock = lockMediaList();
     getPrinter()->setColorMode(color ? QPrinter::Color : QPrinter::GrayScale);
 }
 
@@ -231,6 +235,7 @@ void CKvSystemPrinter::AdjustPaperSource(int source)
 
 void CKvSystemPrinter::AdjustDuplexMode(int duplex)
 {
+    MediaLock lock = lockMediaList();
     switch (duplex)
     {
     case 1:
@@ -249,6 +254,7 @@ void CKvSystemPrinter::AdjustDuplexMode(int duplex)
 
 void CKvSystemPrinter::AdjustCollate(bool collate)
 {
+    MediaLock lock = lockMediaList();
     getPrinter()->setCollateCopies(collate);
 }
 

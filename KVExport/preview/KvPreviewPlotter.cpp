@@ -1,5 +1,6 @@
 #include "KvPreviewPlotter.h"
 
+#include "KvPlPlotConfigMgrImp.h"
 #include "KvPlPlotInfo.h"
 #include "KvPreviewBitmapDevice.h"
 
@@ -22,6 +23,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 CKvMutex CKvPreviewPlotter::graphicsSceneMutex;
 
@@ -35,6 +37,26 @@ bool drawableSize(double width, double height)
     return std::isfinite(width) && std::isfinite(height) && width >= 1.0 && height >= 1.0 &&
            width * height * 4.0 <= double(std::numeric_limits<int>::max());
 }
+
+// The compatible device belongs to the application thread, and a preview may run on a render
+// thread: every call into it holds the configuration manager's lock, then the device's own
+// (the order a system printer takes them in), so it meets no list refresh, no change of its
+// papers and no other caller of its printer object (nor of CUPS, which a system printer asks
+// under these locks) half-way.
+class CompatibleDeviceLock
+{
+public:
+    explicit CompatibleDeviceLock(const CKvPlotterBase& device)
+        : m_manager(GetPlotConfigManager() ? std::optional<CKvMutex::Locker>(GetPlotConfigManager()->lockScoped())
+                                           : std::nullopt),
+          m_device(device.lockScoped())
+    {
+    }
+
+private:
+    std::optional<CKvMutex::Locker> m_manager;
+    CKvMutex::Locker m_device;
+};
 } // namespace
 
 CKvPreviewPlotter::CKvPreviewPlotter(CKvPlotterBase* compatible, double previewScale, double dpiScale)
@@ -64,7 +86,10 @@ void CKvPreviewPlotter::SetExportSettings(CKvExportSettings* settings)
 void CKvPreviewPlotter::Prepare(const CKvString& fileName, bool plotToFile)
 {
     if (m_compatible)
+    {
+        CompatibleDeviceLock lock(*m_compatible);
         m_compatible->Prepare(fileName, plotToFile);
+    }
 }
 
 void CKvPreviewPlotter::AdjustCompatiblePaper(const CKvExportSettings::Paper& paper,
@@ -74,8 +99,11 @@ void CKvPreviewPlotter::AdjustCompatiblePaper(const CKvExportSettings::Paper& pa
                                               CKvExportSettings::Paper& adjustedPaper, DPI& adjustedDpi)
 {
     if (m_compatible)
+    {
+        CompatibleDeviceLock lock(*m_compatible);
         m_compatible->AdjustPaper(paper, rotation, canonicalMediaName, level, dpi, adjustedPaper,
                                   adjustedDpi);
+    }
 }
 
 double CKvPreviewPlotter::SizeCapFactor(double widthPixels, double heightPixels)

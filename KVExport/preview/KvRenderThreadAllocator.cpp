@@ -2,6 +2,8 @@
 
 #include "KvRenderThreadResult.h"
 
+#include "KvQtPrintSettings.h"
+
 #include "KvStaticSceneData.h"
 
 #include <QMetaType>
@@ -11,6 +13,7 @@ CKvRenderThreadAllocator::CKvRenderThreadAllocator()
     qRegisterMetaType<size_t>("size_t");
     qRegisterMetaType<CKvRenderThreadResult>("CKvRenderThreadResult");
     qRegisterMetaType<CKvStaticSceneData>("CKvStaticSceneData");
+    qRegisterMetaType<CKvQtPrintSettings::Common>("CKvQtPrintSettings::Common");
 }
 
 CKvRenderThreadAllocator::~CKvRenderThreadAllocator()

@@ -35,6 +35,10 @@ public:
     int status = Invalid;
     std::uint64_t errorCode = 0;
     int requestId = -1;
+    // The request was stopped (its stop flag raised, or the pool aborted it) before its
+    // picture was complete. A stopped result that goes out without an image carries -1, as an
+    // invalid request does: this tells the two apart.
+    bool stopped = false;
 };
 
 Q_DECLARE_METATYPE(CKvRenderThreadResult)

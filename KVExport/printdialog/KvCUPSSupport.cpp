@@ -10,8 +10,10 @@
 #include <cups/language.h>
 #include <cups/ppd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <unistd.h>
 
 namespace
@@ -33,8 +35,12 @@ using CupsTempFd = int (*)(char* filename, int length);
 using CupsPrintFile = int (*)(const char* printer, const char* filename, const char* title, int numOptions,
                               cups_option_t* options);
 
-// Set once on first use, never reset (except by the test control).
-bool cupsLoaded = false;
+// Set once on first use, never reset (except by the test control). The functions are
+// resolved under the lock, and cupsLoaded is set after them: a thread that reads it true
+// sees them all. Connections are then made on any thread (a preview render asks a system
+// printer's PPD on its own thread).
+std::atomic<bool> cupsLoaded{false};
+std::mutex resolveLock;
 int qt_cups_num_printers = 0;
 QString cupsLibraryName = QStringLiteral("cups");
 
@@ -90,12 +96,15 @@ void resolveCups()
             qt_cups_num_printers = count;
         }
     }
-    cupsLoaded = true;
+    cupsLoaded.store(true, std::memory_order_release);
 }
 
 void ensureResolved()
 {
-    if (!cupsLoaded)
+    if (cupsLoaded.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> lock(resolveLock);
+    if (!cupsLoaded.load(std::memory_order_relaxed))
         resolveCups();
 }
 
@@ -110,8 +119,9 @@ namespace KvCupsTest
 {
 void reloadLibrary(const QString& name)
 {
+    std::lock_guard<std::mutex> lock(resolveLock);
     cupsLibraryName = name;
-    cupsLoaded = false;
+    cupsLoaded.store(false);
     qt_cups_num_printers = 0;
     _cupsGetDests = nullptr;
     _cupsFreeDests = nullptr;

@@ -26,7 +26,8 @@ namespace KvCups
 // its functions are looked up by name, so the library still works where it cannot be loaded:
 // isAvailable() is then false.
 //
-// GUI thread only: the resolved functions are file-local statics set on first use.
+// The resolved functions are file-local statics set once, on first use and under a lock, so a
+// connection may be made on any thread; each connection is used by the thread that made it.
 class KVEXPORT_API QCUPSSupport
 {
 public:

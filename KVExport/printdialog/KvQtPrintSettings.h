@@ -3,12 +3,16 @@
 
 #include "KvExportDefs.h"
 #include "KvPrintSettings.h"
+#include "KvRenderedImage.h"
 
 #include "Ge/GePoint2d.h"
 
 #include <QColor>
+#include <QImage>
 #include <QMetaType>
 #include <QObject>
+#include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -81,6 +85,8 @@ public:
     bool isPreviewAborted() const { return m_previewAborted.load(std::memory_order_relaxed); }
     void stopPreviewRendering() { m_previewAborted.store(true, std::memory_order_relaxed); }
     void enablePreviewRendering() { m_previewAborted.store(false, std::memory_order_relaxed); }
+    // The flag itself, for the render objects that poll it while they draw.
+    std::atomic<bool>* previewAbortedFlag() { return &m_previewAborted; }
 
     // The previous-paper-size media on the "None" device, which keeps the paper size of the
     // previous page setup while the "None" device is chosen. Each model holds at most one
@@ -88,6 +94,48 @@ public:
     void addFakePreviousPaperSize(CKvPlotSettingsImpl& previous);
     void removeFakePreviousPaperSize();
     QString fakePaperName() const { return m_fakePaperName; }
+
+    // --- the quick paper image (KvQtPrintSettingsQuickPreview.cpp) ---------------------------
+    // The sheet of the page setup on the current device, in plot orientation: the sheet and
+    // its printable area in pixels at 1200 DPI (the page setup's own pixels for pixel paper
+    // units), the printable area in millimetres and, when plotArea is given, the area the
+    // plot covers on the sheet in the same pixels. Any pointer may be null. True when the
+    // plot area stays inside the printable area (or is not asked for); false, with nothing
+    // written, without a current device configuration, without its custom properties, or
+    // for a plot window of no width or height. The model must have a database. Runs under
+    // the host's display-painting lock, then the scene-update lock; errors of the drawing
+    // SDK pass through once both are given back.
+    bool activeLayoutFitsPaper(QRectF* paper, QRectF* printable, QRectF* printableMm, QRectF* plotArea) const;
+    // The quick paper image on a canvas of that size: the sheet as the device holds it with
+    // the rendered image on it (may be null; for rotations 1 to 3 it is replaced by its turned
+    // copy), a drop shadow, the printable-area frame and, with withPlotArea, the plot area's
+    // geometry and the lines of the sheet edges it overflows. highlightPlotArea fills the plot
+    // area while print debugging is on. Sets the tool tip and the paper-size text.
+    CKvRenderedImage previewQuickImage(QImage& image, QSize size, bool highlightPlotArea, bool withPlotArea);
+    CKvRenderedImage previewQuickImage(QSize size, bool highlightPlotArea, bool withPlotArea);
+    // The plot-oriented sheet fitted into the size with its proportions; (0, 0) without a
+    // database or sheet.
+    QSize quickImageSize(QSize size) const;
+    // The area into which the quick paper image fits the sheet: the size less 40 each way.
+    static QSize livePreviewPaperImageSize(QSize size);
+    // The record of no quick paper image.
+    static CKvRenderedImage previewNotAvailable(QSize size);
+
+    // --- composition of rendered images (KvQtPrintSettingsPreviewImage.cpp) -----------------
+    // With asPage: a white page of twice pageSize with the image stretched into its printable
+    // part; the empty record when the preview is stopped. Otherwise the scaling form. The
+    // last two flags have no effect.
+    CKvRenderedImage previewImageWithoutMargins(QImage image, QSize pageSize, QSize targetSize, bool keepMargins,
+                                                bool asPage, bool, bool) const;
+    // The image scaled into a white canvas of that size, with the margins kept in proportion
+    // or centred; the caller's image becomes the scaled one. The last flag has no effect.
+    CKvRenderedImage _previewImageWithoutMargins(QImage& image, QSize size, bool keepMargins, bool) const;
+    // The whole sheet with the image on it, fitted into the size on a grey surround; the
+    // caller's image becomes the scaled one.
+    CKvRenderedImage previewImage(QImage& image, QSize size) const;
+    // A white sheet of the page setup's proportions on black (transparent on macOS 11 and
+    // later), shown while no preview exists.
+    CKvRenderedImage previewQuickImageNotAvailable(QSize size) const;
 
     QString getToolTip() const { return m_toolTip; }
     QString getPaperSizeText() const { return m_paperSizeText; }
@@ -205,6 +253,15 @@ private:
     QString m_paperSizeText;
     qint64 m_tag = -1;
 };
+
+// For rotations of 90 and 270 degrees the rectangle with x and y and width and height
+// exchanged; otherwise the rectangle itself. Always normalized.
+template <class Rect> Rect rotateRect(const Rect& rect, OdDbPlotSettings::PlotRotation rotation)
+{
+    if (rotation == OdDbPlotSettings::k90degrees || rotation == OdDbPlotSettings::k270degrees)
+        return Rect(rect.y(), rect.x(), rect.height(), rect.width()).normalized();
+    return rect.normalized();
+}
 
 // The strings in order as a QStringList.
 KVEXPORT_API QStringList CKvQtPrintSettings_toQt(const std::vector<CKvString>& strings);

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,21 @@ public:
         if (result == eOk)
             takeSize(settings);
         return result;
+    }
+
+    // While set, setPlotCentered throws an error that is none of the drawing SDK's, as a
+    // failing host would; off by default.
+    static bool& failWithForeignError()
+    {
+        static bool on = false;
+        return on;
+    }
+
+    OdResult setPlotCentered(OdDbPlotSettings* settings, bool centered) override
+    {
+        if (failWithForeignError())
+            throw std::runtime_error("the host failed");
+        return OdDbPlotSettingsValidator2::setPlotCentered(settings, centered);
     }
 
     OdResult setClosestMediaName(OdDbPlotSettings* settings, double width, double height,

@@ -22,3 +22,10 @@ public:
     // the process's account in the system's user database; empty when none is known.
     static CKvString getUserName();
 };
+
+class CKvUtilsMacNative
+{
+public:
+    // Whether the running system is macOS 11 (Big Sur) or later; false elsewhere.
+    static bool IsBigSurOrHigherVersion();
+};

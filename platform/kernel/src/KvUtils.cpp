@@ -10,6 +10,8 @@
 #include "KvStandInHost.h"
 #include "KvTestUtils.h"
 
+#include <QOperatingSystemVersion>
+
 void CKvUtils::KvLogger(const CKvString& function, const CKvString& phase, const CKvString& text)
 {
     KvStandIn::HostState& host = KvStandIn::hostState();
@@ -58,4 +60,11 @@ bool CKvTestUtils::IsATFMode()
 {
     std::lock_guard<std::mutex> lock(KvStandIn::hostState().mutex);
     return KvStandIn::hostState().atfMode;
+}
+
+bool CKvUtilsMacNative::IsBigSurOrHigherVersion()
+{
+    const QOperatingSystemVersion current = QOperatingSystemVersion::current();
+    return current.type() == QOperatingSystemVersion::MacOS &&
+           current >= QOperatingSystemVersion(QOperatingSystemVersion::MacOS, 11);
 }
