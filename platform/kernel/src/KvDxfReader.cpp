@@ -1,8 +1,12 @@
 #include "KvDxfReader.h"
 
+#include "KvDxfGroupParser.h"
 #include "KvDxfHatchPatterns.h"
+#include "KvDxfNumbers.h"
+#include "KvDxfReaderTestSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -13,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -74,7 +80,7 @@ std::string upper(const std::string& s)
 
 double toDouble(const std::string& s)
 {
-    return std::strtod(s.c_str(), nullptr);
+    return cReal(s);
 }
 
 int toInt(const std::string& s)
@@ -170,14 +176,25 @@ OdCmColor colorOf(int index, int color24)
 // The DXF entity names this reader makes entities of, and the names that are part of them.
 bool isKnownEntity(const std::string& name)
 {
-    static const char* const kKnown[] = {
+    static const std::string_view kKnown[] = {
         "LINE",   "CIRCLE", "ARC",    "ELLIPSE",   "LWPOLYLINE", "POLYLINE", "VERTEX", "SEQEND",
         "SPLINE", "POINT",  "TEXT",   "MTEXT",     "ATTRIB",     "ATTDEF",   "SOLID",  "TRACE",
         "3DFACE", "HATCH",  "INSERT", "DIMENSION", "VIEWPORT",   "BLOCK",    "ENDBLK", "ENDSEC"};
-    for (const char* k : kKnown)
-        if (name == k)
+    for (const std::string_view k : kKnown)
+        if (k == name)
             return true;
     return false;
+}
+
+// Whether s is the upper-case name given, in any case.
+bool isNamed(const std::string& s, std::string_view upperName)
+{
+    if (s.size() != upperName.size())
+        return false;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(s[i])) != upperName[i])
+            return false;
+    return true;
 }
 
 // The groups of one object of the file that dxflib does not hand over in its data.
@@ -198,10 +215,17 @@ struct Groups
     // Every group, for the kinds read from the groups alone (VIEWPORT, ATTDEF, DIMENSION).
     std::vector<std::pair<int, std::string>> all;
     bool keepAll = false;
+    // What the kind is, for the groups read at every value.
+    bool isLightPolyline = false;     // LWPOLYLINE
+    bool isPolylineOrVertex = false;  // POLYLINE, VERTEX
+    bool isBlockRecord = false;       // BLOCK_RECORD
+    bool isViewportRecord = false;    // VPORT
+    bool isLayoutOrPageSetup = false; // LAYOUT, PLOTSETTINGS
 
     void reset(const std::string& k)
     {
         kind = k;
+        const std::string_view kv(k);
         visibility = 0;
         flags = 0;
         hasFlags = false;
@@ -214,7 +238,12 @@ struct Groups
         plotFlag = 1;
         widths.clear();
         all.clear();
-        keepAll = k == "VIEWPORT" || k == "ATTDEF" || k == "DIMENSION";
+        keepAll = kv == "VIEWPORT" || kv == "ATTDEF" || kv == "DIMENSION";
+        isLightPolyline = kv == "LWPOLYLINE";
+        isPolylineOrVertex = kv == "POLYLINE" || kv == "VERTEX";
+        isBlockRecord = kv == "BLOCK_RECORD";
+        isViewportRecord = kv == "VPORT";
+        isLayoutOrPageSetup = kv == "LAYOUT" || kv == "PLOTSETTINGS";
     }
 
     const std::string* find(int code) const
@@ -279,10 +308,11 @@ public:
     }
 
     // The pattern definition lines of the file's hatches, in the file's order (dxflib does
-    // not hand them over).
-    void setHatchPatterns(std::vector<std::vector<HatchPatternLine>> patterns)
+    // not hand them over); the list may grow while the file is read, each hatch's lines
+    // there before the hatch is reported.
+    void setHatchPatterns(const std::vector<std::vector<HatchPatternLine>>* patterns)
     {
-        m_hatchPatterns = std::move(patterns);
+        m_hatchPatterns = patterns;
     }
 
     bool sawSection() const { return m_sawSection; }
@@ -340,7 +370,7 @@ public:
             break;
         case 5:
             g.handle = value;
-            if (m_section == Section::Tables && g.kind == "BLOCK_RECORD")
+            if (m_section == Section::Tables && g.isBlockRecord)
                 m_recordHandle = value;
             break;
         case 9:
@@ -359,7 +389,7 @@ public:
                 (code == 10   ? m_headerPoint.x
                  : code == 20 ? m_headerPoint.y
                               : m_headerPoint.z) = toDouble(value);
-            else if (g.kind == "LWPOLYLINE" && code == 10)
+            else if (g.isLightPolyline && code == 10)
                 g.widths.emplace_back(0.0, 0.0);
             break;
         case 39:
@@ -367,9 +397,9 @@ public:
             break;
         case 40:
         case 41:
-            if (g.kind == "LWPOLYLINE" && !g.widths.empty())
+            if (g.isLightPolyline && !g.widths.empty())
                 (code == 40 ? g.widths.back().first : g.widths.back().second) = toDouble(value);
-            else if (g.kind == "POLYLINE" || g.kind == "VERTEX")
+            else if (g.isPolylineOrVertex)
                 (code == 40 ? g.startWidth : g.endWidth) = toDouble(value);
             break;
         case 43:
@@ -395,9 +425,9 @@ public:
         default:
             break;
         }
-        if (m_section == Section::Tables && g.kind == "VPORT")
+        if (m_section == Section::Tables && g.isViewportRecord)
             readActiveViewportGroup(static_cast<int>(code), value);
-        else if (m_section == Section::Objects && (g.kind == "LAYOUT" || g.kind == "PLOTSETTINGS"))
+        else if (m_section == Section::Objects && g.isLayoutOrPageSetup)
             readLayoutGroup(static_cast<int>(code), value);
         else if (m_section == Section::Header && code == 3 && m_headerName == "$DWGCODEPAGE")
             m_codePage = value;
@@ -408,24 +438,25 @@ public:
     // The groups of the object before are complete: dxflib reports it next, with them.
     void startObject(const std::string& kind)
     {
+        const std::string_view name(kind);
         closeGroups();
-        m_previous = std::move(m_current);
+        std::swap(m_previous, m_current); // the lists keep their room
         m_current.reset(kind);
 
-        if (kind == "SECTION" || kind == "EOF")
+        if (name == "SECTION" || name == "EOF")
             m_section = Section::None; // not at ENDSEC: dxflib reports the last entity after it
-        if (kind == "SECTION")
+        if (name == "SECTION")
         {
             m_sawSection = true;
             m_wantSectionName = true;
             return;
         }
-        if (kind == "EOF")
+        if (name == "EOF")
         {
             m_sawEof = true;
             return;
         }
-        if (kind == "ENDSEC")
+        if (name == "ENDSEC")
             applyHeaderVariable();
         if ((m_section == Section::Entities || m_section == Section::Blocks) && !isKnownEntity(kind))
             skip(kind);
@@ -1264,7 +1295,7 @@ private:
         p->setColor(colorOf(attributes.getColor(), attributes.getColor24()));
         p->setLineWeight(OdDb::lineWeightFromValue(attributes.getWidth()));
         const std::string& lt = attributes.getLinetype();
-        if (!lt.empty() && upper(lt) != "BYLAYER")
+        if (!lt.empty() && !isNamed(lt, "BYLAYER"))
             p->setLinetype(textFromDxf(lt, singleByte()));
         if (attributes.getLinetypeScale() > 0.0)
             p->setLinetypeScale(attributes.getLinetypeScale());
@@ -1890,9 +1921,9 @@ private:
     // The pattern definition lines of the next hatch of the file (see setHatchPatterns).
     void addPatternLines(OdDbHatch* hatch)
     {
-        if (m_hatchesSeen >= m_hatchPatterns.size())
+        if (!m_hatchPatterns || m_hatchesSeen >= m_hatchPatterns->size())
             return;
-        for (const HatchPatternLine& line : m_hatchPatterns[m_hatchesSeen])
+        for (const HatchPatternLine& line : (*m_hatchPatterns)[m_hatchesSeen])
         {
             OdGeDoubleArray dashes;
             for (double d : line.dashes)
@@ -1902,7 +1933,7 @@ private:
         }
     }
 
-    std::vector<std::vector<HatchPatternLine>> m_hatchPatterns;
+    const std::vector<std::vector<HatchPatternLine>>* m_hatchPatterns = nullptr;
     size_t m_hatchesSeen = 0;
     Loop m_loop;
     std::string m_mtextChunks;
@@ -1919,12 +1950,9 @@ const size_t kLongValue = 1000;
 // is at least 0 and all of them together do not ask for more items than the file can hold
 // (an item takes two lines at least, four bytes). hasLongValues: whether a value line is
 // longer than kLongValue.
-bool countsAreSane(const std::string& path, std::uint64_t fileSize, bool& hasLongValues)
+bool countsAreSane(const char* data, std::uint64_t fileSize, bool& hasLongValues)
 {
     hasLongValues = false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return true; // dxflib reports what it cannot open
     const std::uint64_t kMaxItems = fileSize / 4;
     std::uint64_t items = 0;
     enum Kind
@@ -1936,11 +1964,8 @@ bool countsAreSane(const std::string& path, std::uint64_t fileSize, bool& hasLon
         Leader,
         Linetype
     } kind = Other;
-    std::vector<char> buffer(1 << 16);
-    std::string line;     // a line that spans two reads
     bool codeLine = true; // code and value lines alternate
-    int code = -1;
-    bool sane = true;
+    long code = -1;
     auto handle = [&](const char* b, const char* e)
     {
         if (!codeLine && static_cast<size_t>(e - b) > kLongValue)
@@ -1949,64 +1974,49 @@ bool countsAreSane(const std::string& path, std::uint64_t fileSize, bool& hasLon
             --e;
         while (b < e && *b == ' ')
             ++b;
+        const std::string_view text(b, static_cast<size_t>(e - b));
         if (codeLine)
         {
-            code = static_cast<int>(std::strtol(std::string(b, e).c_str(), nullptr, 10));
+            code = cLong(text);
         }
         else if (code == 0)
         {
-            const std::string name(b, e);
-            kind = name == "LWPOLYLINE" ? LightPolyline
-                   : name == "SPLINE"   ? Spline
-                   : name == "HATCH"    ? Hatch
-                   : name == "LEADER"   ? Leader
-                   : name == "LTYPE"    ? Linetype
+            kind = text == "LWPOLYLINE" ? LightPolyline
+                   : text == "SPLINE"   ? Spline
+                   : text == "HATCH"    ? Hatch
+                   : text == "LEADER"   ? Leader
+                   : text == "LTYPE"    ? Linetype
                                         : Other;
         }
         else if ((kind == LightPolyline && code == 90) || (kind == Spline && code >= 72 && code <= 74) ||
                  (kind == Hatch && code >= 91 && code <= 98) || (kind == Leader && code == 76) ||
                  (kind == Linetype && code == 73))
         {
-            const long count = std::strtol(std::string(b, e).c_str(), nullptr, 10);
+            const long count = cLong(text);
             // The path type of a hatch boundary (92) and the degree of its spline edges (94)
             // are no counts of items.
             if (count < 0)
-                sane = false;
-            else if (!(kind == Hatch && (code == 92 || code == 94)))
+                return false;
+            if (!(kind == Hatch && (code == 92 || code == 94)))
             {
                 items += static_cast<std::uint64_t>(count);
                 if (items > kMaxItems)
-                    sane = false;
+                    return false;
             }
         }
         codeLine = !codeLine;
+        return true;
     };
-    size_t got;
-    while (sane && (got = std::fread(buffer.data(), 1, buffer.size(), f)) > 0)
+    const char* p = data;
+    const char* const end = data + fileSize;
+    while (p < end)
     {
-        const char* p = buffer.data();
-        const char* end = p + got;
-        while (p < end)
-        {
-            const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-            if (!nl)
-            {
-                line.append(p, end);
-                break;
-            }
-            if (line.empty())
-                handle(p, nl);
-            else
-            {
-                line.append(p, nl);
-                handle(line.data(), line.data() + line.size());
-                line.clear();
-            }
-            p = nl + 1;
-        }
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (!handle(p, nl ? nl : end))
+            return false;
+        p = nl ? nl + 1 : end;
     }
-    std::fclose(f);
-    return sane;
+    return true;
 }
 
 // A file of the temporary folder, removed with this object.
@@ -2092,53 +2102,78 @@ void readFile(OdDbDatabase* database, const std::string& path, ReadReport& repor
     if (!S_ISREG(status.st_mode))
         throw readError(eFileAccessErr, path, "it is not a regular file (a device or a pipe)");
     const std::string source = "/dev/fd/" + std::to_string(fd);
-    std::ifstream in(source, std::ios::binary);
-    if (!in)
-        throw readError(eFileAccessErr, path, "the file cannot be opened");
+    // The whole file, in one read through the descriptor.
+    const size_t size = static_cast<size_t>(status.st_size);
+    std::unique_ptr<char[]> data(new (std::nothrow) char[size + 1]);
+    if (!data)
+        throw readError(eInvalidInput, path, "the file is too large to be read (not enough memory)");
+    size_t got = 0;
+    while (got < size)
+    {
+        const ssize_t n = ::pread(fd, data.get() + got, size - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw readError(eFileAccessErr, path, "the file cannot be read");
+        if (n == 0)
+            break; // shorter than it was: what is there
+        got += static_cast<size_t>(n);
+    }
     // Binary DXF and DWG are not read; say so rather than "not a drawing".
-    char head[22] = {};
-    in.read(head, sizeof(head));
-    const std::string start(head, static_cast<size_t>(in.gcount()));
+    const std::string start(data.get(), std::min<size_t>(got, 22));
     if (start.compare(0, 18, "AutoCAD Binary DXF") == 0)
         throw readError(eInvalidInput, path, "binary DXF files are not supported");
     if (start.size() >= 6 && start.compare(0, 2, "AC") == 0 &&
         std::isdigit(static_cast<unsigned char>(start[2])) && start.find('\n') == std::string::npos)
         throw readError(eInvalidInput, path, "DWG files are not supported, only DXF");
-    in.close();
-
-    // dxflib hands over the group stream only when it opens the file itself. Nothing
-    // thrown passes through it: the reader keeps the first error and stops.
-    bool hasLongValues = false;
-    if (!countsAreSane(source, static_cast<std::uint64_t>(status.st_size), hasLongValues))
-        throw readError(eInvalidInput, path, "an entity gives a count beyond reason");
-    LongValues longValues;
-    const TemporaryCopy copy(hasLongValues ? copyWithMarks(source, longValues) : std::string());
-    if (hasLongValues && copy.path.empty())
-        throw readError(eFileAccessErr, path, "its long texts cannot be set aside (no temporary folder)");
-    const std::string& dxflibSource = hasLongValues ? copy.path : source;
-    t_longValues = hasLongValues ? &longValues : nullptr;
-    const std::unique_ptr<const LongValues*, void (*)(const LongValues**)> unset(&t_longValues,
-                                                                              [](const LongValues** p)
-                                                                              { *p = nullptr; });
 
     Reader reader(database, report);
-    reader.setHatchPatterns(readHatchPatternLines(path));
-    DL_Dxf dxf;
-    try
+    const bool withDxflib = KvDxfTest::readsWithDxflib();
+    if (!withDxflib)
     {
-        if (!dxf.in(dxflibSource, &reader))
-            throw readError(eFileAccessErr, path, "the file cannot be opened");
+        // The library's own reading of the groups. Nothing thrown passes through it: the
+        // reader keeps the first error and stops.
+        std::vector<std::vector<HatchPatternLine>> patterns;
+        reader.setHatchPatterns(&patterns);
+        if (!parseGroups(data.get(), got, reader, patterns))
+            throw readError(eInvalidInput, path, "an entity gives a count beyond reason");
     }
-    catch (const std::bad_alloc&)
+    else
     {
-        // dxflib sizes its arrays by the counts the file gives.
-        throw readError(eInvalidInput, path, "the file gives sizes beyond reason (not enough memory)");
+        // dxflib hands over the group stream only when it opens the file itself.
+        bool hasLongValues = false;
+        if (!countsAreSane(data.get(), got, hasLongValues))
+            throw readError(eInvalidInput, path, "an entity gives a count beyond reason");
+        data.reset();
+        LongValues longValues;
+        const TemporaryCopy copy(hasLongValues ? copyWithMarks(source, longValues) : std::string());
+        if (hasLongValues && copy.path.empty())
+            throw readError(eFileAccessErr, path, "its long texts cannot be set aside (no temporary folder)");
+        const std::string& dxflibSource = hasLongValues ? copy.path : source;
+        t_longValues = hasLongValues ? &longValues : nullptr;
+        const std::unique_ptr<const LongValues*, void (*)(const LongValues**)> unset(
+            &t_longValues, [](const LongValues** p) { *p = nullptr; });
+        const std::vector<std::vector<HatchPatternLine>> patterns = readHatchPatternLines(source);
+        reader.setHatchPatterns(&patterns);
+        DL_Dxf dxf;
+        try
+        {
+            if (!dxf.in(dxflibSource, &reader))
+                throw readError(eFileAccessErr, path, "the file cannot be opened");
+        }
+        catch (const std::bad_alloc&)
+        {
+            // dxflib sizes its arrays by the counts the file gives.
+            throw readError(eInvalidInput, path, "the file gives sizes beyond reason (not enough memory)");
+        }
+        catch (const std::exception& e)
+        {
+            throw readError(eInvalidInput, path, e.what());
+        }
+        reader.finish();
     }
-    catch (const std::exception& e)
-    {
-        throw readError(eInvalidInput, path, e.what());
-    }
-    reader.finish();
+    if (!withDxflib)
+        reader.finish();
     if (reader.error())
         throw *reader.error();
     if (!reader.sawSection() || reader.notDxf())
@@ -2147,4 +2182,21 @@ void readFile(OdDbDatabase* database, const std::string& path, ReadReport& repor
         throw readError(eInvalidInput, path, "the file is cut short (no end of file mark)");
 }
 
+namespace
+{
+std::atomic<bool> g_readsWithDxflib{false};
+} // namespace
 } // namespace KvDxf
+
+namespace KvDxfTest
+{
+void setReadsWithDxflib(bool on)
+{
+    KvDxf::g_readsWithDxflib = on;
+}
+
+bool readsWithDxflib()
+{
+    return KvDxf::g_readsWithDxflib;
+}
+} // namespace KvDxfTest

@@ -1,0 +1,100 @@
+#include "KvDxfNumbers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+#include <sstream>
+
+namespace KvDxf
+{
+namespace
+{
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Whether the value is one plain decimal number and nothing else: an optional minus, digits
+// with an optional point, and an optional exponent.
+bool isPlainReal(std::string_view s)
+{
+    size_t i = 0;
+    const size_t n = s.size();
+    if (i < n && s[i] == '-')
+        ++i;
+    size_t digits = 0;
+    while (i < n && isDigit(s[i]))
+        ++i, ++digits;
+    if (i < n && s[i] == '.')
+    {
+        ++i;
+        while (i < n && isDigit(s[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (s[i] == 'e' || s[i] == 'E'))
+    {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        size_t exponent = 0;
+        while (i < n && isDigit(s[i]))
+            ++i, ++exponent;
+        if (exponent == 0)
+            return false;
+    }
+    return i == n;
+}
+
+locale_t cLocale()
+{
+    static const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+} // namespace
+
+long cLong(std::string_view s)
+{
+    // Plain numbers directly; anything else (blanks, a plus, very long) through strtol.
+    size_t i = 0;
+    const bool negative = !s.empty() && s[0] == '-';
+    if (negative)
+        i = 1;
+    const size_t first = i;
+    long long v = 0;
+    while (i < s.size() && isDigit(s[i]) && i - first < 18)
+        v = v * 10 + (s[i++] - '0');
+    if (i > first && (i == s.size() || !isDigit(s[i])))
+        return static_cast<long>(negative ? -v : v);
+    if (i == first && (i == s.size() || (s[i] != ' ' && s[i] != '+' && (s[i] < '\t' || s[i] > '\r'))))
+        return 0;
+    const std::string copy(s);
+    return std::strtol(copy.c_str(), nullptr, 10);
+}
+
+double dxflibReal(std::string_view s)
+{
+    if (isPlainReal(s))
+    {
+        double v = 0.0;
+        const auto result = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (result.ec == std::errc() && result.ptr == s.data() + s.size())
+            return v;
+    }
+    std::string copy(s);
+    std::replace(copy.begin(), copy.end(), ',', '.');
+    std::istringstream in(copy);
+    double v = 0.0;
+    in >> v;
+    return v;
+}
+
+double cReal(const std::string& value)
+{
+    const locale_t c = cLocale();
+    return c ? ::strtod_l(value.c_str(), nullptr, c) : std::strtod(value.c_str(), nullptr);
+}
+} // namespace KvDxf
