@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,13 +89,19 @@ Kind kindOf(std::string_view name)
     return Kind::Unknown;
 }
 
-// A line of the file as dxflib reads it: up to its first NUL byte, without the blanks
-// before it nor the blanks and line ends after it.
-std::string_view strippedLine(const char* b, const char* e, bool mayHoldNul)
+// A line of the file as dxflib reads it: up to its first NUL byte and without its line
+// end; a code line without the blanks around it as well (values keep theirs).
+std::string_view strippedLine(const char* b, const char* e, bool mayHoldNul, bool blanksToo)
 {
     if (mayHoldNul)
         if (const void* nul = std::memchr(b, '\0', static_cast<size_t>(e - b)))
             e = static_cast<const char*>(nul);
+    if (!blanksToo)
+    {
+        while (e > b && (e[-1] == '\n' || e[-1] == '\r'))
+            --e;
+        return std::string_view(b, static_cast<size_t>(e - b));
+    }
     while (e > b && (e[-1] == '\n' || e[-1] == '\r' || e[-1] == ' ' || e[-1] == '\t'))
         --e;
     while (b < e && (*b == ' ' || *b == '\t'))
@@ -121,12 +128,12 @@ public:
         while (p < end)
         {
             const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-            const std::string_view codeText = strippedLine(p, nl ? nl : end, mayHoldNul);
+            const std::string_view codeText = strippedLine(p, nl ? nl : end, mayHoldNul, true);
             p = nl ? nl + 1 : end;
             if (p >= end)
                 break; // a code without its value
             nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-            const std::string_view value = strippedLine(p, nl ? nl : end, mayHoldNul);
+            const std::string_view value = strippedLine(p, nl ? nl : end, mayHoldNul, false);
             p = nl ? nl + 1 : end;
             const unsigned int code = static_cast<unsigned int>(dxflibInt(codeText));
             m_text.assign(value.data(), value.size());
@@ -161,7 +168,12 @@ private:
     {
         const int signedCode = static_cast<int>(code);
         if (signedCode == 999)
-            return; // a comment
+        {
+            // A comment; dxflib's own files say which release wrote them.
+            if (value.substr(0, 6) == "dxflib" && value.size() > 7)
+                m_libVersion = libVersion(value.substr(7));
+            return;
+        }
         if (signedCode == 0 || signedCode == 9)
         {
             nextObject(code, value);
@@ -322,10 +334,10 @@ private:
             addMText();
             break;
         case Kind::Text:
-            m_c.addText(textData(73));
+            m_c.addText(textData(73, true));
             break;
         case Kind::Attribute:
-            m_c.addAttribute(DL_AttributeData(textData(74), stringValue(2, "")));
+            m_c.addAttribute(DL_AttributeData(textData(74, false), stringValue(2, "")));
             break;
         case Kind::Dimension:
             addDimension();
@@ -360,6 +372,23 @@ private:
         default:
             break;
         }
+    }
+
+    // "a.b.c.d" as one number, a byte each.
+    static int libVersion(std::string_view text)
+    {
+        size_t dots[3];
+        int found = 0;
+        for (size_t i = 0; i < text.size() && found < 3; ++i)
+            if (text[i] == '.')
+                dots[found++] = i;
+        if (found < 2)
+            return 0;
+        const std::string_view a = text.substr(0, dots[0]);
+        const std::string_view b = text.substr(dots[0] + 1, dots[1] - dots[0] - 1);
+        const std::string_view c = found == 3 ? text.substr(dots[1] + 1, dots[2] - dots[1] - 1) : text.substr(dots[1] + 1);
+        const std::string_view d = found == 3 ? text.substr(dots[2] + 1) : std::string_view("0");
+        return (dxflibInt(a) << 24) + (dxflibInt(b) << 16) + (dxflibInt(c) << 8) + dxflibInt(d);
     }
 
     // --- tables and blocks ----------------------------------------------------------------
@@ -405,20 +434,25 @@ private:
 
     // --- entities -------------------------------------------------------------------------
 
-    DL_TextData textData(int verticalCode) const
+    // A text's data; a TEXT tells no alignment point from one at the origin (not a number
+    // where there is none), an ATTRIB does not.
+    DL_TextData textData(int verticalCode, bool alignmentMayBeNone) const
     {
-        return DL_TextData(realValue(10, 0.0), realValue(20, 0.0), realValue(30, 0.0), realValue(11, 0.0),
-                           realValue(21, 0.0), realValue(31, 0.0), realValue(40, 2.5), realValue(41, 1.0),
+        const double none = alignmentMayBeNone ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+        return DL_TextData(realValue(10, 0.0), realValue(20, 0.0), realValue(30, 0.0), realValue(11, none),
+                           realValue(21, none), realValue(31, none), realValue(40, 2.5), realValue(41, 1.0),
                            intValue(71, 0), intValue(72, 0), intValue(verticalCode, 0), stringValue(1, ""),
                            stringValue(7, ""), (realValue(50, 0.0) * 2 * M_PI) / 360.0);
     }
 
     void addMText()
     {
+        // Degrees, except from dxflib 2.0.2.0 and before (and from writers that do not
+        // say who they are), which wrote radians.
         double angle = 0.0;
         if (has(50))
         {
-            angle = (realValue(50, 0.0) * 2 * M_PI) / 360.0;
+            angle = m_libVersion <= 0x02000200 ? realValue(50, 0.0) : (realValue(50, 0.0) * 2 * M_PI) / 360.0;
         }
         else if (has(11) && has(21))
         {
@@ -883,6 +917,7 @@ private:
     bool m_inPatternHatch = false; // from a 0 group HATCH to the next 0 group
     std::string m_text; // the value handed to processCodeValuePair
     Kind m_kind = Kind::Unknown;
+    int m_libVersion = 0; // of the dxflib that wrote the file, 0 when none said so
 
     std::array<std::string_view, kMaxCode> m_values;
     std::array<std::uint32_t, kMaxCode> m_stamp; // a value is the object's when stamped with

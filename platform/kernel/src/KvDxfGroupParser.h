@@ -4,7 +4,7 @@
 // interface as dxflib's own reader reports it: every code and value pair through
 // processCodeValuePair first, then each object dxflib knows with the data dxflib gives it,
 // when the next object or header variable starts. Values are taken as dxflib takes them
-// (lines stripped of blanks and line ends, numbers read as its stream reading reads them,
+// (code lines stripped of blanks and line ends, values of their line ends, numbers read as its stream reading reads them,
 // counts and defaults as it sets them), without a copy of each value and without dxflib's
 // limit on the length of a line.
 

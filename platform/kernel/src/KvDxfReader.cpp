@@ -207,6 +207,8 @@ struct Groups
     std::string name;                              // 2
     std::string handle;                            // 5
     double oblique = 0.0;                          // 51
+    double rotation = 0.0;                         // 50 (MTEXT), in degrees
+    bool hasRotation = false;
     double thickness = 0.0;                        // 39
     double constantWidth = 0.0;                    // 43 (LWPOLYLINE)
     double startWidth = 0.0, endWidth = 0.0;       // 40, 41 (POLYLINE and VERTEX)
@@ -232,6 +234,8 @@ struct Groups
         name.clear();
         handle.clear();
         oblique = 0.0;
+        rotation = 0.0;
+        hasRotation = false;
         thickness = 0.0;
         constantWidth = 0.0;
         startWidth = endWidth = 0.0;
@@ -404,6 +408,13 @@ public:
             break;
         case 43:
             g.constantWidth = toDouble(value);
+            break;
+        case 50:
+            if (g.kind == "MTEXT")
+            {
+                g.rotation = toDouble(value);
+                g.hasRotation = true;
+            }
             break;
         case 51:
             g.oblique = radians(toDouble(value));
@@ -996,10 +1007,13 @@ public:
             {
                 p->setLocation(OdGePoint3d(d.ipx, d.ipy, d.ipz));
                 p->setNormal(extrusion());
+                // Without a direction, the rotation in degrees (dxflib's own reading of it
+                // takes it as degrees or radians depending on what it has not set).
+                const double angle = m_previous.hasRotation ? radians(m_previous.rotation) : d.angle;
                 if (d.dirx != 0.0 || d.diry != 0.0 || d.dirz != 0.0)
                     p->setDirection(OdGeVector3d(d.dirx, d.diry, d.dirz));
                 else
-                    p->setDirection(OdGeVector3d(std::cos(d.angle), std::sin(d.angle), 0.0));
+                    p->setDirection(OdGeVector3d(std::cos(angle), std::sin(angle), 0.0));
                 p->setTextHeight(d.height);
                 p->setWidth(d.width);
                 if (d.attachmentPoint >= 1 && d.attachmentPoint <= 9)
