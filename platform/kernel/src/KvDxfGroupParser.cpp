@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,21 +65,36 @@ Kind kindOf(std::string_view name)
         Kind kind;
     };
     static const Entry kKinds[] = {
-        {"LINE", Kind::Line},         {"LWPOLYLINE", Kind::LightPolyline},
-        {"ARC", Kind::Arc},           {"CIRCLE", Kind::Circle},
-        {"TEXT", Kind::Text},         {"INSERT", Kind::Insert},
-        {"VERTEX", Kind::Vertex},     {"ATTRIB", Kind::Attribute},
-        {"POLYLINE", Kind::Polyline}, {"SEQEND", Kind::SequenceEnd},
-        {"MTEXT", Kind::MText},       {"HATCH", Kind::Hatch},
-        {"SPLINE", Kind::Spline},     {"ELLIPSE", Kind::Ellipse},
-        {"DIMENSION", Kind::Dimension}, {"POINT", Kind::Point},
-        {"SOLID", Kind::Solid},       {"TRACE", Kind::Trace},
-        {"3DFACE", Kind::Face},       {"LAYER", Kind::Layer},
-        {"LTYPE", Kind::Linetype},    {"BLOCK", Kind::Block},
-        {"ENDBLK", Kind::EndBlock},   {"STYLE", Kind::Style},
-        {"XRECORD", Kind::XRecord},   {"XLINE", Kind::Other},
-        {"RAY", Kind::Other},         {"LEADER", Kind::Leader},
-        {"IMAGE", Kind::Other},       {"IMAGEDEF", Kind::Other},
+        {"LINE", Kind::Line},
+        {"LWPOLYLINE", Kind::LightPolyline},
+        {"ARC", Kind::Arc},
+        {"CIRCLE", Kind::Circle},
+        {"TEXT", Kind::Text},
+        {"INSERT", Kind::Insert},
+        {"VERTEX", Kind::Vertex},
+        {"ATTRIB", Kind::Attribute},
+        {"POLYLINE", Kind::Polyline},
+        {"SEQEND", Kind::SequenceEnd},
+        {"MTEXT", Kind::MText},
+        {"HATCH", Kind::Hatch},
+        {"SPLINE", Kind::Spline},
+        {"ELLIPSE", Kind::Ellipse},
+        {"DIMENSION", Kind::Dimension},
+        {"POINT", Kind::Point},
+        {"SOLID", Kind::Solid},
+        {"TRACE", Kind::Trace},
+        {"3DFACE", Kind::Face},
+        {"LAYER", Kind::Layer},
+        {"LTYPE", Kind::Linetype},
+        {"BLOCK", Kind::Block},
+        {"ENDBLK", Kind::EndBlock},
+        {"STYLE", Kind::Style},
+        {"XRECORD", Kind::XRecord},
+        {"XLINE", Kind::Other},
+        {"RAY", Kind::Other},
+        {"LEADER", Kind::Leader},
+        {"IMAGE", Kind::Other},
+        {"IMAGEDEF", Kind::Other},
         {"DICTIONARY", Kind::Other},
     };
     if (!name.empty() && name[0] == '$')
@@ -114,7 +130,8 @@ class GroupParser
 public:
     GroupParser(DL_CreationInterface& creation, std::vector<std::vector<HatchPatternLine>>& patterns,
                 std::uint64_t maxItems)
-        : m_c(creation), m_patterns(patterns), m_maxItems(maxItems)
+        : m_c(creation), m_sink(dynamic_cast<GroupValueSink*>(&creation)), m_patterns(patterns),
+          m_maxItems(maxItems)
     {
         m_stamp.fill(0);
     }
@@ -136,8 +153,15 @@ public:
             const std::string_view value = strippedLine(p, nl ? nl : end, mayHoldNul, false);
             p = nl ? nl + 1 : end;
             const unsigned int code = static_cast<unsigned int>(dxflibInt(codeText));
-            m_text.assign(value.data(), value.size());
-            m_c.processCodeValuePair(code, m_text);
+            if (m_sink)
+            {
+                m_sink->groupValue(code, value);
+            }
+            else
+            {
+                m_text.assign(value.data(), value.size());
+                m_c.processCodeValuePair(code, m_text);
+            }
             group(code, value);
             if (!m_sane)
                 return false;
@@ -257,7 +281,8 @@ private:
         const bool counts = (m_kind == Kind::LightPolyline && code == 90) ||
                             (m_kind == Kind::Spline && code >= 72 && code <= 74) ||
                             (m_kind == Kind::Hatch && code >= 91 && code <= 98) ||
-                            (m_kind == Kind::Leader && code == 76) || (m_kind == Kind::Linetype && code == 73);
+                            (m_kind == Kind::Leader && code == 76) ||
+                            (m_kind == Kind::Linetype && code == 73);
         if (!counts)
             return true;
         const long count = cLong(value);
@@ -301,8 +326,8 @@ private:
             m_c.addPoint(DL_PointData(realValue(10, 0.0), realValue(20, 0.0), realValue(30, 0.0)));
             break;
         case Kind::Line:
-            m_c.addLine(DL_LineData(realValue(10, 0.0), realValue(20, 0.0), realValue(30, 0.0), realValue(11, 0.0),
-                                    realValue(21, 0.0), realValue(31, 0.0)));
+            m_c.addLine(DL_LineData(realValue(10, 0.0), realValue(20, 0.0), realValue(30, 0.0),
+                                    realValue(11, 0.0), realValue(21, 0.0), realValue(31, 0.0)));
             break;
         case Kind::Polyline:
         case Kind::LightPolyline:
@@ -315,12 +340,12 @@ private:
             addSpline();
             break;
         case Kind::Arc:
-            m_c.addArc(DL_ArcData(realValue(10, 0.0), realValue(20, 0.0), realValue(30, 0.0), realValue(40, 0.0),
-                                  realValue(50, 0.0), realValue(51, 0.0)));
+            m_c.addArc(DL_ArcData(realValue(10, 0.0), realValue(20, 0.0), realValue(30, 0.0),
+                                  realValue(40, 0.0), realValue(50, 0.0), realValue(51, 0.0)));
             break;
         case Kind::Circle:
-            m_c.addCircle(
-                DL_CircleData(realValue(10, 0.0), realValue(20, 0.0), realValue(30, 0.0), realValue(40, 0.0)));
+            m_c.addCircle(DL_CircleData(realValue(10, 0.0), realValue(20, 0.0), realValue(30, 0.0),
+                                        realValue(40, 0.0)));
             break;
         case Kind::Ellipse:
             m_c.addEllipse(DL_EllipseData(realValue(10, 0.0), realValue(20, 0.0), realValue(30, 0.0),
@@ -386,7 +411,8 @@ private:
             return 0;
         const std::string_view a = text.substr(0, dots[0]);
         const std::string_view b = text.substr(dots[0] + 1, dots[1] - dots[0] - 1);
-        const std::string_view c = found == 3 ? text.substr(dots[1] + 1, dots[2] - dots[1] - 1) : text.substr(dots[1] + 1);
+        const std::string_view c =
+            found == 3 ? text.substr(dots[1] + 1, dots[2] - dots[1] - 1) : text.substr(dots[1] + 1);
         const std::string_view d = found == 3 ? text.substr(dots[2] + 1) : std::string_view("0");
         return (dxflibInt(a) << 24) + (dxflibInt(b) << 16) + (dxflibInt(c) << 8) + dxflibInt(d);
     }
@@ -409,7 +435,8 @@ private:
         const std::string name = stringValue(2, "");
         if (name.empty())
             return;
-        const DL_LinetypeData d(name, stringValue(3, ""), intValue(70, 0), intValue(73, 0), realValue(40, 0.0));
+        const DL_LinetypeData d(name, stringValue(3, ""), intValue(70, 0), intValue(73, 0),
+                                realValue(40, 0.0));
         if (name != "By Layer" && name != "By Block" && name != "BYLAYER" && name != "BYBLOCK")
             m_c.addLinetype(d);
     }
@@ -419,7 +446,8 @@ private:
         const std::string name = stringValue(2, "");
         if (name.empty())
             return;
-        m_c.addBlock(DL_BlockData(name, intValue(70, 0), realValue(10, 0.0), realValue(20, 0.0), realValue(30, 0.0)));
+        m_c.addBlock(
+            DL_BlockData(name, intValue(70, 0), realValue(10, 0.0), realValue(20, 0.0), realValue(30, 0.0)));
     }
 
     void addTextStyle()
@@ -462,10 +490,11 @@ private:
             else
                 angle = std::atan(y / x);
         }
-        m_c.addMText(DL_MTextData(realValue(10, 0.0), realValue(20, 0.0), realValue(30, 0.0), realValue(11, 0.0),
-                                  realValue(21, 0.0), realValue(31, 0.0), realValue(40, 2.5), realValue(41, 0.0),
-                                  intValue(71, 1), intValue(72, 1), intValue(73, 1), realValue(44, 1.0),
-                                  stringValue(1, ""), stringValue(7, ""), angle));
+        m_c.addMText(DL_MTextData(realValue(10, 0.0), realValue(20, 0.0), realValue(30, 0.0),
+                                  realValue(11, 0.0), realValue(21, 0.0), realValue(31, 0.0),
+                                  realValue(40, 2.5), realValue(41, 0.0), intValue(71, 1), intValue(72, 1),
+                                  intValue(73, 1), realValue(44, 1.0), stringValue(1, ""), stringValue(7, ""),
+                                  angle));
     }
 
     void addInsert()
@@ -474,8 +503,9 @@ private:
         if (name.empty())
             return;
         m_c.addInsert(DL_InsertData(name, realValue(10, 0.0), realValue(20, 0.0), realValue(30, 0.0),
-                                    realValue(41, 1.0), realValue(42, 1.0), realValue(43, 1.0), realValue(50, 0.0),
-                                    intValue(70, 1), intValue(71, 1), realValue(44, 0.0), realValue(45, 0.0)));
+                                    realValue(41, 1.0), realValue(42, 1.0), realValue(43, 1.0),
+                                    realValue(50, 0.0), intValue(70, 1), intValue(71, 1), realValue(44, 0.0),
+                                    realValue(45, 0.0)));
     }
 
     template <class Quad> void quad(Quad& d) const
@@ -490,10 +520,10 @@ private:
 
     DL_DimensionData dimensionData() const
     {
-        return DL_DimensionData(realValue(10, 0.0), realValue(20, 0.0), realValue(30, 0.0), realValue(11, 0.0),
-                                realValue(21, 0.0), realValue(31, 0.0), intValue(70, 0), intValue(71, 5),
-                                intValue(72, 1), realValue(41, 1.0), stringValue(1, ""), stringValue(3, ""),
-                                realValue(53, 0.0));
+        return DL_DimensionData(realValue(10, 0.0), realValue(20, 0.0), realValue(30, 0.0),
+                                realValue(11, 0.0), realValue(21, 0.0), realValue(31, 0.0), intValue(70, 0),
+                                intValue(71, 5), intValue(72, 1), realValue(41, 1.0), stringValue(1, ""),
+                                stringValue(3, ""), realValue(53, 0.0));
     }
 
     void point(int code, double& x, double& y, double& z) const
@@ -527,8 +557,8 @@ private:
             point(14, b[0], b[1], b[2]);
             point(15, c[0], c[1], c[2]);
             point(16, e[0], e[1], e[2]);
-            m_c.addDimAngular(d, DL_DimAngular2LData(a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2], e[0],
-                                                     e[1], e[2]));
+            m_c.addDimAngular(d, DL_DimAngular2LData(a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2],
+                                                     e[0], e[1], e[2]));
             break;
         }
         case 3:
@@ -548,8 +578,8 @@ private:
         case 6:
             point(13, a[0], a[1], a[2]);
             point(14, b[0], b[1], b[2]);
-            m_c.addDimOrdinate(d, DL_DimOrdinateData(a[0], a[1], a[2], b[0], b[1], b[2],
-                                                     (intValue(70, 0) & 64) == 64));
+            m_c.addDimOrdinate(
+                d, DL_DimOrdinateData(a[0], a[1], a[2], b[0], b[1], b[2], (intValue(70, 0) & 64) == 64));
             break;
         default:
             break;
@@ -613,7 +643,8 @@ private:
         const int flags = intValue(70, 0);
         if ((flags & 128) && !(flags & 64))
             return;
-        m_c.addVertex(DL_VertexData(realValue(10, 0.0), realValue(20, 0.0), realValue(30, 0.0), realValue(42, 0.0)));
+        m_c.addVertex(
+            DL_VertexData(realValue(10, 0.0), realValue(20, 0.0), realValue(30, 0.0), realValue(42, 0.0)));
     }
 
     // --- splines --------------------------------------------------------------------------
@@ -688,12 +719,12 @@ private:
         d.tangentEndZ = realValue(33, 0.0);
         m_c.addSpline(d);
         for (int i = 0; i < m_maxControlPoints; ++i)
-            m_c.addControlPoint(DL_ControlPointData(itemOr(m_controlPoints, i, 3, 0, 0.0),
-                                                    itemOr(m_controlPoints, i, 3, 1, 0.0),
-                                                    itemOr(m_controlPoints, i, 3, 2, 0.0),
-                                                    itemOr(m_weights, i, 1, 0, 1.0)));
+            m_c.addControlPoint(DL_ControlPointData(
+                itemOr(m_controlPoints, i, 3, 0, 0.0), itemOr(m_controlPoints, i, 3, 1, 0.0),
+                itemOr(m_controlPoints, i, 3, 2, 0.0), itemOr(m_weights, i, 1, 0, 1.0)));
         for (int i = 0; i < m_maxFitPoints; ++i)
-            m_c.addFitPoint(DL_FitPointData(itemOr(m_fitPoints, i, 3, 0, 0.0), itemOr(m_fitPoints, i, 3, 1, 0.0),
+            m_c.addFitPoint(DL_FitPointData(itemOr(m_fitPoints, i, 3, 0, 0.0),
+                                            itemOr(m_fitPoints, i, 3, 1, 0.0),
                                             itemOr(m_fitPoints, i, 3, 2, 0.0)));
         for (int i = 0; i < m_maxKnots; ++i)
             m_c.addKnot(DL_KnotData(itemOr(m_knots, i, 1, 0, 0.0)));
@@ -706,26 +737,29 @@ private:
     // seed counts (78, 98) or the end of the hatch. The loops stay until the next hatch with
     // a path.
 
-    static DL_HatchEdgeData freshEdge()
+    // An edge with every part set (dxflib's own constructor leaves most unset). Edges are
+    // held by pointer and never copied: the copy of an edge made here would stand in for
+    // dxflib's own, which copies its unset parts.
+    static std::unique_ptr<DL_HatchEdgeData> freshEdge()
     {
-        DL_HatchEdgeData e;
-        e.type = 0;
-        e.cx = e.cy = e.radius = e.angle1 = e.angle2 = 0.0;
-        e.ccw = false;
-        e.mx = e.my = e.ratio = 0.0;
-        e.degree = 0;
-        e.rational = e.periodic = false;
-        e.nKnots = e.nControl = e.nFit = 0;
-        e.startTangentX = e.startTangentY = e.endTangentX = e.endTangentY = 0.0;
+        auto e = std::make_unique<DL_HatchEdgeData>();
+        e->type = 0;
+        e->cx = e->cy = e->radius = e->angle1 = e->angle2 = 0.0;
+        e->ccw = false;
+        e->mx = e->my = e->ratio = 0.0;
+        e->degree = 0;
+        e->rational = e->periodic = false;
+        e->nKnots = e->nControl = e->nFit = 0;
+        e->startTangentX = e->startTangentY = e->endTangentX = e->endTangentY = 0.0;
         return e;
     }
 
     void completeEdge()
     {
-        if (!m_edge.defined)
+        if (!m_edge->defined)
             return;
         if (!m_loops.empty())
-            m_loops.back().push_back(m_edge);
+            m_loops.back().push_back(std::move(m_edge));
         m_edge = freshEdge();
     }
 
@@ -757,7 +791,7 @@ private:
             if (code == 0)
                 addHatch();
             else
-                m_edge.type = dxflibInt(value);
+                m_edge->type = dxflibInt(value);
             return;
         }
         if (polylinePath)
@@ -765,15 +799,15 @@ private:
             switch (code)
             {
             case 10:
-                m_edge.type = 0;
-                m_edge.vertices.emplace_back(1, dxflibReal(value));
+                m_edge->type = 0;
+                m_edge->vertices.emplace_back(1, dxflibReal(value));
                 break;
             case 20:
             case 42:
-                if (!m_edge.vertices.empty())
+                if (!m_edge->vertices.empty())
                 {
-                    m_edge.vertices.back().push_back(dxflibReal(value));
-                    m_edge.defined = true;
+                    m_edge->vertices.back().push_back(dxflibReal(value));
+                    m_edge->defined = true;
                 }
                 break;
             default:
@@ -781,7 +815,7 @@ private:
             }
             return;
         }
-        DL_HatchEdgeData& e = m_edge;
+        DL_HatchEdgeData& e = *m_edge;
         const double angle = code == 50 || code == 51 ? dxflibReal(value) / 360.0 * 2 * M_PI : 0.0;
         switch (e.type)
         {
@@ -832,7 +866,7 @@ private:
 
     void splineEdgeGroup(unsigned int code, std::string_view value)
     {
-        DL_HatchEdgeData& e = m_edge;
+        DL_HatchEdgeData& e = *m_edge;
         switch (code)
         {
         case 94:
@@ -900,28 +934,29 @@ private:
     {
         m_c.addHatch(DL_HatchData(intValue(91, 1), intValue(70, 0), realValue(41, 1.0), realValue(52, 0.0),
                                   stringValue(2, "")));
-        for (const std::vector<DL_HatchEdgeData>& loop : m_loops)
+        for (const std::vector<std::unique_ptr<DL_HatchEdgeData>>& loop : m_loops)
         {
             m_c.addHatchLoop(DL_HatchLoopData(static_cast<int>(loop.size())));
-            for (const DL_HatchEdgeData& edge : loop)
-                m_c.addHatchEdge(edge);
+            for (const std::unique_ptr<DL_HatchEdgeData>& edge : loop)
+                m_c.addHatchEdge(*edge);
         }
         m_c.endEntity();
     }
 
     DL_CreationInterface& m_c;
+    GroupValueSink* const m_sink; // the interface's own reading of views, if it has one
     std::vector<std::vector<HatchPatternLine>>& m_patterns;
     const std::uint64_t m_maxItems;
     std::uint64_t m_items = 0;
     bool m_sane = true;
     bool m_inPatternHatch = false; // from a 0 group HATCH to the next 0 group
-    std::string m_text; // the value handed to processCodeValuePair
+    std::string m_text;            // the value handed to processCodeValuePair (without a sink)
     Kind m_kind = Kind::Unknown;
     int m_libVersion = 0; // of the dxflib that wrote the file, 0 when none said so
 
     std::array<std::string_view, kMaxCode> m_values;
     std::array<std::uint32_t, kMaxCode> m_stamp; // a value is the object's when stamped with
-    std::uint32_t m_generation = 1;             // the object's generation
+    std::uint32_t m_generation = 1;              // the object's generation
 
     int m_maxVertices = 0, m_vertexIndex = 0;
     std::vector<double> m_vertices; // x, y, z, bulge
@@ -934,8 +969,8 @@ private:
     std::vector<double> m_fitPoints; // x, y, z
 
     bool m_firstHatchLoop = true;
-    DL_HatchEdgeData m_edge = freshEdge();
-    std::vector<std::vector<DL_HatchEdgeData>> m_loops;
+    std::unique_ptr<DL_HatchEdgeData> m_edge = freshEdge();
+    std::vector<std::vector<std::unique_ptr<DL_HatchEdgeData>>> m_loops;
 };
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <sstream>
 
@@ -92,9 +93,23 @@ double dxflibReal(std::string_view s)
     return v;
 }
 
-double cReal(const std::string& value)
+double cReal(std::string_view value)
 {
+    // strtod reads up to a NUL: short values from a copy on the stack.
+    char small[64];
+    std::string large;
+    const char* text = small;
+    if (value.size() < sizeof(small))
+    {
+        std::memcpy(small, value.data(), value.size());
+        small[value.size()] = '\0';
+    }
+    else
+    {
+        large.assign(value.data(), value.size());
+        text = large.c_str();
+    }
     const locale_t c = cLocale();
-    return c ? ::strtod_l(value.c_str(), nullptr, c) : std::strtod(value.c_str(), nullptr);
+    return c ? ::strtod_l(text, nullptr, c) : std::strtod(text, nullptr);
 }
 } // namespace KvDxf

@@ -22,5 +22,5 @@ double dxflibReal(std::string_view value);
 
 // As strtod reads a real, whatever the locale of the process (the decimal separator of a
 // DXF file is always a point).
-double cReal(const std::string& value);
+double cReal(std::string_view value);
 } // namespace KvDxf

@@ -78,14 +78,14 @@ std::string upper(const std::string& s)
     return u;
 }
 
-double toDouble(const std::string& s)
+double toDouble(std::string_view s)
 {
     return cReal(s);
 }
 
-int toInt(const std::string& s)
+int toInt(std::string_view s)
 {
-    return static_cast<int>(std::strtol(s.c_str(), nullptr, 10));
+    return dxflibInt(s); // strtol's reading, as an int
 }
 
 // Value lines too long for dxflib, read from a copy of the file in which each stands
@@ -174,7 +174,7 @@ OdCmColor colorOf(int index, int color24)
 }
 
 // The DXF entity names this reader makes entities of, and the names that are part of them.
-bool isKnownEntity(const std::string& name)
+bool isKnownEntity(std::string_view name)
 {
     static const std::string_view kKnown[] = {
         "LINE",   "CIRCLE", "ARC",    "ELLIPSE",   "LWPOLYLINE", "POLYLINE", "VERTEX", "SEQEND",
@@ -187,7 +187,7 @@ bool isKnownEntity(const std::string& name)
 }
 
 // Whether s is the upper-case name given, in any case.
-bool isNamed(const std::string& s, std::string_view upperName)
+bool isNamed(std::string_view s, std::string_view upperName)
 {
     if (s.size() != upperName.size())
         return false;
@@ -204,10 +204,10 @@ struct Groups
     int visibility = 0; // 60
     int flags = 0;      // 70
     bool hasFlags = false;
-    std::string name;                              // 2
-    std::string handle;                            // 5
-    double oblique = 0.0;                          // 51
-    double rotation = 0.0;                         // 50 (MTEXT), in degrees
+    std::string name;      // 2
+    std::string handle;    // 5
+    double oblique = 0.0;  // 51
+    double rotation = 0.0; // 50 (MTEXT), in degrees
     bool hasRotation = false;
     double thickness = 0.0;                        // 39
     double constantWidth = 0.0;                    // 43 (LWPOLYLINE)
@@ -218,16 +218,18 @@ struct Groups
     std::vector<std::pair<int, std::string>> all;
     bool keepAll = false;
     // What the kind is, for the groups read at every value.
-    bool isLightPolyline = false;     // LWPOLYLINE
-    bool isPolylineOrVertex = false;  // POLYLINE, VERTEX
-    bool isBlockRecord = false;       // BLOCK_RECORD
-    bool isViewportRecord = false;    // VPORT
-    bool isLayoutOrPageSetup = false; // LAYOUT, PLOTSETTINGS
+    bool isLightPolyline = false;       // LWPOLYLINE
+    bool isPolylineOrVertex = false;    // POLYLINE, VERTEX
+    bool isBlockRecord = false;         // BLOCK_RECORD
+    bool isViewportRecord = false;      // VPORT
+    bool isLayoutOrPageSetup = false;   // LAYOUT, PLOTSETTINGS
+    bool isViewport = false;            // VIEWPORT
+    bool isAttributeDefinition = false; // ATTDEF
 
-    void reset(const std::string& k)
+    void reset(std::string_view k)
     {
         kind = k;
-        const std::string_view kv(k);
+        const std::string_view kv = k;
         visibility = 0;
         flags = 0;
         hasFlags = false;
@@ -248,6 +250,8 @@ struct Groups
         isBlockRecord = kv == "BLOCK_RECORD";
         isViewportRecord = kv == "VPORT";
         isLayoutOrPageSetup = kv == "LAYOUT" || kv == "PLOTSETTINGS";
+        isViewport = kv == "VIEWPORT";
+        isAttributeDefinition = kv == "ATTDEF";
     }
 
     const std::string* find(int code) const
@@ -290,7 +294,7 @@ enum class Section
     Other
 };
 
-class Reader : public DL_CreationAdapter
+class Reader : public DL_CreationAdapter, public GroupValueSink
 {
 public:
     Reader(OdDbDatabase* pDb, ReadReport& report) : m_pDb(pDb), m_report(report)
@@ -349,6 +353,11 @@ public:
 
     void processCodeValuePair(unsigned int code, const std::string& value) override
     {
+        groupValue(code, value);
+    }
+
+    void groupValue(unsigned int code, std::string_view value) override
+    {
         if (m_error)
             return;
         if (!m_sawFirst && code != 999)
@@ -364,7 +373,7 @@ public:
         }
         Groups& g = m_current;
         if (g.keepAll)
-            g.all.emplace_back(static_cast<int>(code), value);
+            g.all.emplace_back(static_cast<int>(code), std::string(value));
         switch (code)
         {
         case 2:
@@ -410,7 +419,7 @@ public:
             g.constantWidth = toDouble(value);
             break;
         case 50:
-            if (g.kind == "MTEXT")
+            if (std::string_view(g.kind) == "MTEXT")
             {
                 g.rotation = toDouble(value);
                 g.hasRotation = true;
@@ -447,7 +456,7 @@ public:
     }
 
     // The groups of the object before are complete: dxflib reports it next, with them.
-    void startObject(const std::string& kind)
+    void startObject(std::string_view kind)
     {
         const std::string_view name(kind);
         closeGroups();
@@ -478,36 +487,36 @@ public:
     {
         Groups& g = m_current;
         m_wantSectionName = false;
-        if (g.kind == "VIEWPORT" && inDrawingSection())
+        if (g.isViewport && inDrawingSection())
         {
             flushPending();
             addViewportFromGroups(g);
         }
-        else if (g.kind == "ATTDEF" && inDrawingSection())
+        else if (g.isAttributeDefinition && inDrawingSection())
         {
             flushPending();
             addAttributeDefinitionFromGroups(g);
         }
-        else if (g.kind == "BLOCK_RECORD" && !m_recordHandle.empty())
+        else if (g.isBlockRecord && !m_recordHandle.empty())
         {
             m_blockRecordNames[upper(m_recordHandle)] = g.name;
             m_recordHandle.clear();
         }
-        else if (g.kind == "LAYOUT" && !m_layout.name.empty())
+        else if (g.isLayoutOrPageSetup && g.kind == "LAYOUT" && !m_layout.name.empty())
         {
             m_layouts.push_back(m_layout);
             m_layout = LayoutRecord();
         }
-        else if (g.kind == "PLOTSETTINGS" && !m_layout.pageName.empty())
+        else if (g.isLayoutOrPageSetup && g.kind == "PLOTSETTINGS" && !m_layout.pageName.empty())
         {
             m_namedPageSetups.push_back(m_layout); // a named page setup of the drawing
             m_layout = LayoutRecord();
         }
-        if (g.kind == "LAYOUT" || g.kind == "PLOTSETTINGS")
+        if (g.isLayoutOrPageSetup)
             m_inLayoutClass = m_inPlotSettingsClass = false;
     }
 
-    void startSection(const std::string& name)
+    void startSection(std::string_view name)
     {
         m_wantSectionName = false;
         m_section = name == "HEADER"     ? Section::Header
@@ -520,10 +529,10 @@ public:
 
     bool inDrawingSection() const { return m_section == Section::Entities || m_section == Section::Blocks; }
 
-    void skip(const std::string& kind)
+    void skip(std::string_view kind)
     {
         ++m_report.skippedEntities;
-        ++m_report.skippedByKind[kind];
+        ++m_report.skippedByKind[std::string(kind)];
     }
 
     // --- tables ---------------------------------------------------------------------------
@@ -606,10 +615,10 @@ public:
             });
     }
 
-    void readActiveViewportGroup(int code, const std::string& value)
+    void readActiveViewportGroup(int code, std::string_view value)
     {
         if (code == 2)
-            m_activeVport.isActive = upper(value) == "*ACTIVE";
+            m_activeVport.isActive = isNamed(value, "*ACTIVE");
         if (!m_activeVport.isActive || m_activeVport.done)
             return;
         switch (code)
@@ -632,7 +641,7 @@ public:
         }
     }
 
-    void readLayoutGroup(int code, const std::string& value)
+    void readLayoutGroup(int code, std::string_view value)
     {
         if (code == 100)
         {
@@ -646,11 +655,11 @@ public:
         else if (m_inLayoutClass && code == 71)
             m_layout.tabOrder = toInt(value);
         else if (m_inLayoutClass && code == 330 && m_layout.blockHandle.empty())
-            m_layout.blockHandle = upper(value); // the layout's block record
+            m_layout.blockHandle = upper(std::string(value)); // the layout's block record
     }
 
     // The page setup part of a layout.
-    void readPageSetupGroup(int code, const std::string& value)
+    void readPageSetupGroup(int code, std::string_view value)
     {
         OdDbPlotSettingsImpl& p = m_layout.page;
         const double real = toDouble(value);
@@ -1926,7 +1935,8 @@ private:
         for (int i = 0; i < 2; ++i)
         {
             const double a = a1 + (e.ccw ? kPi : -kPi) * i;
-            m_loop.vertices.push_back(OdGePoint2d(e.cx + e.radius * std::cos(a), e.cy + e.radius * std::sin(a)));
+            m_loop.vertices.push_back(
+                OdGePoint2d(e.cx + e.radius * std::cos(a), e.cy + e.radius * std::sin(a)));
             m_loop.bulges.push_back(bulge);
         }
         return true;

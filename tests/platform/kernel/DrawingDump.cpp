@@ -93,9 +93,10 @@ void dumpPlotSettings(Dump& d, const OdDbPlotSettings* pSettings)
 
 void dumpText(Dump& d, const OdDbText* p)
 {
-    d << " text" << p->position() << p->alignmentPoint() << p->isDefaultAlignment() << p->normal() << p->height()
-      << p->rotation() << p->widthFactor() << p->oblique() << int(p->horizontalMode()) << int(p->verticalMode())
-      << p->isMirroredInX() << p->isMirroredInY() << p->textString() << p->textStyleName() << p->thickness();
+    d << " text" << p->position() << p->alignmentPoint() << p->isDefaultAlignment() << p->normal()
+      << p->height() << p->rotation() << p->widthFactor() << p->oblique() << int(p->horizontalMode())
+      << int(p->verticalMode()) << p->isMirroredInX() << p->isMirroredInY() << p->textString()
+      << p->textStyleName() << p->thickness();
 }
 
 void dumpEntity(Dump& d, const OdDbEntity* pEnt)
@@ -125,7 +126,8 @@ void dumpEntity(Dump& d, const OdDbEntity* pEnt)
     case OdDb::kEntityEllipse:
     {
         const OdDbEllipse* p = static_cast<const OdDbEllipse*>(pEnt);
-        d << p->center() << p->majorAxis() << p->radiusRatio() << p->startParam() << p->endParam() << p->normal();
+        d << p->center() << p->majorAxis() << p->radiusRatio() << p->startParam() << p->endParam()
+          << p->normal();
         break;
     }
     case OdDb::kEntityPolyline:
@@ -145,8 +147,8 @@ void dumpEntity(Dump& d, const OdDbEntity* pEnt)
     case OdDb::kEntity2dPolyline:
     {
         const OdDb2dPolyline* p = static_cast<const OdDb2dPolyline*>(pEnt);
-        d << int(p->polyType()) << p->isClosed() << p->elevation() << p->defaultStartWidth() << p->defaultEndWidth()
-          << p->thickness() << p->normal();
+        d << int(p->polyType()) << p->isClosed() << p->elevation() << p->defaultStartWidth()
+          << p->defaultEndWidth() << p->thickness() << p->normal();
         for (unsigned int i = 0; i < p->numVerts(); ++i)
         {
             const OdDbPolylineVertex& v = p->vertexAt(i);
@@ -223,15 +225,15 @@ void dumpEntity(Dump& d, const OdDbEntity* pEnt)
     case OdDb::kEntityMText:
     {
         const OdDbMText* p = static_cast<const OdDbMText*>(pEnt);
-        d << p->location() << p->normal() << p->direction() << p->textHeight() << p->width() << int(p->attachment())
-          << p->lineSpacingFactor() << p->contents() << p->textStyleName();
+        d << p->location() << p->normal() << p->direction() << p->textHeight() << p->width()
+          << int(p->attachment()) << p->lineSpacingFactor() << p->contents() << p->textStyleName();
         break;
     }
     case OdDb::kEntityHatch:
     {
         const OdDbHatch* p = static_cast<const OdDbHatch*>(pEnt);
-        d << p->isSolidFill() << p->patternName() << int(p->patternType()) << p->patternScale() << p->patternAngle()
-          << int(p->hatchStyle()) << p->normal() << p->elevation();
+        d << p->isSolidFill() << p->patternName() << int(p->patternType()) << p->patternScale()
+          << p->patternAngle() << int(p->hatchStyle()) << p->normal() << p->elevation();
         for (int i = 0; i < p->numLoops(); ++i)
         {
             OdGePoint2dArray vertices;
@@ -262,7 +264,8 @@ void dumpEntity(Dump& d, const OdDbEntity* pEnt)
         for (OdDbObjectIteratorPtr it = p->attributeIterator(); !it->done(); it->step())
         {
             OdDbAttributePtr pAttr = OdDbAttribute::cast(it->entity().get());
-            d << " attribute" << pAttr->layerId() << pAttr->color() << pAttr->linetype() << int(pAttr->lineWeight());
+            d << " attribute" << pAttr->layerId() << pAttr->color() << pAttr->linetype()
+              << int(pAttr->lineWeight());
             dumpText(d, pAttr.get());
             d << pAttr->tag() << pAttr->isInvisible() << pAttr->isConstant();
         }
@@ -271,9 +274,9 @@ void dumpEntity(Dump& d, const OdDbEntity* pEnt)
     case OdDb::kEntityDimension:
     {
         const OdDbDimension* p = static_cast<const OdDbDimension*>(pEnt);
-        d << int(p->dimensionType()) << p->dimBlockId() << p->normal() << p->definitionPoint() << p->textPosition()
-          << p->xLine1Point() << p->xLine2Point() << p->thirdPoint() << p->rotation() << p->textRotation()
-          << p->dimensionText() << p->dimensionStyleName();
+        d << int(p->dimensionType()) << p->dimBlockId() << p->normal() << p->definitionPoint()
+          << p->textPosition() << p->xLine1Point() << p->xLine2Point() << p->thirdPoint() << p->rotation()
+          << p->textRotation() << p->dimensionText() << p->dimensionStyleName();
         break;
     }
     case OdDb::kEntityViewport:
@@ -281,9 +284,9 @@ void dumpEntity(Dump& d, const OdDbEntity* pEnt)
         const OdDbViewport* p = static_cast<const OdDbViewport*>(pEnt);
         OdDbObjectIdArray frozen;
         p->getFrozenLayerList(frozen);
-        d << p->centerPoint() << p->width() << p->height() << p->viewCenter() << p->viewHeight() << p->twistAngle()
-          << p->viewDirection() << p->viewTarget() << int(p->number()) << p->isOn() << p->nonRectClipEntityId()
-          << p->isNonRectClipOn() << " frozen";
+        d << p->centerPoint() << p->width() << p->height() << p->viewCenter() << p->viewHeight()
+          << p->twistAngle() << p->viewDirection() << p->viewTarget() << int(p->number()) << p->isOn()
+          << p->nonRectClipEntityId() << p->isNonRectClipOn() << " frozen";
         for (const OdDbObjectId& id : frozen)
             d << id;
         break;
@@ -332,7 +335,8 @@ std::string dumpDrawing(OdDbDatabase* pDb)
                {
                    const OdDbTextStyleTableRecord* p = static_cast<const OdDbTextStyleTableRecord*>(r);
                    d << "style" << p->objectId() << p->getName() << p->fileName() << p->bigFontFileName()
-                     << p->textSize() << p->xScale() << p->obliquingAngle() << p->isShapeFile() << p->isVertical();
+                     << p->textSize() << p->xScale() << p->obliquingAngle() << p->isShapeFile()
+                     << p->isVertical();
                    d.line();
                });
     eachRecord(pDb->getViewportTableId(),
@@ -346,8 +350,8 @@ std::string dumpDrawing(OdDbDatabase* pDb)
                [&](OdDbSymbolTableRecord* r)
                {
                    const OdDbBlockTableRecord* p = static_cast<const OdDbBlockTableRecord*>(r);
-                   d << "block" << p->objectId() << p->getName() << p->origin() << p->isFromExternalReference()
-                     << p->getLayoutId();
+                   d << "block" << p->objectId() << p->getName() << p->origin()
+                     << p->isFromExternalReference() << p->getLayoutId();
                    d.line();
                    for (OdDbObjectIteratorPtr it = p->newIterator(); !it->done(); it->step())
                        dumpEntity(d, it->entity().get());
@@ -360,7 +364,8 @@ std::string dumpDrawing(OdDbDatabase* pDb)
         d.line();
         dumpPlotSettings(d, p.get());
     }
-    for (OdDbDictionaryIteratorPtr it = open<OdDbDictionary>(pDb->getPlotSettingsDictionaryId())->newIterator();
+    for (OdDbDictionaryIteratorPtr it =
+             open<OdDbDictionary>(pDb->getPlotSettingsDictionaryId())->newIterator();
          !it->done(); it->next())
     {
         d << "page setup" << it->name();

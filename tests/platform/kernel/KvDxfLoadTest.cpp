@@ -443,8 +443,8 @@ TEST_F(KvDxfLoad, DamagedDrawingsLoadOrFailCleanly)
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
-    KvTest::DrawingDamage damage(7u, {"-1", "0", "2147483647", "1e308", "nan", "", "SEQEND", "ENDBLK", "VERTEX",
-                                      "ATTRIB", "HATCH", "SPLINE", "91", "3"});
+    KvTest::DrawingDamage damage(7u, {"-1", "0", "2147483647", "1e308", "nan", "", "SEQEND", "ENDBLK",
+                                      "VERTEX", "ATTRIB", "HATCH", "SPLINE", "91", "3"});
     const std::string path = dir.path().toStdString() + "/damaged.dxf";
     int loaded = 0;
     for (int round = 0; round < 150; ++round)

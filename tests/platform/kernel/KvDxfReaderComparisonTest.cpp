@@ -135,7 +135,8 @@ std::vector<std::string> testDrawings(const QTemporaryDir& dir)
         paths.push_back(QDir(KV_TEST_DRAWINGS_DIR).filePath(name).toStdString());
     paths.push_back(KV_SAMPLE_PLAN);
     const QString out = dir.path();
-    EXPECT_EQ(QProcess::execute(KV_PYTHON, {KV_MAKE_PAGES, out}), 0) << "python3-ezdxf writes the page drawings";
+    EXPECT_EQ(QProcess::execute(KV_PYTHON, {KV_MAKE_PAGES, out}), 0)
+        << "python3-ezdxf writes the page drawings";
     EXPECT_EQ(QProcess::execute(KV_PYTHON, {QString(KV_TEST_DRAWINGS_DIR) + "/make-text-hatch-spline.py",
                                             out + "/text-hatch-spline.dxf"}),
               0);
@@ -227,7 +228,9 @@ LAYER
   5
 10
   2
-Caf)" "\xe9" R"(
+Caf)"
+                          "\xe9"
+                          R"(
  70
 1
  62
@@ -337,7 +340,9 @@ LINE
   5
 2A
   8
-Caf)" "\xe9" R"(
+Caf)"
+                          "\xe9"
+                          R"(
  62
    3   
  39
@@ -970,11 +975,12 @@ TEST(KvDxfReaderComparison, DamagedDrawingsGiveTheSameOutcomeWithBothReaders)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    KvTest::DrawingDamage damage(11u, {"-1", "0", "2147483647", "1e308", "nan", "", "SEQEND", "ENDBLK", "VERTEX",
-                                       "ATTRIB", "HATCH", "SPLINE", "91", "3", "1e999", " 12 ", "1,5", "+4", "0x10",
-                                       "10", "LWPOLYLINE"});
-    for (const std::string& source : {std::string(KV_TEST_DRAWINGS_DIR) + "/entity-kinds.dxf",
-                                      write(dir, "oddities.dxf", oddities())})
+    KvTest::DrawingDamage damage(11u,
+                                 {"-1",     "0",      "2147483647", "1e308", "nan",    "",   "SEQEND",
+                                  "ENDBLK", "VERTEX", "ATTRIB",     "HATCH", "SPLINE", "91", "3",
+                                  "1e999",  " 12 ",   "1,5",        "+4",    "0x10",   "10", "LWPOLYLINE"});
+    for (const std::string& source :
+         {std::string(KV_TEST_DRAWINGS_DIR) + "/entity-kinds.dxf", write(dir, "oddities.dxf", oddities())})
     {
         std::vector<std::string> lines;
         std::istringstream in(readWhole(source));
