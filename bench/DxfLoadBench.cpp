@@ -1,7 +1,8 @@
 // Reading the benchmark drawings: CKvDatabase::LoadFile against the floor of any reader, the
 // file read and split into group code and value pairs (codes parsed, values as views into
-// the file, nothing more), measured side by side in each iteration; and, for reference,
-// dxflib's own parse of the same file with a reader that keeps nothing.
+// the file, nothing more), measured side by side in each iteration; the same load through
+// dxflib, the reference reader; and dxflib's own parse of the file with a reader that keeps
+// nothing.
 //
 // The plain drawing is BenchDrawingWriter's; the rich one (text, MTEXT, hatches with
 // patterns and holes, inserts with attributes, dimensions, splines, ellipses, a paper
@@ -10,6 +11,7 @@
 #include "BenchDrawingWriter.h"
 
 #include "KvDatabase.h"
+#include "KvDxfReaderTestSupport.h"
 
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
@@ -207,12 +209,13 @@ void BM_DxflibParseOnly(benchmark::State& state)
 }
 
 // The load, and beside it in each iteration the floor on the same file: "floor_ms" is the
-// floor's time, "ratio" the load's time over it.
-void BM_LoadFile(benchmark::State& state)
+// floor's time, "ratio" the load's time over it. withDxflib: read by the reference reader.
+void loadBesideFloor(benchmark::State& state, bool withDxflib)
 {
     const std::string& path = drawingOf(state);
     if (path.empty())
         return;
+    KvDxfTest::setReadsWithDxflib(withDxflib);
     double loadSeconds = 0.0, floorSeconds = 0.0;
     for (auto _ : state)
     {
@@ -230,6 +233,7 @@ void BM_LoadFile(benchmark::State& state)
         benchmark::DoNotOptimize(splitIntoGroups(path));
         floorSeconds += timer.nsecsElapsed() * 1e-9;
     }
+    KvDxfTest::setReadsWithDxflib(false);
     const double n = static_cast<double>(state.iterations());
     if (n > 0 && floorSeconds > 0)
     {
@@ -237,6 +241,18 @@ void BM_LoadFile(benchmark::State& state)
         state.counters["ratio"] = loadSeconds / floorSeconds;
     }
     perEntity(state);
+}
+
+void BM_LoadFile(benchmark::State& state)
+{
+    loadBesideFloor(state, false);
+}
+
+// The same with dxflib, the reference reader (the reader before the library read the groups
+// itself).
+void BM_LoadFileWithDxflib(benchmark::State& state)
+{
+    loadBesideFloor(state, true);
 }
 
 void sizes(benchmark::internal::Benchmark* b)
@@ -250,6 +266,7 @@ void sizes(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_GroupSplitFloor)->Apply(sizes);
 BENCHMARK(BM_DxflibParseOnly)->Apply(sizes);
 BENCHMARK(BM_LoadFile)->Apply(sizes)->UseManualTime();
+BENCHMARK(BM_LoadFileWithDxflib)->Apply(sizes)->UseManualTime();
 } // namespace
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -50,6 +51,56 @@ bool isPlainReal(std::string_view s)
     return i == n;
 }
 
+// A plain decimal number whose digits fit a double exactly and whose power of ten is one
+// too (at most 15 digits, a power of at most 22 either way): one multiplication or division
+// of two exact numbers, rounded once, is the nearest double, as from_chars gives it. False
+// for anything else.
+bool exactDecimal(std::string_view s, double& v)
+{
+    static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    size_t i = 0;
+    const size_t n = s.size();
+    const bool negative = n > 0 && s[0] == '-';
+    if (negative)
+        ++i;
+    std::uint64_t mantissa = 0;
+    int digits = 0, scale = 0;
+    bool any = false;
+    while (i < n && isDigit(s[i]))
+    {
+        any = true;
+        if (mantissa != 0 || s[i] != '0')
+            ++digits;
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(s[i++] - '0');
+        if (digits > 15)
+            return false;
+    }
+    if (i < n && s[i] == '.')
+    {
+        ++i;
+        while (i < n && isDigit(s[i]))
+        {
+            any = true;
+            if (mantissa != 0 || s[i] != '0')
+                ++digits;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(s[i++] - '0');
+            --scale;
+            if (digits > 15)
+                return false;
+        }
+    }
+    if (!any || i != n) // an exponent, or anything else, is read the long way
+        return false;
+    if (scale < -22)
+        return false;
+    const double m = static_cast<double>(mantissa);
+    v = scale == 0 ? m : m / kPowers[-scale];
+    if (negative)
+        v = -v;
+    return true;
+}
+
 locale_t cLocale()
 {
     static const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -78,6 +129,9 @@ long cLong(std::string_view s)
 
 double dxflibReal(std::string_view s)
 {
+    double exact = 0.0;
+    if (exactDecimal(s, exact))
+        return exact;
     if (isPlainReal(s))
     {
         double v = 0.0;
