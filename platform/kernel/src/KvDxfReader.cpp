@@ -1268,6 +1268,14 @@ private:
     {
         if (name == m_lastLayerName && !m_lastLayerId.isNull())
             return m_lastLayerId;
+        // A name once found keeps its layer: by the name as written first.
+        const auto written = m_layerByWrittenName.find(name);
+        if (written != m_layerByWrittenName.end())
+        {
+            m_lastLayerName = name;
+            m_lastLayerId = written->second;
+            return written->second;
+        }
         const std::string key = upper(name.empty() ? std::string("0") : name);
         auto it = m_layers.find(key);
         OdDbObjectId id;
@@ -1283,6 +1291,7 @@ private:
             id = m_pLayerTable->add(pLayer);
             m_layers[key] = id;
         }
+        m_layerByWrittenName[name] = id;
         m_lastLayerName = name;
         m_lastLayerId = id;
         return id;
@@ -1318,7 +1327,7 @@ private:
         p->setColor(colorOf(attributes.getColor(), attributes.getColor24()));
         p->setLineWeight(OdDb::lineWeightFromValue(attributes.getWidth()));
         const std::string& lt = attributes.getLinetype();
-        if (!lt.empty() && !isNamed(lt, "BYLAYER"))
+        if (!lt.empty() && lt != "BYLAYER" && !isNamed(lt, "BYLAYER"))
             p->setLinetype(textFromDxf(lt, singleByte()));
         if (attributes.getLinetypeScale() > 0.0)
             p->setLinetypeScale(attributes.getLinetypeScale());
@@ -1875,6 +1884,7 @@ private:
     OdDbBlockTableRecordPtr m_pPaper;
     OdDbBlockTableRecordPtr m_pBlock;                       // the block being defined
     std::unordered_map<std::string, OdDbObjectId> m_layers; // by upper-case name
+    std::unordered_map<std::string, OdDbObjectId> m_layerByWrittenName;
     std::unordered_map<std::string, OdDbObjectId> m_blocks;
     std::string m_lastLayerName;
     OdDbObjectId m_lastLayerId;
