@@ -53,15 +53,15 @@ enum class Kind
     Face,
     SequenceEnd,
     XRecord,
-    Leader,
-    Other // known to dxflib, nothing made of it here (rays, leaders, images, dictionaries)
+    Leader, // nothing made of it here, its counts checked
+    Other   // known to dxflib, nothing made of it here (rays, images, dictionaries)
 };
 
 Kind kindOf(std::string_view name)
 {
     struct Entry
     {
-        const char* name;
+        std::string_view name;
         Kind kind;
     };
     static const Entry kKinds[] = {
