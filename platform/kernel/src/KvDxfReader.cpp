@@ -24,7 +24,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -2102,35 +2101,6 @@ std::string copyWithMarks(const std::string& source, LongValues& values)
     return name;
 }
 
-// Memory for the whole file, mapped apart from the heap: a drawing's size of memory taken
-// and given back on every load would otherwise stay in the heap among the small objects of
-// the drawings (and be sorted out again with them). The file is read into it, not mapped:
-// a mapped file cut short by another program while it is read would end the process.
-class FileBuffer
-{
-public:
-    explicit FileBuffer(size_t size) : m_size(size + 1)
-    {
-        void* p = ::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        m_data = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
-    }
-    ~FileBuffer() { release(); }
-    FileBuffer(const FileBuffer&) = delete;
-    FileBuffer& operator=(const FileBuffer&) = delete;
-
-    char* get() const { return m_data; }
-    void release()
-    {
-        if (m_data)
-            ::munmap(m_data, m_size);
-        m_data = nullptr;
-    }
-
-private:
-    size_t m_size;
-    char* m_data = nullptr;
-};
-
 OdError readError(OdResult code, const std::string& path, const char* what)
 {
     return OdError(code, OdString(OD_T("Cannot read the drawing ")) + OdString(path.c_str()) + OD_T(": ") +
@@ -2168,8 +2138,8 @@ void readFile(OdDbDatabase* database, const std::string& path, ReadReport& repor
     const std::string source = "/dev/fd/" + std::to_string(fd);
     // The whole file, in one read through the descriptor.
     const size_t size = static_cast<size_t>(status.st_size);
-    FileBuffer data(size);
-    if (!data.get())
+    std::unique_ptr<char[]> data(new (std::nothrow) char[size + 1]);
+    if (!data)
         throw readError(eInvalidInput, path, "the file is too large to be read (not enough memory)");
     size_t got = 0;
     while (got < size)
@@ -2208,7 +2178,7 @@ void readFile(OdDbDatabase* database, const std::string& path, ReadReport& repor
         bool hasLongValues = false;
         if (!countsAreSane(data.get(), got, hasLongValues))
             throw readError(eInvalidInput, path, "an entity gives a count beyond reason");
-        data.release();
+        data.reset();
         LongValues longValues;
         const TemporaryCopy copy(hasLongValues ? copyWithMarks(source, longValues) : std::string());
         if (hasLongValues && copy.path.empty())
