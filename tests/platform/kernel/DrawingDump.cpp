@@ -1,6 +1,6 @@
 #include "DrawingDump.h"
 
-#include <cstdio>
+#include <charconv>
 #include <sstream>
 
 #include "DbBlockReference.h"
@@ -41,9 +41,10 @@ public:
     }
     Dump& operator<<(double v)
     {
+        // Whatever the process's locale.
         char text[40];
-        std::snprintf(text, sizeof(text), " %.17g", v);
-        out << text;
+        const auto end = std::to_chars(text, text + sizeof(text), v, std::chars_format::general, 17).ptr;
+        out << ' ' << std::string(text, end);
         return *this;
     }
     Dump& operator<<(int v)

@@ -4,6 +4,8 @@
 // entity, or the same failure.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -1007,3 +1009,34 @@ TEST(KvDxfReaderComparison, DamagedDrawingsGiveTheSameOutcomeWithBothReaders)
     }
 }
 } // namespace
+
+// A process whose locale writes a decimal comma (the application takes its locale from the
+// environment) reads the file's numbers as a C program does: DXF files always write points.
+TEST(KvDxfReaderComparison, TheProcessLocaleDoesNotChangeWhatIsRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString locales = dir.filePath("locales");
+    QDir().mkpath(locales);
+    QProcess::execute("localedef", {"-i", "de_DE", "-f", "UTF-8", locales + "/de_DE.UTF-8"});
+    if (!QDir(locales + "/de_DE.UTF-8").exists())
+        GTEST_SKIP() << "no German locale can be made here (localedef and the locales' sources)";
+    const std::string path = write(dir, "oddities.dxf", oddities());
+    const Outcome inC = load(path, false);
+    ASSERT_TRUE(inC.loaded);
+
+    const QByteArray oldPath = qgetenv("LOCPATH");
+    qputenv("LOCPATH", locales.toLocal8Bit());
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    ASSERT_EQ(std::strtod("0.5", nullptr), 0.0) << "the locale reads a decimal comma";
+    const Outcome inGerman = load(path, false);
+    const Outcome inGermanWithDxflib = load(path, true);
+    std::setlocale(LC_NUMERIC, "C");
+    if (oldPath.isNull())
+        qunsetenv("LOCPATH");
+    else
+        qputenv("LOCPATH", oldPath);
+
+    EXPECT_EQ(inGerman.dump, inC.dump) << firstDifference(inGerman.dump, inC.dump);
+    EXPECT_EQ(inGermanWithDxflib.dump, inC.dump) << firstDifference(inGermanWithDxflib.dump, inC.dump);
+}
