@@ -1,5 +1,7 @@
 #include "KvDxfHatchPatterns.h"
 
+#include "KvDxfNumbers.h"
+
 #include <cstdlib>
 #include <fstream>
 
@@ -17,6 +19,39 @@ std::string trimmed(const std::string& s)
     return s.substr(b, e - b);
 }
 } // namespace
+
+void addPatternGroup(std::vector<HatchPatternLine>& lines, int code, double d)
+{
+    if (code == 53)
+    {
+        lines.emplace_back();
+        lines.back().angle = d;
+        return;
+    }
+    if (lines.empty())
+        return;
+    HatchPatternLine& line = lines.back();
+    switch (code)
+    {
+    case 43:
+        line.baseX = d;
+        break;
+    case 44:
+        line.baseY = d;
+        break;
+    case 45:
+        line.offsetX = d;
+        break;
+    case 46:
+        line.offsetY = d;
+        break;
+    case 49:
+        line.dashes.push_back(d);
+        break;
+    default:
+        break;
+    }
+}
 
 std::vector<std::vector<HatchPatternLine>> readHatchPatternLines(const std::string& path)
 {
@@ -39,37 +74,8 @@ std::vector<std::vector<HatchPatternLine>> readHatchPatternLines(const std::stri
                 hatches.emplace_back();
             continue;
         }
-        if (!inHatch)
-            continue;
-        std::vector<HatchPatternLine>& lines = hatches.back();
-        const double d = std::strtod(v.c_str(), nullptr);
-        switch (code)
-        {
-        case 53:
-            lines.emplace_back();
-            lines.back().angle = d;
-            break;
-        case 43:
-        case 44:
-        case 45:
-        case 46:
-        case 49:
-            if (lines.empty())
-                break;
-            if (code == 43)
-                lines.back().baseX = d;
-            else if (code == 44)
-                lines.back().baseY = d;
-            else if (code == 45)
-                lines.back().offsetX = d;
-            else if (code == 46)
-                lines.back().offsetY = d;
-            else
-                lines.back().dashes.push_back(d);
-            break;
-        default:
-            break;
-        }
+        if (inHatch)
+            addPatternGroup(hatches.back(), code, cReal(v));
     }
     return hatches;
 }

@@ -15,6 +15,10 @@ struct HatchPatternLine
     std::vector<double> dashes;
 };
 
+// One group of a hatch's pattern definition lines into them: 53 starts a line, 43 to 46
+// and 49 fill in the last one; other codes are none of theirs.
+void addPatternGroup(std::vector<HatchPatternLine>& lines, int code, double value);
+
 // The pattern definition lines of every HATCH of a DXF file, one list per HATCH in the
 // order of the file (dxflib does not hand them over). Values that are not numbers read as 0;
 // an unreadable file gives no lists.

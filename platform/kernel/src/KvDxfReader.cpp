@@ -1,8 +1,12 @@
 #include "KvDxfReader.h"
 
+#include "KvDxfGroupParser.h"
 #include "KvDxfHatchPatterns.h"
+#include "KvDxfNumbers.h"
+#include "KvDxfReaderTestSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -13,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -72,14 +78,14 @@ std::string upper(const std::string& s)
     return u;
 }
 
-double toDouble(const std::string& s)
+double toDouble(std::string_view s)
 {
-    return std::strtod(s.c_str(), nullptr);
+    return cReal(s);
 }
 
-int toInt(const std::string& s)
+int toInt(std::string_view s)
 {
-    return static_cast<int>(std::strtol(s.c_str(), nullptr, 10));
+    return dxflibInt(s); // strtol's reading, as an int
 }
 
 // Value lines too long for dxflib, read from a copy of the file in which each stands
@@ -168,16 +174,27 @@ OdCmColor colorOf(int index, int color24)
 }
 
 // The DXF entity names this reader makes entities of, and the names that are part of them.
-bool isKnownEntity(const std::string& name)
+bool isKnownEntity(std::string_view name)
 {
-    static const char* const kKnown[] = {
+    static const std::string_view kKnown[] = {
         "LINE",   "CIRCLE", "ARC",    "ELLIPSE",   "LWPOLYLINE", "POLYLINE", "VERTEX", "SEQEND",
         "SPLINE", "POINT",  "TEXT",   "MTEXT",     "ATTRIB",     "ATTDEF",   "SOLID",  "TRACE",
         "3DFACE", "HATCH",  "INSERT", "DIMENSION", "VIEWPORT",   "BLOCK",    "ENDBLK", "ENDSEC"};
-    for (const char* k : kKnown)
-        if (name == k)
+    for (const std::string_view k : kKnown)
+        if (k == name)
             return true;
     return false;
+}
+
+// Whether s is the upper-case name given, in any case.
+bool isNamed(std::string_view s, std::string_view upperName)
+{
+    if (s.size() != upperName.size())
+        return false;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(s[i])) != upperName[i])
+            return false;
+    return true;
 }
 
 // The groups of one object of the file that dxflib does not hand over in its data.
@@ -187,9 +204,11 @@ struct Groups
     int visibility = 0; // 60
     int flags = 0;      // 70
     bool hasFlags = false;
-    std::string name;                              // 2
-    std::string handle;                            // 5
-    double oblique = 0.0;                          // 51
+    std::string name;      // 2
+    std::string handle;    // 5
+    double oblique = 0.0;  // 51
+    double rotation = 0.0; // 50 (MTEXT), in degrees
+    bool hasRotation = false;
     double thickness = 0.0;                        // 39
     double constantWidth = 0.0;                    // 43 (LWPOLYLINE)
     double startWidth = 0.0, endWidth = 0.0;       // 40, 41 (POLYLINE and VERTEX)
@@ -198,23 +217,41 @@ struct Groups
     // Every group, for the kinds read from the groups alone (VIEWPORT, ATTDEF, DIMENSION).
     std::vector<std::pair<int, std::string>> all;
     bool keepAll = false;
+    // What the kind is, for the groups read at every value.
+    bool isLightPolyline = false;       // LWPOLYLINE
+    bool isPolylineOrVertex = false;    // POLYLINE, VERTEX
+    bool isBlockRecord = false;         // BLOCK_RECORD
+    bool isViewportRecord = false;      // VPORT
+    bool isLayoutOrPageSetup = false;   // LAYOUT, PLOTSETTINGS
+    bool isViewport = false;            // VIEWPORT
+    bool isAttributeDefinition = false; // ATTDEF
 
-    void reset(const std::string& k)
+    void reset(std::string_view k)
     {
         kind = k;
+        const std::string_view kv = k;
         visibility = 0;
         flags = 0;
         hasFlags = false;
         name.clear();
         handle.clear();
         oblique = 0.0;
+        rotation = 0.0;
+        hasRotation = false;
         thickness = 0.0;
         constantWidth = 0.0;
         startWidth = endWidth = 0.0;
         plotFlag = 1;
         widths.clear();
         all.clear();
-        keepAll = k == "VIEWPORT" || k == "ATTDEF" || k == "DIMENSION";
+        keepAll = kv == "VIEWPORT" || kv == "ATTDEF" || kv == "DIMENSION";
+        isLightPolyline = kv == "LWPOLYLINE";
+        isPolylineOrVertex = kv == "POLYLINE" || kv == "VERTEX";
+        isBlockRecord = kv == "BLOCK_RECORD";
+        isViewportRecord = kv == "VPORT";
+        isLayoutOrPageSetup = kv == "LAYOUT" || kv == "PLOTSETTINGS";
+        isViewport = kv == "VIEWPORT";
+        isAttributeDefinition = kv == "ATTDEF";
     }
 
     const std::string* find(int code) const
@@ -257,7 +294,7 @@ enum class Section
     Other
 };
 
-class Reader : public DL_CreationAdapter
+class Reader : public DL_CreationAdapter, public GroupValueSink
 {
 public:
     Reader(OdDbDatabase* pDb, ReadReport& report) : m_pDb(pDb), m_report(report)
@@ -279,10 +316,11 @@ public:
     }
 
     // The pattern definition lines of the file's hatches, in the file's order (dxflib does
-    // not hand them over).
-    void setHatchPatterns(std::vector<std::vector<HatchPatternLine>> patterns)
+    // not hand them over); the list may grow while the file is read, each hatch's lines
+    // there before the hatch is reported.
+    void setHatchPatterns(const std::vector<std::vector<HatchPatternLine>>* patterns)
     {
-        m_hatchPatterns = std::move(patterns);
+        m_hatchPatterns = patterns;
     }
 
     bool sawSection() const { return m_sawSection; }
@@ -315,6 +353,11 @@ public:
 
     void processCodeValuePair(unsigned int code, const std::string& value) override
     {
+        groupValue(code, value);
+    }
+
+    void groupValue(unsigned int code, std::string_view value) override
+    {
         if (m_error)
             return;
         if (!m_sawFirst && code != 999)
@@ -330,7 +373,7 @@ public:
         }
         Groups& g = m_current;
         if (g.keepAll)
-            g.all.emplace_back(static_cast<int>(code), value);
+            g.all.emplace_back(static_cast<int>(code), std::string(value));
         switch (code)
         {
         case 2:
@@ -340,7 +383,7 @@ public:
             break;
         case 5:
             g.handle = value;
-            if (m_section == Section::Tables && g.kind == "BLOCK_RECORD")
+            if (m_section == Section::Tables && g.isBlockRecord)
                 m_recordHandle = value;
             break;
         case 9:
@@ -359,7 +402,7 @@ public:
                 (code == 10   ? m_headerPoint.x
                  : code == 20 ? m_headerPoint.y
                               : m_headerPoint.z) = toDouble(value);
-            else if (g.kind == "LWPOLYLINE" && code == 10)
+            else if (g.isLightPolyline && code == 10)
                 g.widths.emplace_back(0.0, 0.0);
             break;
         case 39:
@@ -367,13 +410,20 @@ public:
             break;
         case 40:
         case 41:
-            if (g.kind == "LWPOLYLINE" && !g.widths.empty())
+            if (g.isLightPolyline && !g.widths.empty())
                 (code == 40 ? g.widths.back().first : g.widths.back().second) = toDouble(value);
-            else if (g.kind == "POLYLINE" || g.kind == "VERTEX")
+            else if (g.isPolylineOrVertex)
                 (code == 40 ? g.startWidth : g.endWidth) = toDouble(value);
             break;
         case 43:
             g.constantWidth = toDouble(value);
+            break;
+        case 50:
+            if (std::string_view(g.kind) == "MTEXT")
+            {
+                g.rotation = toDouble(value);
+                g.hasRotation = true;
+            }
             break;
         case 51:
             g.oblique = radians(toDouble(value));
@@ -395,9 +445,9 @@ public:
         default:
             break;
         }
-        if (m_section == Section::Tables && g.kind == "VPORT")
+        if (m_section == Section::Tables && g.isViewportRecord)
             readActiveViewportGroup(static_cast<int>(code), value);
-        else if (m_section == Section::Objects && (g.kind == "LAYOUT" || g.kind == "PLOTSETTINGS"))
+        else if (m_section == Section::Objects && g.isLayoutOrPageSetup)
             readLayoutGroup(static_cast<int>(code), value);
         else if (m_section == Section::Header && code == 3 && m_headerName == "$DWGCODEPAGE")
             m_codePage = value;
@@ -406,26 +456,27 @@ public:
     }
 
     // The groups of the object before are complete: dxflib reports it next, with them.
-    void startObject(const std::string& kind)
+    void startObject(std::string_view kind)
     {
+        const std::string_view name(kind);
         closeGroups();
-        m_previous = std::move(m_current);
+        std::swap(m_previous, m_current); // the lists keep their room
         m_current.reset(kind);
 
-        if (kind == "SECTION" || kind == "EOF")
+        if (name == "SECTION" || name == "EOF")
             m_section = Section::None; // not at ENDSEC: dxflib reports the last entity after it
-        if (kind == "SECTION")
+        if (name == "SECTION")
         {
             m_sawSection = true;
             m_wantSectionName = true;
             return;
         }
-        if (kind == "EOF")
+        if (name == "EOF")
         {
             m_sawEof = true;
             return;
         }
-        if (kind == "ENDSEC")
+        if (name == "ENDSEC")
             applyHeaderVariable();
         if ((m_section == Section::Entities || m_section == Section::Blocks) && !isKnownEntity(kind))
             skip(kind);
@@ -436,36 +487,36 @@ public:
     {
         Groups& g = m_current;
         m_wantSectionName = false;
-        if (g.kind == "VIEWPORT" && inDrawingSection())
+        if (g.isViewport && inDrawingSection())
         {
             flushPending();
             addViewportFromGroups(g);
         }
-        else if (g.kind == "ATTDEF" && inDrawingSection())
+        else if (g.isAttributeDefinition && inDrawingSection())
         {
             flushPending();
             addAttributeDefinitionFromGroups(g);
         }
-        else if (g.kind == "BLOCK_RECORD" && !m_recordHandle.empty())
+        else if (g.isBlockRecord && !m_recordHandle.empty())
         {
             m_blockRecordNames[upper(m_recordHandle)] = g.name;
             m_recordHandle.clear();
         }
-        else if (g.kind == "LAYOUT" && !m_layout.name.empty())
+        else if (g.isLayoutOrPageSetup && g.kind == "LAYOUT" && !m_layout.name.empty())
         {
             m_layouts.push_back(m_layout);
             m_layout = LayoutRecord();
         }
-        else if (g.kind == "PLOTSETTINGS" && !m_layout.pageName.empty())
+        else if (g.isLayoutOrPageSetup && g.kind == "PLOTSETTINGS" && !m_layout.pageName.empty())
         {
             m_namedPageSetups.push_back(m_layout); // a named page setup of the drawing
             m_layout = LayoutRecord();
         }
-        if (g.kind == "LAYOUT" || g.kind == "PLOTSETTINGS")
+        if (g.isLayoutOrPageSetup)
             m_inLayoutClass = m_inPlotSettingsClass = false;
     }
 
-    void startSection(const std::string& name)
+    void startSection(std::string_view name)
     {
         m_wantSectionName = false;
         m_section = name == "HEADER"     ? Section::Header
@@ -478,10 +529,10 @@ public:
 
     bool inDrawingSection() const { return m_section == Section::Entities || m_section == Section::Blocks; }
 
-    void skip(const std::string& kind)
+    void skip(std::string_view kind)
     {
         ++m_report.skippedEntities;
-        ++m_report.skippedByKind[kind];
+        ++m_report.skippedByKind[std::string(kind)];
     }
 
     // --- tables ---------------------------------------------------------------------------
@@ -564,10 +615,10 @@ public:
             });
     }
 
-    void readActiveViewportGroup(int code, const std::string& value)
+    void readActiveViewportGroup(int code, std::string_view value)
     {
         if (code == 2)
-            m_activeVport.isActive = upper(value) == "*ACTIVE";
+            m_activeVport.isActive = isNamed(value, "*ACTIVE");
         if (!m_activeVport.isActive || m_activeVport.done)
             return;
         switch (code)
@@ -590,7 +641,7 @@ public:
         }
     }
 
-    void readLayoutGroup(int code, const std::string& value)
+    void readLayoutGroup(int code, std::string_view value)
     {
         if (code == 100)
         {
@@ -604,11 +655,11 @@ public:
         else if (m_inLayoutClass && code == 71)
             m_layout.tabOrder = toInt(value);
         else if (m_inLayoutClass && code == 330 && m_layout.blockHandle.empty())
-            m_layout.blockHandle = upper(value); // the layout's block record
+            m_layout.blockHandle = upper(std::string(value)); // the layout's block record
     }
 
     // The page setup part of a layout.
-    void readPageSetupGroup(int code, const std::string& value)
+    void readPageSetupGroup(int code, std::string_view value)
     {
         OdDbPlotSettingsImpl& p = m_layout.page;
         const double real = toDouble(value);
@@ -965,10 +1016,13 @@ public:
             {
                 p->setLocation(OdGePoint3d(d.ipx, d.ipy, d.ipz));
                 p->setNormal(extrusion());
+                // Without a direction, the rotation in degrees (dxflib's own reading of it
+                // takes it as degrees or radians depending on what it has not set).
+                const double angle = m_previous.hasRotation ? radians(m_previous.rotation) : d.angle;
                 if (d.dirx != 0.0 || d.diry != 0.0 || d.dirz != 0.0)
                     p->setDirection(OdGeVector3d(d.dirx, d.diry, d.dirz));
                 else
-                    p->setDirection(OdGeVector3d(std::cos(d.angle), std::sin(d.angle), 0.0));
+                    p->setDirection(OdGeVector3d(std::cos(angle), std::sin(angle), 0.0));
                 p->setTextHeight(d.height);
                 p->setWidth(d.width);
                 if (d.attachmentPoint >= 1 && d.attachmentPoint <= 9)
@@ -1214,6 +1268,14 @@ private:
     {
         if (name == m_lastLayerName && !m_lastLayerId.isNull())
             return m_lastLayerId;
+        // A name once found keeps its layer: by the name as written first.
+        const auto written = m_layerByWrittenName.find(name);
+        if (written != m_layerByWrittenName.end())
+        {
+            m_lastLayerName = name;
+            m_lastLayerId = written->second;
+            return written->second;
+        }
         const std::string key = upper(name.empty() ? std::string("0") : name);
         auto it = m_layers.find(key);
         OdDbObjectId id;
@@ -1229,6 +1291,7 @@ private:
             id = m_pLayerTable->add(pLayer);
             m_layers[key] = id;
         }
+        m_layerByWrittenName[name] = id;
         m_lastLayerName = name;
         m_lastLayerId = id;
         return id;
@@ -1264,7 +1327,7 @@ private:
         p->setColor(colorOf(attributes.getColor(), attributes.getColor24()));
         p->setLineWeight(OdDb::lineWeightFromValue(attributes.getWidth()));
         const std::string& lt = attributes.getLinetype();
-        if (!lt.empty() && upper(lt) != "BYLAYER")
+        if (!lt.empty() && lt != "BYLAYER" && !isNamed(lt, "BYLAYER"))
             p->setLinetype(textFromDxf(lt, singleByte()));
         if (attributes.getLinetypeScale() > 0.0)
             p->setLinetypeScale(attributes.getLinetypeScale());
@@ -1821,6 +1884,7 @@ private:
     OdDbBlockTableRecordPtr m_pPaper;
     OdDbBlockTableRecordPtr m_pBlock;                       // the block being defined
     std::unordered_map<std::string, OdDbObjectId> m_layers; // by upper-case name
+    std::unordered_map<std::string, OdDbObjectId> m_layerByWrittenName;
     std::unordered_map<std::string, OdDbObjectId> m_blocks;
     std::string m_lastLayerName;
     OdDbObjectId m_lastLayerId;
@@ -1881,7 +1945,8 @@ private:
         for (int i = 0; i < 2; ++i)
         {
             const double a = a1 + (e.ccw ? kPi : -kPi) * i;
-            m_loop.vertices.push_back(OdGePoint2d(e.cx + e.radius * std::cos(a), e.cy + e.radius * std::sin(a)));
+            m_loop.vertices.push_back(
+                OdGePoint2d(e.cx + e.radius * std::cos(a), e.cy + e.radius * std::sin(a)));
             m_loop.bulges.push_back(bulge);
         }
         return true;
@@ -1890,9 +1955,9 @@ private:
     // The pattern definition lines of the next hatch of the file (see setHatchPatterns).
     void addPatternLines(OdDbHatch* hatch)
     {
-        if (m_hatchesSeen >= m_hatchPatterns.size())
+        if (!m_hatchPatterns || m_hatchesSeen >= m_hatchPatterns->size())
             return;
-        for (const HatchPatternLine& line : m_hatchPatterns[m_hatchesSeen])
+        for (const HatchPatternLine& line : (*m_hatchPatterns)[m_hatchesSeen])
         {
             OdGeDoubleArray dashes;
             for (double d : line.dashes)
@@ -1902,7 +1967,7 @@ private:
         }
     }
 
-    std::vector<std::vector<HatchPatternLine>> m_hatchPatterns;
+    const std::vector<std::vector<HatchPatternLine>>* m_hatchPatterns = nullptr;
     size_t m_hatchesSeen = 0;
     Loop m_loop;
     std::string m_mtextChunks;
@@ -1919,12 +1984,9 @@ const size_t kLongValue = 1000;
 // is at least 0 and all of them together do not ask for more items than the file can hold
 // (an item takes two lines at least, four bytes). hasLongValues: whether a value line is
 // longer than kLongValue.
-bool countsAreSane(const std::string& path, std::uint64_t fileSize, bool& hasLongValues)
+bool countsAreSane(const char* data, std::uint64_t fileSize, bool& hasLongValues)
 {
     hasLongValues = false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return true; // dxflib reports what it cannot open
     const std::uint64_t kMaxItems = fileSize / 4;
     std::uint64_t items = 0;
     enum Kind
@@ -1936,11 +1998,8 @@ bool countsAreSane(const std::string& path, std::uint64_t fileSize, bool& hasLon
         Leader,
         Linetype
     } kind = Other;
-    std::vector<char> buffer(1 << 16);
-    std::string line;     // a line that spans two reads
     bool codeLine = true; // code and value lines alternate
-    int code = -1;
-    bool sane = true;
+    long code = -1;
     auto handle = [&](const char* b, const char* e)
     {
         if (!codeLine && static_cast<size_t>(e - b) > kLongValue)
@@ -1949,64 +2008,49 @@ bool countsAreSane(const std::string& path, std::uint64_t fileSize, bool& hasLon
             --e;
         while (b < e && *b == ' ')
             ++b;
+        const std::string_view text(b, static_cast<size_t>(e - b));
         if (codeLine)
         {
-            code = static_cast<int>(std::strtol(std::string(b, e).c_str(), nullptr, 10));
+            code = cLong(text);
         }
         else if (code == 0)
         {
-            const std::string name(b, e);
-            kind = name == "LWPOLYLINE" ? LightPolyline
-                   : name == "SPLINE"   ? Spline
-                   : name == "HATCH"    ? Hatch
-                   : name == "LEADER"   ? Leader
-                   : name == "LTYPE"    ? Linetype
+            kind = text == "LWPOLYLINE" ? LightPolyline
+                   : text == "SPLINE"   ? Spline
+                   : text == "HATCH"    ? Hatch
+                   : text == "LEADER"   ? Leader
+                   : text == "LTYPE"    ? Linetype
                                         : Other;
         }
         else if ((kind == LightPolyline && code == 90) || (kind == Spline && code >= 72 && code <= 74) ||
                  (kind == Hatch && code >= 91 && code <= 98) || (kind == Leader && code == 76) ||
                  (kind == Linetype && code == 73))
         {
-            const long count = std::strtol(std::string(b, e).c_str(), nullptr, 10);
+            const long count = cLong(text);
             // The path type of a hatch boundary (92) and the degree of its spline edges (94)
             // are no counts of items.
             if (count < 0)
-                sane = false;
-            else if (!(kind == Hatch && (code == 92 || code == 94)))
+                return false;
+            if (!(kind == Hatch && (code == 92 || code == 94)))
             {
                 items += static_cast<std::uint64_t>(count);
                 if (items > kMaxItems)
-                    sane = false;
+                    return false;
             }
         }
         codeLine = !codeLine;
+        return true;
     };
-    size_t got;
-    while (sane && (got = std::fread(buffer.data(), 1, buffer.size(), f)) > 0)
+    const char* p = data;
+    const char* const end = data + fileSize;
+    while (p < end)
     {
-        const char* p = buffer.data();
-        const char* end = p + got;
-        while (p < end)
-        {
-            const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-            if (!nl)
-            {
-                line.append(p, end);
-                break;
-            }
-            if (line.empty())
-                handle(p, nl);
-            else
-            {
-                line.append(p, nl);
-                handle(line.data(), line.data() + line.size());
-                line.clear();
-            }
-            p = nl + 1;
-        }
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (!handle(p, nl ? nl : end))
+            return false;
+        p = nl ? nl + 1 : end;
     }
-    std::fclose(f);
-    return sane;
+    return true;
 }
 
 // A file of the temporary folder, removed with this object.
@@ -2092,53 +2136,78 @@ void readFile(OdDbDatabase* database, const std::string& path, ReadReport& repor
     if (!S_ISREG(status.st_mode))
         throw readError(eFileAccessErr, path, "it is not a regular file (a device or a pipe)");
     const std::string source = "/dev/fd/" + std::to_string(fd);
-    std::ifstream in(source, std::ios::binary);
-    if (!in)
-        throw readError(eFileAccessErr, path, "the file cannot be opened");
+    // The whole file, in one read through the descriptor.
+    const size_t size = static_cast<size_t>(status.st_size);
+    std::unique_ptr<char[]> data(new (std::nothrow) char[size + 1]);
+    if (!data)
+        throw readError(eInvalidInput, path, "the file is too large to be read (not enough memory)");
+    size_t got = 0;
+    while (got < size)
+    {
+        const ssize_t n = ::pread(fd, data.get() + got, size - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw readError(eFileAccessErr, path, "the file cannot be read");
+        if (n == 0)
+            break; // shorter than it was: what is there
+        got += static_cast<size_t>(n);
+    }
     // Binary DXF and DWG are not read; say so rather than "not a drawing".
-    char head[22] = {};
-    in.read(head, sizeof(head));
-    const std::string start(head, static_cast<size_t>(in.gcount()));
+    const std::string start(data.get(), std::min<size_t>(got, 22));
     if (start.compare(0, 18, "AutoCAD Binary DXF") == 0)
         throw readError(eInvalidInput, path, "binary DXF files are not supported");
     if (start.size() >= 6 && start.compare(0, 2, "AC") == 0 &&
         std::isdigit(static_cast<unsigned char>(start[2])) && start.find('\n') == std::string::npos)
         throw readError(eInvalidInput, path, "DWG files are not supported, only DXF");
-    in.close();
-
-    // dxflib hands over the group stream only when it opens the file itself. Nothing
-    // thrown passes through it: the reader keeps the first error and stops.
-    bool hasLongValues = false;
-    if (!countsAreSane(source, static_cast<std::uint64_t>(status.st_size), hasLongValues))
-        throw readError(eInvalidInput, path, "an entity gives a count beyond reason");
-    LongValues longValues;
-    const TemporaryCopy copy(hasLongValues ? copyWithMarks(source, longValues) : std::string());
-    if (hasLongValues && copy.path.empty())
-        throw readError(eFileAccessErr, path, "its long texts cannot be set aside (no temporary folder)");
-    const std::string& dxflibSource = hasLongValues ? copy.path : source;
-    t_longValues = hasLongValues ? &longValues : nullptr;
-    const std::unique_ptr<const LongValues*, void (*)(const LongValues**)> unset(&t_longValues,
-                                                                              [](const LongValues** p)
-                                                                              { *p = nullptr; });
 
     Reader reader(database, report);
-    reader.setHatchPatterns(readHatchPatternLines(path));
-    DL_Dxf dxf;
-    try
+    const bool withDxflib = KvDxfTest::readsWithDxflib();
+    if (!withDxflib)
     {
-        if (!dxf.in(dxflibSource, &reader))
-            throw readError(eFileAccessErr, path, "the file cannot be opened");
+        // The library's own reading of the groups. Nothing thrown passes through it: the
+        // reader keeps the first error and stops.
+        std::vector<std::vector<HatchPatternLine>> patterns;
+        reader.setHatchPatterns(&patterns);
+        if (!parseGroups(data.get(), got, reader, patterns))
+            throw readError(eInvalidInput, path, "an entity gives a count beyond reason");
     }
-    catch (const std::bad_alloc&)
+    else
     {
-        // dxflib sizes its arrays by the counts the file gives.
-        throw readError(eInvalidInput, path, "the file gives sizes beyond reason (not enough memory)");
+        // dxflib hands over the group stream only when it opens the file itself.
+        bool hasLongValues = false;
+        if (!countsAreSane(data.get(), got, hasLongValues))
+            throw readError(eInvalidInput, path, "an entity gives a count beyond reason");
+        data.reset();
+        LongValues longValues;
+        const TemporaryCopy copy(hasLongValues ? copyWithMarks(source, longValues) : std::string());
+        if (hasLongValues && copy.path.empty())
+            throw readError(eFileAccessErr, path, "its long texts cannot be set aside (no temporary folder)");
+        const std::string& dxflibSource = hasLongValues ? copy.path : source;
+        t_longValues = hasLongValues ? &longValues : nullptr;
+        const std::unique_ptr<const LongValues*, void (*)(const LongValues**)> unset(
+            &t_longValues, [](const LongValues** p) { *p = nullptr; });
+        const std::vector<std::vector<HatchPatternLine>> patterns = readHatchPatternLines(source);
+        reader.setHatchPatterns(&patterns);
+        DL_Dxf dxf;
+        try
+        {
+            if (!dxf.in(dxflibSource, &reader))
+                throw readError(eFileAccessErr, path, "the file cannot be opened");
+        }
+        catch (const std::bad_alloc&)
+        {
+            // dxflib sizes its arrays by the counts the file gives.
+            throw readError(eInvalidInput, path, "the file gives sizes beyond reason (not enough memory)");
+        }
+        catch (const std::exception& e)
+        {
+            throw readError(eInvalidInput, path, e.what());
+        }
+        reader.finish();
     }
-    catch (const std::exception& e)
-    {
-        throw readError(eInvalidInput, path, e.what());
-    }
-    reader.finish();
+    if (!withDxflib)
+        reader.finish();
     if (reader.error())
         throw *reader.error();
     if (!reader.sawSection() || reader.notDxf())
@@ -2147,4 +2216,21 @@ void readFile(OdDbDatabase* database, const std::string& path, ReadReport& repor
         throw readError(eInvalidInput, path, "the file is cut short (no end of file mark)");
 }
 
+namespace
+{
+std::atomic<bool> g_readsWithDxflib{false};
+} // namespace
 } // namespace KvDxf
+
+namespace KvDxfTest
+{
+void setReadsWithDxflib(bool on)
+{
+    KvDxf::g_readsWithDxflib = on;
+}
+
+bool readsWithDxflib()
+{
+    return KvDxf::g_readsWithDxflib;
+}
+} // namespace KvDxfTest

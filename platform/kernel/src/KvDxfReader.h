@@ -1,9 +1,11 @@
 #pragma once
 
-// Reads a DXF drawing into a new drawing database through dxflib. dxflib reports the
-// entities it knows through its creation interface; the groups it does not report (the
-// block of a dimension, viewports, attribute definitions and flags, layouts, the paper
-// space header) are taken from the group stream it hands over beside them.
+// Reads a DXF drawing into a new drawing database. The file's group stream is tokenized
+// here (KvDxfGroupParser) and reported as dxflib reports it, the objects dxflib knows through
+// its creation interface; the groups it does not report (the block of a dimension,
+// viewports, attribute definitions and flags, layouts, the paper space header) are taken
+// from the group stream beside them. dxflib itself, the reference reader, reads instead when
+// the tests ask for it (KvDxfReaderTestSupport.h).
 
 #include <map>
 #include <string>

@@ -167,8 +167,11 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* pObj, OdDbObjectId ownerId,
     }
   }
   if (!pStub) {
-    while (m_pData->objects.count(m_pData->nextHandle))
-      ++m_pData->nextHandle;
+    // Past the largest handle no handle is taken.
+    const auto& objects = m_pData->objects;
+    if (!objects.empty() && objects.rbegin()->first >= m_pData->nextHandle)
+      while (objects.count(m_pData->nextHandle))
+        ++m_pData->nextHandle;
     pStub = std::make_shared<OdDbStub>();
     pStub->m_handle = m_pData->nextHandle++;
     // New handles are mostly the largest: the hint makes reading a drawing linear.

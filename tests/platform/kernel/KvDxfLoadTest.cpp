@@ -18,6 +18,7 @@
 #include "DbSymbolTable.h"
 #include "DbText.h"
 #include "DbViewport.h"
+#include "DrawingDamage.h"
 #include "KvDatabase.h"
 
 namespace
@@ -442,39 +443,13 @@ TEST_F(KvDxfLoad, DamagedDrawingsLoadOrFailCleanly)
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
-    const char* const replacements[] = {"-1",     "0",      "2147483647", "1e308", "nan",    "",   "SEQEND",
-                                        "ENDBLK", "VERTEX", "ATTRIB",     "HATCH", "SPLINE", "91", "3"};
-    unsigned int state = 7u;
-    auto next = [&state](unsigned int n)
-    {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) % n;
-    };
+    KvTest::DrawingDamage damage(7u, {"-1", "0", "2147483647", "1e308", "nan", "", "SEQEND", "ENDBLK",
+                                      "VERTEX", "ATTRIB", "HATCH", "SPLINE", "91", "3"});
     const std::string path = dir.path().toStdString() + "/damaged.dxf";
     int loaded = 0;
     for (int round = 0; round < 150; ++round)
     {
-        std::vector<std::string> damaged = lines;
-        for (unsigned int edit = 0, edits = 1 + next(8); edit < edits && !damaged.empty(); ++edit)
-        {
-            const unsigned int at = next(static_cast<unsigned int>(damaged.size()));
-            switch (next(4))
-            {
-            case 0:
-                damaged[at] = replacements[next(sizeof(replacements) / sizeof(*replacements))];
-                break;
-            case 1:
-                damaged.erase(damaged.begin() + at);
-                break;
-            case 2:
-                damaged.insert(damaged.begin() + at,
-                               damaged[next(static_cast<unsigned int>(damaged.size()))]);
-                break;
-            default:
-                damaged.resize(at);
-                break;
-            }
-        }
+        const std::vector<std::string> damaged = damage.damaged(lines, 8);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         for (const std::string& line : damaged)
             out << line << '\n';
