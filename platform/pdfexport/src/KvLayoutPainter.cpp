@@ -11,16 +11,23 @@
 namespace
 {
 // The QPainter context of a page: text of line fonts, drawn as strokes, is also laid under
-// them as invisible text, so that the page's text can be searched and copied.
+// them as invisible text, so that the page's text can be searched and copied; or it goes to
+// the page's sink of line text, which writes it once.
 class PdfPageContext : public CKvGDIFullScreenContext
 {
 public:
-    PdfPageContext() { SetSearchableLineText(true); }
+    explicit PdfPageContext(CKvLineTextSink* lineText)
+    {
+        SetSearchableLineText(true);
+        SetLineTextSink(lineText);
+    }
 };
 
 } // namespace
 
-void KvPaintLayout(QPainter& painter, const CKvPageDrawing& drawing, const CKvPageRequest& request)
+void KvPaintLayout(QPainter& painter, const CKvPageDrawing& drawing, const CKvPageRequest& request,
+                   CKvLineTextSink* lineText)
 {
-    drawing.drawPage(painter, request, []() -> CKvGDIFullScreenContext* { return new PdfPageContext; });
+    drawing.drawPage(painter, request,
+                     [lineText]() -> CKvGDIFullScreenContext* { return new PdfPageContext(lineText); });
 }

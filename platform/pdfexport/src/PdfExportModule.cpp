@@ -6,6 +6,7 @@
 #include "PdfExport.h"
 
 #include "KvLayoutPainter.h"
+#include "KvPdfType3Text.h"
 
 #include "DbDatabase.h"
 #include "DbLayout.h"
@@ -59,7 +60,7 @@ bool describesPage(const OdGsPageParams& page)
 // Gives every page its exact size and writes the document information; false when the
 // bytes are no PDF qpdf can read or write.
 bool finish(const QByteArray& drawn, const std::vector<Page>& pages, const PDFExportParams& params,
-            std::string& out)
+            const CKvPdfType3Text& lineText, std::string& out)
 {
     try
     {
@@ -82,6 +83,7 @@ bool finish(const QByteArray& drawn, const std::vector<Page>& pages, const PDFEx
             if (pageObject.hasKey("/CropBox"))
                 pageObject.removeKey("/CropBox");
         }
+        lineText.AddToPages(pdf, helpers);
         QPDFObjectHandle trailer = pdf.getTrailer();
         QPDFObjectHandle info = trailer.getKey("/Info");
         if (!info.isDictionary())
@@ -143,6 +145,8 @@ public:
             pages.push_back(page);
         }
 
+        // Line-font text of the pages, written after each page's drawing.
+        CKvPdfType3Text lineText;
         QBuffer drawn;
         drawn.open(QIODevice::WriteOnly);
         {
@@ -172,6 +176,7 @@ public:
                 // Whole points of QPdfWriter: the drawing starts at the paper's exact top.
                 const double shift = (heightPt - p.getPaperHeight() * kPointsPerMm) * kDrawingDpi / 72.0;
                 painter.translate(0.0, shift);
+                lineText.BeginPage(writer);
                 try
                 {
                     CKvPageRequest request;
@@ -181,7 +186,7 @@ public:
                     request.zoomToExtents = zoomToExtents;
                     request.clipViewports = (params.m_exportOptions & 1) == 0;
                     request.dpi = kDrawingDpi;
-                    KvPaintLayout(painter, *params.m_pageDrawing, request);
+                    KvPaintLayout(painter, *params.m_pageDrawing, request, &lineText);
                 }
                 catch (const OdEdCancel&)
                 {
@@ -195,13 +200,14 @@ public:
                     painter.end();
                     return exInternalError;
                 }
+                lineText.EndPage();
                 painter.restore();
             }
             if (!painter.end())
                 return exWriteFailed;
         }
         std::string bytes;
-        if (!finish(drawn.data(), pages, params, bytes))
+        if (!finish(drawn.data(), pages, params, lineText, bytes))
             return exInternalError;
         const OdUInt32 size = static_cast<OdUInt32>(bytes.size());
         if (params.m_outputStream->putBytes(bytes.data(), size) != size)
