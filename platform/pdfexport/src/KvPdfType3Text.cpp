@@ -19,9 +19,19 @@ namespace
 const double kGlyphUnits = 1000.0;
 // Glyph shapes (width factor, obliquing) are told apart to this step.
 const double kShapeStep = 1e-4;
-// Beyond this many glyph shapes in a document (text seen in many directions in a 3D view),
-// further ones are stroked by the draw context.
-const size_t kMaxFamilies = 64;
+// Beyond this many kinds of glyphs in a document (text seen in many directions in a 3D view,
+// or of very many heights and lineweights), further ones are stroked by the draw context.
+const size_t kMaxFamilies = 256;
+
+// The line width rounded to three significant digits (within half a percent), so that runs
+// whose widths differ only by rounding share their glyphs.
+double roundedWidth(double width)
+{
+    if (!(width > 0.0))
+        return 0.0;
+    const double step = std::pow(10.0, std::floor(std::log10(width)) - 2.0);
+    return std::round(width / step) * step;
+}
 
 void appendNumber(std::string& out, double value, int decimals)
 {
@@ -143,6 +153,7 @@ struct CKvPdfType3Text::Family
 {
     std::wstring fontFile;
     double widthFactor = 1.0, slant = 0.0; // the glyph shape: (x, y) drawn as (w x + s y, y)
+    double lineWidth = 0.0;                // in glyph units; 0 the thinnest line
     std::vector<std::unique_ptr<Font>> fonts;
     std::map<wchar_t, std::pair<Font*, unsigned char>> glyphs;
 };
@@ -179,10 +190,12 @@ void CKvPdfType3Text::BeginPage(const QPdfWriter& writer)
     BeginPage(QTransform(scale, 0.0, 0.0, -scale, 0.0, height), QSizeF(writer.width(), writer.height()));
 }
 
-CKvPdfType3Text::Family* CKvPdfType3Text::familyFor(const std::wstring& fontFile, double widthFactor, double slant)
+CKvPdfType3Text::Family* CKvPdfType3Text::familyFor(const std::wstring& fontFile, double widthFactor, double slant,
+                                                    double lineWidth)
 {
     for (const std::unique_ptr<Family>& f : m_families)
-        if (f->fontFile == fontFile && f->widthFactor == widthFactor && f->slant == slant)
+        if (f->fontFile == fontFile && f->widthFactor == widthFactor && f->slant == slant &&
+            f->lineWidth == lineWidth)
             return f.get();
     if (m_families.size() >= kMaxFamilies)
         return nullptr;
@@ -191,6 +204,7 @@ CKvPdfType3Text::Family* CKvPdfType3Text::familyFor(const std::wstring& fontFile
     f->fontFile = fontFile;
     f->widthFactor = widthFactor;
     f->slant = slant;
+    f->lineWidth = lineWidth;
     return f;
 }
 
@@ -221,7 +235,11 @@ bool CKvPdfType3Text::TakeLineText(const CKvLineTextRun& source)
     const std::wstring fontFile = source.fontFile.isEmpty()
                                       ? std::wstring(L"txt")
                                       : std::wstring(source.fontFile.c_str(), size_t(source.fontFile.getLength()));
-    Family* family = familyFor(fontFile, widthFactor, slant);
+    // The pen's width in glyph units (readers give a glyph its own line width, so the
+    // lineweight is drawn into the glyphs); below a device pixel, the thinnest line.
+    const double lineWidth =
+        source.penWidth >= 1.0 ? roundedWidth(source.penWidth * m_deviceToPageScale / height * kGlyphUnits) : 0.0;
+    Family* family = familyFor(fontFile, widthFactor, slant, lineWidth);
     if (!family)
         return false;
 
@@ -231,8 +249,6 @@ bool CKvPdfType3Text::TakeLineText(const CKvLineTextRun& source)
     // Text space is the glyphs' shape: the text matrix is the run's matrix after it.
     const QTransform shape(widthFactor, 0.0, slant, 1.0, 0.0, 0.0);
     run.textMatrix = shape.inverted() * t;
-    if (source.penWidth >= 1.0)
-        run.glyphLineWidth = source.penWidth * m_deviceToPageScale / height * kGlyphUnits;
     // Where its ink may reach: the glyph cells with room for what stands out of them, and
     // the pen.
     const double advance = CKvGsMetafileContext::TextAdvance(source.text, source.fontFile, true);
@@ -329,7 +345,7 @@ std::pair<CKvPdfType3Text::Font*, unsigned char> CKvPdfType3Text::glyphFor(Famil
     }
 
     // The glyph: the character drawn in the style's font at the origin, in glyph units and
-    // the family's shape. Strokes take the page's stroke colour and line width; filled
+    // the family's shape and line width. Strokes take the page's stroke colour, filled
     // outlines the fill colour, edged with the thinnest line as fills are.
     CKvTextRun one;
     const OdChar chars[2] = {OdChar(c), 0};
@@ -344,6 +360,8 @@ std::pair<CKvPdfType3Text::Font*, unsigned char> CKvPdfType3Text::glyphFor(Famil
     std::string proc;
     appendNumber(proc, width, 2);
     proc += " 0 d0\n";
+    appendNumber(proc, family.lineWidth, 3);
+    proc += " w 1 J 1 j [] 0 d\n";
     bool empty = font->x0 == 0.0 && font->x1 == 0.0 && font->y0 == 0.0 && font->y1 == 0.0;
     auto point = [&](const OdGePoint3d& p)
     {
@@ -454,7 +472,6 @@ void CKvPdfType3Text::EndPage()
     const QPainterPath* clip = nullptr;
     bool inGroup = false;
     QColor color;
-    double lineWidth = -1.0;
     int currentFont = -1;
     for (const Run& run : m_runs)
     {
@@ -472,10 +489,9 @@ void CKvPdfType3Text::EndPage()
                 appendPath(page.content, *clip, m_deviceToPage);
                 page.content += clip->fillRule() == Qt::OddEvenFill ? "W* n\n" : "W n\n";
             }
-            page.content += "1 J 1 j\nBT\n";
+            page.content += "BT\n";
             inGroup = true;
             color = QColor();
-            lineWidth = -1.0;
             currentFont = -1;
         }
         if (!color.isValid() || run.source.color.rgb() != color.rgb())
@@ -483,12 +499,6 @@ void CKvPdfType3Text::EndPage()
             color = run.source.color;
             appendColor(page.content, color, " RG ");
             appendColor(page.content, color, " rg\n");
-        }
-        if (run.glyphLineWidth != lineWidth)
-        {
-            lineWidth = run.glyphLineWidth;
-            appendNumber(page.content, lineWidth, 3);
-            page.content += " w\n";
         }
         writeRun(run, page, currentFont);
         ++m_runsWritten;

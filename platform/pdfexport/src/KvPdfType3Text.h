@@ -5,14 +5,15 @@
 // line-font text here (instead of stroking them and laying an invisible copy under the
 // strokes), and once QPdfWriter has written the pages, each page gets a content stream of
 // its own after QPdfWriter's holding one text object per run, in Type 3 fonts made from
-// the stroke glyphs. The glyphs take the stroke and fill colour and the line width from the
-// page's content, so one font serves every colour and lineweight; a ToUnicode map lets
-// readers find the text.
+// the stroke glyphs. The glyphs take the stroke and fill colour from the page's content, so
+// one font serves every colour; a ToUnicode map lets readers find the text.
 //
-// A font is made for each style font and each shape of the glyphs (width factor and
-// obliquing, which are drawn into the glyphs so that a lineweight is as wide across every
-// stroke); the rest of a run's matrix (rotation, mirroring, height) is its text matrix. A
-// font holds 256 glyphs; further glyphs of the same kind go to further fonts.
+// A font is made for each style font, each shape of the glyphs (width factor and obliquing,
+// drawn into the glyphs so that a lineweight is as wide across every stroke) and each line
+// width in glyph units (readers draw a glyph with the line width it sets itself, so the
+// lineweight against the text's height is part of the glyph); the rest of a run's matrix
+// (rotation, mirroring, height) is its text matrix. A font holds 256 glyphs; further glyphs
+// of the same kind go to further fonts.
 
 #include "KvLineTextSink.h"
 
@@ -66,7 +67,6 @@ private:
         QRectF box; // where its ink may reach, device pixels
         Family* family = nullptr;
         QTransform textMatrix; // text space to page space
-        double glyphLineWidth = 0.0;
         bool givenBack = false;
     };
     struct Page
@@ -75,7 +75,7 @@ private:
         std::vector<int> fonts; // the fonts it uses, by number
     };
 
-    Family* familyFor(const std::wstring& fontFile, double widthFactor, double slant);
+    Family* familyFor(const std::wstring& fontFile, double widthFactor, double slant, double lineWidth);
     // The font and code of a character of the family, made on first use.
     std::pair<Font*, unsigned char> glyphFor(Family& family, wchar_t c);
     void writeRun(const Run& run, Page& page, int& currentFont);

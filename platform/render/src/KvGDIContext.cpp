@@ -153,9 +153,20 @@ void CKvGDIContext::polygonOut(OdInt32 numPoints, const OdGePoint3d* vertexList,
     if (!m_painter || numPoints < 3 || CheckRegenAbort())
         return;
     applyPen();
-    const QVector<QPointF>& pts = toQt(numPoints, vertexList);
     if (m_lineTextSink)
-        paintLineTextUnder(QPolygonF(pts).boundingRect());
+    {
+        // Before the points are taken: painting the text under the fill reuses their buffer.
+        double x0 = vertexList[0].x, y0 = vertexList[0].y, x1 = x0, y1 = y0;
+        for (OdInt32 i = 1; i < numPoints; ++i)
+        {
+            x0 = std::min(x0, vertexList[i].x);
+            x1 = std::max(x1, vertexList[i].x);
+            y0 = std::min(y0, vertexList[i].y);
+            y1 = std::max(y1, vertexList[i].y);
+        }
+        paintLineTextUnder(QRectF(QPointF(x0, y0), QPointF(x1, y1)));
+    }
+    const QVector<QPointF>& pts = toQt(numPoints, vertexList);
     // A fill is outlined with the thinnest pen of its colour, so that thin fills show.
     m_painter->setPen(QPen(m_color, 0));
     m_painter->setBrush(m_color);
