@@ -11,7 +11,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <set>
 
 namespace
 {
@@ -22,6 +21,8 @@ const double kShapeStep = 1e-4;
 // Beyond this many kinds of glyphs in a document (text seen in many directions in a 3D view,
 // or of very many heights and lineweights), further ones are stroked by the draw context.
 const size_t kMaxFamilies = 256;
+// Matrix entries of text on a page stay below this (points).
+const double kFarAway = 1e8;
 
 // The line width rounded to three significant digits (within half a percent), so that runs
 // whose widths differ only by rounding share their glyphs.
@@ -181,6 +182,14 @@ void CKvPdfType3Text::BeginPage(const QTransform& deviceToPage, const QSizeF& de
     m_grid.assign(size_t(m_columns) * size_t(m_rows), std::vector<size_t>());
 }
 
+int CKvPdfType3Text::cellOf(double at, int cells) const
+{
+    const double cell = std::floor(at / m_cell);
+    if (!(cell > 0.0)) // also not a number
+        return 0;
+    return cell < double(cells - 1) ? int(cell) : cells - 1;
+}
+
 void CKvPdfType3Text::BeginPage(const QPdfWriter& writer)
 {
     // QPdfWriter's pages: device pixels at the writer's resolution from the top left corner
@@ -193,14 +202,15 @@ void CKvPdfType3Text::BeginPage(const QPdfWriter& writer)
 CKvPdfType3Text::Family* CKvPdfType3Text::familyFor(const std::wstring& fontFile, double widthFactor, double slant,
                                                     double lineWidth)
 {
-    for (const std::unique_ptr<Family>& f : m_families)
-        if (f->fontFile == fontFile && f->widthFactor == widthFactor && f->slant == slant &&
-            f->lineWidth == lineWidth)
-            return f.get();
+    const auto key = std::make_tuple(fontFile, widthFactor, slant, lineWidth);
+    const auto found = m_familyByKind.find(key);
+    if (found != m_familyByKind.end())
+        return found->second;
     if (m_families.size() >= kMaxFamilies)
         return nullptr;
     m_families.emplace_back(new Family);
     Family* f = m_families.back().get();
+    m_familyByKind.emplace(key, f);
     f->fontFile = fontFile;
     f->widthFactor = widthFactor;
     f->slant = slant;
@@ -218,15 +228,19 @@ bool CKvPdfType3Text::TakeLineText(const CKvLineTextRun& source)
     // height) and the glyph shape that stays: x along the baseline scaled by the width
     // factor, y slanted by the obliquing.
     const QTransform t = source.toDevice * m_deviceToPage;
+    // Far beyond any page (a broken drawing) the context draws what it can.
+    for (double v : {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()})
+        if (!(std::fabs(v) < kFarAway))
+            return false;
     const double ax = t.m11(), ay = t.m12(), bx = t.m21(), by = t.m22();
     const double along = std::hypot(ax, ay);
-    if (!(along > 0.0) || !std::isfinite(along) || !std::isfinite(t.dx()) || !std::isfinite(t.dy()))
+    if (!(along > 0.0))
         return false;
     const double qx = ax / along, qy = ay / along;
     const double shear = qx * bx + qy * by;
     const double rx = bx - shear * qx, ry = by - shear * qy;
     const double height = std::hypot(rx, ry);
-    if (!(height > 0.0) || !std::isfinite(height) || along / height > 1e4 || height / along > 1e4)
+    if (!(height > 0.0) || along / height > 1e4 || height / along > 1e4)
         return false;
     const double widthFactor = std::round(along / height / kShapeStep) * kShapeStep;
     const double slant = std::round(shear / height / kShapeStep) * kShapeStep;
@@ -256,10 +270,8 @@ bool CKvPdfType3Text::TakeLineText(const CKvLineTextRun& source)
     run.box = source.toDevice.mapRect(QRectF(-0.5, -1.0, advance + 1.0, 3.0)).adjusted(-pen, -pen, pen, pen);
 
     const size_t index = m_runs.size();
-    const int c0 = std::clamp(int(std::floor(run.box.left() / m_cell)), 0, m_columns - 1);
-    const int c1 = std::clamp(int(std::floor(run.box.right() / m_cell)), 0, m_columns - 1);
-    const int r0 = std::clamp(int(std::floor(run.box.top() / m_cell)), 0, m_rows - 1);
-    const int r1 = std::clamp(int(std::floor(run.box.bottom() / m_cell)), 0, m_rows - 1);
+    const int c0 = cellOf(run.box.left(), m_columns), c1 = cellOf(run.box.right(), m_columns);
+    const int r0 = cellOf(run.box.top(), m_rows), r1 = cellOf(run.box.bottom(), m_rows);
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c)
             m_grid[size_t(r) * size_t(m_columns) + size_t(c)].push_back(index);
@@ -272,10 +284,8 @@ void CKvPdfType3Text::GiveBackLineText(const QRectF& deviceBox, std::vector<CKvL
     if (!m_inPage || m_runs.empty())
         return;
     const QRectF box = deviceBox.normalized();
-    const int c0 = std::clamp(int(std::floor(box.left() / m_cell)), 0, m_columns - 1);
-    const int c1 = std::clamp(int(std::floor(box.right() / m_cell)), 0, m_columns - 1);
-    const int r0 = std::clamp(int(std::floor(box.top() / m_cell)), 0, m_rows - 1);
-    const int r1 = std::clamp(int(std::floor(box.bottom() / m_cell)), 0, m_rows - 1);
+    const int c0 = cellOf(box.left(), m_columns), c1 = cellOf(box.right(), m_columns);
+    const int r0 = cellOf(box.top(), m_rows), r1 = cellOf(box.bottom(), m_rows);
     std::vector<size_t> hits;
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c)

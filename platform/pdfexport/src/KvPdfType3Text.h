@@ -28,6 +28,7 @@ class QPdfWriter;
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class CKvPdfType3Text : public CKvLineTextSink
@@ -80,7 +81,12 @@ private:
     std::pair<Font*, unsigned char> glyphFor(Family& family, wchar_t c);
     void writeRun(const Run& run, Page& page, int& currentFont);
 
+    // The grid cell of a device coordinate, within the grid's `cells` columns or rows.
+    int cellOf(double at, int cells) const;
+
     std::vector<std::unique_ptr<Family>> m_families;
+    // By style font, width factor, slant and line width.
+    std::map<std::tuple<std::wstring, double, double, double>, Family*> m_familyByKind;
     std::vector<Font*> m_fonts; // by number
     std::vector<Page> m_pages;
     // The page being drawn.
