@@ -146,6 +146,7 @@ struct CKvPdfType3Text::Font
     std::array<wchar_t, 256> chars{};
     std::array<double, 256> widths{};
     std::array<std::string, 256> procs;
+    std::array<QRectF, 256> inks;                   // each glyph's box; empty when it has no ink
     double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0; // the glyphs' box
     int freeFrom = 0;                               // codes below are taken (or kept for ASCII)
 };
@@ -263,11 +264,24 @@ bool CKvPdfType3Text::TakeLineText(const CKvLineTextRun& source)
     // Text space is the glyphs' shape: the text matrix is the run's matrix after it.
     const QTransform shape(widthFactor, 0.0, slant, 1.0, 0.0, 0.0);
     run.textMatrix = shape.inverted() * t;
-    // Where its ink may reach: the glyph cells with room for what stands out of them, and
-    // the pen.
-    const double advance = CKvGsMetafileContext::TextAdvance(source.text, source.fontFile, true);
+    // Where its ink may reach: its glyphs' boxes (in glyph units, along the run) and the pen.
+    QRectF ink;
+    double x = 0.0;
+    const OdChar* s = source.text.c_str();
+    for (int i = 0; s[i]; ++i)
+    {
+        const std::pair<Font*, unsigned char> glyph = glyphFor(*family, wchar_t(s[i]));
+        const QRectF& box = glyph.first->inks[glyph.second];
+        if (!box.isNull())
+            ink = ink.isNull() ? box.translated(x, 0.0) : ink.united(box.translated(x, 0.0));
+        x += glyph.first->widths[glyph.second];
+    }
+    if (ink.isNull())
+        return true; // nothing to draw (spaces)
+    const QTransform glyphsToDevice = QTransform::fromScale(1.0 / kGlyphUnits, 1.0 / kGlyphUnits) *
+                                      shape.inverted() * source.toDevice;
     const double pen = std::max(1.0, source.penWidth) / 2.0 + 1.0;
-    run.box = source.toDevice.mapRect(QRectF(-0.5, -1.0, advance + 1.0, 3.0)).adjusted(-pen, -pen, pen, pen);
+    run.box = glyphsToDevice.mapRect(ink).adjusted(-pen, -pen, pen, pen);
 
     const size_t index = m_runs.size();
     const int c0 = cellOf(run.box.left(), m_columns), c1 = cellOf(run.box.right(), m_columns);
@@ -303,6 +317,16 @@ void CKvPdfType3Text::GiveBackLineText(const QRectF& deviceBox, std::vector<CKvL
         out.push_back(m_runs[i].source);
 }
 
+CKvPdfType3Text::Font* CKvPdfType3Text::addFont(Family& family)
+{
+    family.fonts.emplace_back(new Font);
+    Font* font = family.fonts.back().get();
+    font->number = int(m_fonts.size());
+    font->name = "/KvT3F" + std::to_string(font->number);
+    m_fonts.push_back(font);
+    return font;
+}
+
 std::pair<CKvPdfType3Text::Font*, unsigned char> CKvPdfType3Text::glyphFor(Family& family, wchar_t c)
 {
     const auto found = family.glyphs.find(c);
@@ -316,13 +340,7 @@ std::pair<CKvPdfType3Text::Font*, unsigned char> CKvPdfType3Text::glyphFor(Famil
     if (ascii || family.fonts.empty())
     {
         if (family.fonts.empty())
-        {
-            family.fonts.emplace_back(new Font);
-            Font* first = family.fonts.back().get();
-            first->number = int(m_fonts.size());
-            first->name = "/KvT3F" + std::to_string(first->number);
-            m_fonts.push_back(first);
-        }
+            addFont(family);
         if (ascii)
         {
             font = family.fonts.front().get();
@@ -345,11 +363,7 @@ std::pair<CKvPdfType3Text::Font*, unsigned char> CKvPdfType3Text::glyphFor(Famil
         }
         if (code < 0)
         {
-            family.fonts.emplace_back(new Font);
-            font = family.fonts.back().get();
-            font->number = int(m_fonts.size());
-            font->name = "/KvT3F" + std::to_string(font->number);
-            m_fonts.push_back(font);
+            font = addFont(family);
             code = 0;
         }
     }
@@ -373,8 +387,13 @@ std::pair<CKvPdfType3Text::Font*, unsigned char> CKvPdfType3Text::glyphFor(Famil
     appendNumber(proc, family.lineWidth, 3);
     proc += " w 1 J 1 j [] 0 d\n";
     bool empty = font->x0 == 0.0 && font->x1 == 0.0 && font->y0 == 0.0 && font->y1 == 0.0;
+    double gx0 = 1e300, gy0 = 1e300, gx1 = -1e300, gy1 = -1e300;
     auto point = [&](const OdGePoint3d& p)
     {
+        gx0 = std::min(gx0, p.x);
+        gx1 = std::max(gx1, p.x);
+        gy0 = std::min(gy0, p.y);
+        gy1 = std::max(gy1, p.y);
         appendNumber(proc, p.x, 1);
         proc += ' ';
         appendNumber(proc, p.y, 1);
@@ -428,6 +447,7 @@ std::pair<CKvPdfType3Text::Font*, unsigned char> CKvPdfType3Text::glyphFor(Famil
     font->used[at] = true;
     font->chars[at] = c;
     font->widths[at] = width;
+    font->inks[at] = gx1 >= gx0 ? QRectF(QPointF(gx0, gy0), QPointF(gx1, gy1)) : QRectF();
     font->procs[at] = std::move(proc);
     const std::pair<Font*, unsigned char> glyph(font, static_cast<unsigned char>(code));
     family.glyphs.emplace(c, glyph);

@@ -79,6 +79,7 @@ private:
     Family* familyFor(const std::wstring& fontFile, double widthFactor, double slant, double lineWidth);
     // The font and code of a character of the family, made on first use.
     std::pair<Font*, unsigned char> glyphFor(Family& family, wchar_t c);
+    Font* addFont(Family& family);
     void writeRun(const Run& run, Page& page, int& currentFont);
 
     // The grid cell of a device coordinate, within the grid's `cells` columns or rows.
