@@ -5,6 +5,7 @@
 // positions below are sheet millimetres (x right, y up), paper plus the 10 mm margin.
 #include "PageRoads.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ protected:
         s_folder = new QTemporaryDir;
         const KvPagesTest::Run made = KvPagesTest::run(KV_PYTHON, {KV_MAKE_LINE_TEXT, s_folder->path()});
         ASSERT_TRUE(made.ok) << made.output.toStdString();
-        for (const char* layout : {"Sheet", "Plain"})
+        for (const char* layout : {"Sheet", "Plain", "Kinds"})
         {
             const KvPagesTest::Run plot = KvPagesTest::run(KV_KVPLOT, {drawing(), "-o", pdf(layout), "--layout", layout, "--export", "pdf",
                                              "--quiet"});
@@ -98,7 +99,7 @@ QTemporaryDir* LineTextPdfTest::s_folder = nullptr;
 // invisible copy of it: its only fonts are the Type 3 fonts of the strokes.
 TEST_F(LineTextPdfTest, TheFilesAreSoundAndTheTextIsWrittenOnce)
 {
-    for (const char* layout : {"Sheet", "Plain"})
+    for (const char* layout : {"Sheet", "Plain", "Kinds"})
     {
         SCOPED_TRACE(layout);
         const KvPagesTest::Run check = KvPagesTest::run("qpdf", {"--check", pdf(layout)});
@@ -134,6 +135,23 @@ TEST_F(LineTextPdfTest, TheTextReadsBack)
     const KvPagesTest::Run plain = KvPagesTest::run("pdftotext", {pdf("Plain"), "-"});
     EXPECT_TRUE(plain.output.contains("Office hours"));
     EXPECT_TRUE(plain.output.contains(QString::fromUtf8("Привет мир")));
+}
+
+// Text of more kinds than the fonts are made for (texts of very many heights, each drawing
+// its lineweight) is still drawn and still reads back, every text of it.
+TEST_F(LineTextPdfTest, TextOfVeryManyHeightsAndLineweightsIsAllThere)
+{
+    const KvPagesTest::Run text = KvPagesTest::run("pdftotext", {pdf("Kinds"), "-"});
+    ASSERT_TRUE(text.ok) << text.output.toStdString();
+    const QStringList words = text.output.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    for (int n = 0; n < 300; ++n)
+        EXPECT_TRUE(words.contains(QString("K%1").arg(n))) << n;
+    const QString base = QDir(s_folder->path()).filePath("kinds");
+    ASSERT_TRUE(KvPagesTest::run("pdftoppm", {"-r", "150", "-png", "-singlefile", pdf("Kinds"), base}).ok);
+    const PageImage page(QImage(base + ".png"), kSheetWidth, kSheetHeight);
+    // The first text of the first row and the last of the last (sheet millimetres).
+    EXPECT_GT(page.inkCount(QRectF(20, 275, 4, 2)), 0);
+    EXPECT_GT(page.inkCount(QRectF(384, 47, 10, 5)), 0);
 }
 
 // What strokes gave the page, in both readers: the 1.00 mm lineweight is 1.00 mm across the

@@ -15,7 +15,10 @@ lineweights, so paper (x, y) lies at sheet (x + 10, y + 10). On it (paper millim
     paper x 245 on past the viewport's right edge at x 280;
   - "Office hours (x) a\\b", "Привет мир ±0.5", and one text of 300 different characters
     (Cyrillic, Greek and Armenian letters) in 1 mm letters.
-The layout "Plain" (same page setup) holds only "Office hours" and "Привет мир".
+The layout "Plain" (same page setup) holds only "Office hours" and "Привет мир"; the layout
+"Kinds" 300 texts "K0" to "K299" in rows of 15 from (10, 265), 26 apart, the rows 12 apart,
+of 300 heights from 2 to 4.99 mm, all with a lineweight of 0.50 mm: as many kinds of glyphs
+(a lineweight against a height) as texts.
 """
 import os
 import sys
@@ -64,6 +67,12 @@ def main():
     page_setup(plain)
     plain.add_text("Office hours", dxfattribs=dict(s, height=5)).set_placement((20, 100))
     plain.add_text("Привет мир", dxfattribs=dict(s, height=5)).set_placement((20, 90))
+
+    kinds = doc.layouts.new("Kinds")
+    page_setup(kinds)
+    for n in range(300):
+        kinds.add_text("K%d" % n, dxfattribs=dict(s, height=2 + n * 0.01, lineweight=50)) \
+            .set_placement((10 + (n % 15) * 26, 265 - (n // 15) * 12))
 
     doc.layouts.delete("Layout1")
     doc.layouts.set_active_layout("Sheet")
