@@ -59,7 +59,7 @@ protected:
         s_folder = new QTemporaryDir;
         const KvPagesTest::Run made = KvPagesTest::run(KV_PYTHON, {KV_MAKE_LINE_TEXT, s_folder->path()});
         ASSERT_TRUE(made.ok) << made.output.toStdString();
-        for (const char* layout : {"Sheet", "Plain", "Kinds"})
+        for (const char* layout : {"Sheet", "Plain", "Kinds", "Huge"})
         {
             const KvPagesTest::Run plot = KvPagesTest::run(KV_KVPLOT, {drawing(), "-o", pdf(layout), "--layout", layout, "--export", "pdf",
                                              "--quiet"});
@@ -99,7 +99,7 @@ QTemporaryDir* LineTextPdfTest::s_folder = nullptr;
 // invisible copy of it: its only fonts are the Type 3 fonts of the strokes.
 TEST_F(LineTextPdfTest, TheFilesAreSoundAndTheTextIsWrittenOnce)
 {
-    for (const char* layout : {"Sheet", "Plain", "Kinds"})
+    for (const char* layout : {"Sheet", "Plain", "Kinds", "Huge"})
     {
         SCOPED_TRACE(layout);
         const KvPagesTest::Run check = KvPagesTest::run("qpdf", {"--check", pdf(layout)});
@@ -152,6 +152,31 @@ TEST_F(LineTextPdfTest, TextOfVeryManyHeightsAndLineweightsIsAllThere)
     // The first text of the first row and the last of the last (sheet millimetres).
     EXPECT_GT(page.inkCount(QRectF(20, 275, 4, 2)), 0);
     EXPECT_GT(page.inkCount(QRectF(384, 47, 10, 5)), 0);
+}
+
+// A page larger than PDF's largest in points is written in a larger user unit: its box is
+// given in that unit too, so the drawing and its text fill the paper where they belong,
+// whether the reader applies the unit (Ghostscript) or not (pdftoppm).
+TEST_F(LineTextPdfTest, APageBeyondTheLargestInPointsKeepsItsDrawingInPlace)
+{
+    const QString base = QDir(s_folder->path()).filePath("huge");
+    ASSERT_TRUE(KvPagesTest::run("pdftoppm", {"-r", "5", "-png", "-singlefile", pdf("Huge"), base + "-poppler"}).ok);
+    ASSERT_TRUE(KvPagesTest::run("gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r5",
+                                        "-sOutputFile=" + base + "-gs.png", pdf("Huge")})
+                    .ok);
+    for (const char* reader : {"poppler", "gs"})
+    {
+        SCOPED_TRACE(reader);
+        const PageImage page(QImage(base + "-" + reader + ".png"), 8000.0, 1000.0);
+        ASSERT_FALSE(page.isNull());
+        const QRectF ink = page.inkBox(QRectF(0, 0, 8000, 1000));
+        const double tol = 2.0 * page.pixelMm();
+        EXPECT_NEAR(ink.left(), 7010.0, tol);
+        EXPECT_NEAR(ink.right(), 7610.0, tol);
+        EXPECT_NEAR(ink.top(), 490.0, tol); // the line, the lower edge (y up)
+        EXPECT_NEAR(ink.bottom(), 610.0, tol); // the capitals' top
+    }
+    EXPECT_TRUE(KvPagesTest::run("pdftotext", {pdf("Huge"), "-"}).output.contains("FAR"));
 }
 
 // What strokes gave the page, in both readers: the 1.00 mm lineweight is 1.00 mm across the

@@ -18,7 +18,9 @@ lineweights, so paper (x, y) lies at sheet (x + 10, y + 10). On it (paper millim
 The layout "Plain" (same page setup) holds only "Office hours" and "Привет мир"; the layout
 "Kinds" 300 texts "K0" to "K299" in rows of 15 from (10, 265), 26 apart, the rows 12 apart,
 of 300 heights from 2 to 4.99 mm, all with a lineweight of 0.50 mm: as many kinds of glyphs
-(a lineweight against a height) as texts.
+(a lineweight against a height) as texts. The layout "Huge" is a page of 8000 x 1000 mm
+(beyond the largest PDF page in points) with 10 mm margins: "FAR", 100 high, at (7000, 500)
+over a line from (7000, 480) to (7600, 480).
 """
 import os
 import sys
@@ -73,6 +75,12 @@ def main():
     for n in range(300):
         kinds.add_text("K%d" % n, dxfattribs=dict(s, height=2 + n * 0.01, lineweight=50)) \
             .set_placement((10 + (n % 15) * 26, 265 - (n // 15) * 12))
+
+    huge = doc.layouts.new("Huge")
+    huge.page_setup(size=(8000, 1000), margins=(10, 10, 10, 10), units="mm", scale=(1, 1), name="HUGE")
+    huge.dxf_layout.dxf.plot_type = 5
+    huge.add_text("FAR", dxfattribs=dict(s, height=100)).set_placement((7000, 500))
+    huge.add_line((7000, 480), (7600, 480), dxfattribs={"layer": "PAPER"})
 
     doc.layouts.delete("Layout1")
     doc.layouts.set_active_layout("Sheet")

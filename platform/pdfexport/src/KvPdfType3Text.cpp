@@ -160,6 +160,13 @@ struct CKvPdfType3Text::Family
     std::map<wchar_t, std::pair<Font*, unsigned char>> glyphs;
 };
 
+double KvPdfUserUnit(QPDFObjectHandle page)
+{
+    QPDFObjectHandle unit = page.getKey("/UserUnit");
+    const double value = unit.isNumber() ? unit.getNumericValue() : 1.0;
+    return value > 0.0 && std::isfinite(value) ? value : 1.0;
+}
+
 CKvPdfType3Text::CKvPdfType3Text() = default;
 CKvPdfType3Text::~CKvPdfType3Text() = default;
 
@@ -639,10 +646,7 @@ void CKvPdfType3Text::AddToPages(QPDF& pdf, std::vector<QPDFPageObjectHelper>& p
         // The page's own content is drawn in a saved state: the text starts from the page's
         // default user space (in user units, when the page has a larger one).
         std::string text = "Q\n";
-        QPDFObjectHandle unit = pageObject.getKey("/UserUnit");
-        double userUnit = 1.0;
-        if (unit.isNumber() && unit.getNumericValue() > 0.0)
-            userUnit = unit.getNumericValue();
+        const double userUnit = KvPdfUserUnit(pageObject);
         if (std::fabs(userUnit - 1.0) > 1e-9)
         {
             appendNumber(text, 1.0 / userUnit, 6);

@@ -31,6 +31,10 @@ class QPdfWriter;
 #include <tuple>
 #include <vector>
 
+// The user unit of a page, in points (its /UserUnit; 1 when it has none). QPdfWriter gives
+// pages larger than PDF's largest a larger unit, and writes their content in it.
+double KvPdfUserUnit(QPDFObjectHandle page);
+
 class CKvPdfType3Text : public CKvLineTextSink
 {
 public:

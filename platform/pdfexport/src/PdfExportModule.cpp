@@ -72,13 +72,14 @@ bool finish(const QByteArray& drawn, const std::vector<Page>& pages, const PDFEx
         for (size_t i = 0; i < helpers.size(); ++i)
         {
             // The drawing was moved down by the rounding of the page's height: its top is the
-            // paper's exact top.
-            const double width = pages[i].params.getPaperWidth() * kPointsPerMm;
-            const double height = pages[i].params.getPaperHeight() * kPointsPerMm;
+            // paper's exact top. The box is in the page's user unit, as its content is.
+            QPDFObjectHandle pageObject = helpers[i].getObjectHandle();
+            const double unit = KvPdfUserUnit(pageObject);
+            const double width = pages[i].params.getPaperWidth() * kPointsPerMm / unit;
+            const double height = pages[i].params.getPaperHeight() * kPointsPerMm / unit;
             QPDFObjectHandle box = QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
                 QPDFObjectHandle::newReal(0.0, 4), QPDFObjectHandle::newReal(0.0, 4),
                 QPDFObjectHandle::newReal(width, 4), QPDFObjectHandle::newReal(height, 4)});
-            QPDFObjectHandle pageObject = helpers[i].getObjectHandle();
             pageObject.replaceKey("/MediaBox", box);
             if (pageObject.hasKey("/CropBox"))
                 pageObject.removeKey("/CropBox");
