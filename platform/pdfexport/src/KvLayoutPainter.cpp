@@ -11,13 +11,16 @@
 namespace
 {
 // The QPainter context of a page: text of line fonts, drawn as strokes, is also laid under
-// them as invisible text, so that the page's text can be searched and copied.
+// them as invisible text, so that the page's text can be searched and copied; or it goes to
+// the page's sink of line text, which writes it once.
 class PdfPageContext : public CKvGDIFullScreenContext
 {
 public:
-    explicit PdfPageContext(const std::function<void()>& primitivePainted) : m_primitivePainted(primitivePainted)
+    PdfPageContext(CKvLineTextSink* lineText, const std::function<void()>& primitivePainted)
+        : m_primitivePainted(primitivePainted)
     {
         SetSearchableLineText(true);
+        SetLineTextSink(lineText);
     }
 
     void polylineOut(OdInt32 numPoints, const OdGePoint3d* vertexList) override
@@ -59,8 +62,8 @@ private:
 } // namespace
 
 void KvPaintLayout(QPainter& painter, const CKvPageDrawing& drawing, const CKvPageRequest& request,
-                   const std::function<void()>& primitivePainted)
+                   CKvLineTextSink* lineText, const std::function<void()>& primitivePainted)
 {
-    drawing.drawPage(painter, request,
-                     [&]() -> CKvGDIFullScreenContext* { return new PdfPageContext(primitivePainted); });
+    drawing.drawPage(painter, request, [&]() -> CKvGDIFullScreenContext*
+                     { return new PdfPageContext(lineText, primitivePainted); });
 }

@@ -8,6 +8,7 @@
 #include "PdfExport.h"
 
 #include "KvLayoutPainter.h"
+#include "KvPdfType3Text.h"
 
 #include "DbDatabase.h"
 #include "DbLayout.h"
@@ -161,7 +162,7 @@ private:
 // the document to the stream; exOk, exWriteFailed when the stream does not take it, or
 // exInternalError when the drawn file is no PDF qpdf can read or write.
 OdUInt32 finish(const QString& drawn, const std::vector<Page>& pages, const PDFExportParams& params,
-                OdStreamBuf& out)
+                const CKvPdfType3Text& lineText, OdStreamBuf& out)
 {
     StreamPipeline output(out);
     try
@@ -178,17 +179,19 @@ OdUInt32 finish(const QString& drawn, const std::vector<Page>& pages, const PDFE
         for (size_t i = 0; i < helpers.size(); ++i)
         {
             // The drawing was moved down by the rounding of the page's height: its top is the
-            // paper's exact top.
-            const double width = pages[i].params.getPaperWidth() * kPointsPerMm;
-            const double height = pages[i].params.getPaperHeight() * kPointsPerMm;
+            // paper's exact top. The box is in the page's user unit, as its content is.
+            QPDFObjectHandle pageObject = helpers[i].getObjectHandle();
+            const double unit = KvPdfUserUnit(pageObject);
+            const double width = pages[i].params.getPaperWidth() * kPointsPerMm / unit;
+            const double height = pages[i].params.getPaperHeight() * kPointsPerMm / unit;
             QPDFObjectHandle box = QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
                 QPDFObjectHandle::newReal(0.0, 4), QPDFObjectHandle::newReal(0.0, 4),
                 QPDFObjectHandle::newReal(width, 4), QPDFObjectHandle::newReal(height, 4)});
-            QPDFObjectHandle pageObject = helpers[i].getObjectHandle();
             pageObject.replaceKey("/MediaBox", box);
             if (pageObject.hasKey("/CropBox"))
                 pageObject.removeKey("/CropBox");
         }
+        lineText.AddToPages(pdf, helpers);
         QPDFObjectHandle trailer = pdf.getTrailer();
         QPDFObjectHandle info = trailer.getKey("/Info");
         if (!info.isDictionary())
@@ -252,6 +255,8 @@ public:
         QTemporaryFile drawn(QDir(QDir::tempPath()).filePath("kv-pdf-pages-XXXXXX.pdf"));
         if (!drawn.open())
             return exWriteFailed;
+        // Line-font text of the pages, written after each page's drawing.
+        CKvPdfType3Text lineText;
         {
             QPdfWriter writer(&drawn);
             writer.setResolution(kDrawingDpi);
@@ -280,6 +285,7 @@ public:
                 // Whole points of QPdfWriter: the drawing starts at the paper's exact top.
                 const double shift = (heightPt - p.getPaperHeight() * kPointsPerMm) * kDrawingDpi / 72.0;
                 painter.translate(0.0, shift);
+                lineText.BeginPage(writer);
                 try
                 {
                     CKvPageRequest request;
@@ -290,7 +296,7 @@ public:
                     request.clipViewports = (params.m_exportOptions & 1) == 0;
                     request.dpi = kDrawingDpi;
                     int primitives = 0;
-                    KvPaintLayout(painter, *params.m_pageDrawing, request,
+                    KvPaintLayout(painter, *params.m_pageDrawing, request, &lineText,
                                   [&]()
                                   {
                                       if (++primitives % kPrimitivesPerPart != 0)
@@ -312,6 +318,7 @@ public:
                     painter.end();
                     return exInternalError;
                 }
+                lineText.EndPage();
                 painter.restore();
             }
             if (!painter.end() || cutFailed)
@@ -319,7 +326,7 @@ public:
         }
         if (!drawn.flush() || drawn.error() != QFileDevice::NoError)
             return exWriteFailed;
-        return finish(drawn.fileName(), pages, params, *params.m_outputStream);
+        return finish(drawn.fileName(), pages, params, lineText, *params.m_outputStream);
     }
 
     OdString exportPdfErrorCode(OdUInt32 errorCode) override

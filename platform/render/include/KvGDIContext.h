@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KvGsMetafileContext.h"
+#include "KvLineTextSink.h"
 
 #include <QFont>
 #include <QPen>
@@ -35,6 +36,10 @@ public:
     // Text of line fonts, drawn as strokes, is also laid under them as invisible text (of
     // the strokes' length, without ligatures), so that files keep it searchable.
     void SetSearchableLineText(bool searchable) { m_searchableLineText = searchable; }
+    // Text of line fonts goes to the sink (not owned; null: none) instead of being stroked,
+    // when the sink takes it; before each fill the runs it would cover are taken back and
+    // stroked, so that the fill lies over them as before.
+    void SetLineTextSink(CKvLineTextSink* sink) { m_lineTextSink = sink; }
     // Printer hints, kept for the devices that pass them on.
     void SetRasterHint(int hint) { m_rasterHint = hint; }
     int GetRasterHint() const { return m_rasterHint; }
@@ -66,6 +71,13 @@ private:
     void applyPen();
     // The invisible text laid under a line font's strokes (see SetSearchableLineText).
     void searchableText(const CKvTextRun& text);
+    // Hands a line font's run to the sink; false when the sink leaves it to be stroked.
+    bool handOverLineText(const CKvTextRun& text);
+    // Strokes the runs the sink took whose ink may lie under a fill with this box (in the
+    // painter's coordinates), before the fill is painted.
+    void paintLineTextUnder(const QRectF& box);
+    // A run the sink gave back, stroked in device pixels in its own pen and clip.
+    void paintGivenBack(const CKvLineTextRun& run);
     const QVector<QPointF>& toQt(OdInt32 numPoints, const OdGePoint3d* points);
 
     QPainter* m_painter = nullptr;
@@ -77,6 +89,11 @@ private:
     bool m_textAntialiasing = true;
     bool m_ttfAsText = true;
     bool m_searchableLineText = false;
+    CKvLineTextSink* m_lineTextSink = nullptr;
+    // The painter's clip in device pixels, taken once an update when line text is handed over.
+    bool m_haveDeviceClip = false;
+    std::shared_ptr<const QPainterPath> m_deviceClip;
+    std::vector<CKvLineTextRun> m_givenBack;
     // The Qt font of the last outline font text was written in, and of the searchable text.
     const void* m_textFontOf = nullptr;
     QFont m_textFont;

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 CKvGDIContext::CKvGDIContext(bool recordVisiblePoints) : CKvGsMetafileContext(recordVisiblePoints) {}
@@ -24,6 +25,7 @@ void CKvGDIContext::BeginUpdate(const CKvViewDrawInfo& drawInfo)
 {
     CKvGsMetafileContext::BeginUpdate(drawInfo);
     m_penDirty = true;
+    m_haveDeviceClip = false;
     if (!m_painter)
         return;
     m_painter->save();
@@ -39,6 +41,8 @@ void CKvGDIContext::EndUpdate()
 {
     while (HasClipBoundary())
         PopClipBoundary();
+    m_haveDeviceClip = false;
+    m_deviceClip.reset();
     if (m_saved && m_painter)
         m_painter->restore();
     m_saved = false;
@@ -149,10 +153,23 @@ void CKvGDIContext::polygonOut(OdInt32 numPoints, const OdGePoint3d* vertexList,
     if (!m_painter || numPoints < 3 || CheckRegenAbort())
         return;
     applyPen();
+    if (m_lineTextSink)
+    {
+        // Before the points are taken: painting the text under the fill reuses their buffer.
+        double x0 = vertexList[0].x, y0 = vertexList[0].y, x1 = x0, y1 = y0;
+        for (OdInt32 i = 1; i < numPoints; ++i)
+        {
+            x0 = std::min(x0, vertexList[i].x);
+            x1 = std::max(x1, vertexList[i].x);
+            y0 = std::min(y0, vertexList[i].y);
+            y1 = std::max(y1, vertexList[i].y);
+        }
+        paintLineTextUnder(QRectF(QPointF(x0, y0), QPointF(x1, y1)));
+    }
+    const QVector<QPointF>& pts = toQt(numPoints, vertexList);
     // A fill is outlined with the thinnest pen of its colour, so that thin fills show.
     m_painter->setPen(QPen(m_color, 0));
     m_painter->setBrush(m_color);
-    const QVector<QPointF>& pts = toQt(numPoints, vertexList);
     m_painter->drawPolygon(pts.constData(), pts.size(), Qt::OddEvenFill);
     m_painter->setBrush(Qt::NoBrush);
 }
@@ -178,6 +195,8 @@ void CKvGDIContext::shellOut(OdInt32 numLoops, const OdInt32* counts, const OdGe
         path.closeSubpath();
         vertexList += counts[l];
     }
+    if (m_lineTextSink)
+        paintLineTextUnder(path.controlPointRect());
     m_painter->setPen(QPen(m_color, 0));
     m_painter->setBrush(m_color);
     m_painter->drawPath(path);
@@ -190,6 +209,8 @@ void CKvGDIContext::textOut(const CKvTextRun& text)
         return;
     const CKvOutlineFont* outline =
         text.lineFont ? nullptr : CKvTextFont::ForStyle(text.fontFile.c_str(), false).OutlineFont();
+    if (text.lineFont && m_lineTextSink && handOverLineText(text))
+        return;
     if (!m_ttfAsText || !outline)
     {
         // Strokes of line fonts with the pen, glyph outlines filled.
@@ -218,6 +239,13 @@ void CKvGDIContext::textOut(const CKvTextRun& text)
     font.setStyleStrategy(QFont::StyleStrategy((m_textAntialiasing ? QFont::PreferAntialias : QFont::NoAntialias) |
                                                QFont::PreferNoShaping));
     const QString str = QString::fromWCharArray(text.text.c_str(), text.text.getLength());
+    if (m_lineTextSink)
+    {
+        // The glyphs' cell: a capital's height above the baseline and below it, along the
+        // run's advance.
+        const double advance = TextAdvance(text.text, text.fontFile, false);
+        paintLineTextUnder(toOutput.mapRect(QRectF(-0.5, -1.0, advance + 1.0, 3.0)));
+    }
     m_painter->save();
     m_painter->setTransform(t, true);
     m_painter->setPen(m_color);
@@ -256,5 +284,95 @@ void CKvGDIContext::searchableText(const CKvTextRun& text)
     m_painter->setPen(QColor(0, 0, 0, 0));
     m_painter->setFont(m_searchFont);
     m_painter->drawText(QPointF(0, 0), QString::fromWCharArray(text.text.c_str(), text.text.getLength()));
+    m_painter->restore();
+}
+
+bool CKvGDIContext::handOverLineText(const CKvTextRun& text)
+{
+    const OdGeMatrix3d& m = text.textToOutput;
+    // A run seen in perspective is no flat figure on the page: it is stroked.
+    if (m.entry[3][0] != 0.0 || m.entry[3][1] != 0.0 || m.entry[3][3] != 1.0)
+        return false;
+    applyPen();
+    const QTransform toDevice = m_painter->combinedTransform();
+    if (!m_haveDeviceClip)
+    {
+        m_deviceClip.reset();
+        if (m_painter->hasClipping())
+            m_deviceClip = std::make_shared<const QPainterPath>(toDevice.map(m_painter->clipPath()));
+        m_haveDeviceClip = true;
+    }
+    CKvLineTextRun run;
+    run.text = text.text;
+    run.fontFile = text.fontFile;
+    run.toDevice = QTransform(m.entry[0][0], m.entry[1][0], m.entry[0][1], m.entry[1][1], m.entry[0][3],
+                              m.entry[1][3]) *
+                   toDevice;
+    run.color = m_color;
+    run.penWidth = m_pen.isCosmetic() ? 0.0 : m_pen.widthF() * std::sqrt(std::fabs(toDevice.determinant()));
+    run.clip = m_deviceClip;
+    return m_lineTextSink->TakeLineText(run);
+}
+
+void CKvGDIContext::paintLineTextUnder(const QRectF& box)
+{
+    m_givenBack.clear();
+    m_lineTextSink->GiveBackLineText(m_painter->combinedTransform().mapRect(box), m_givenBack);
+    for (const CKvLineTextRun& run : m_givenBack)
+        paintGivenBack(run);
+    m_givenBack.clear();
+}
+
+void CKvGDIContext::paintGivenBack(const CKvLineTextRun& run)
+{
+    m_painter->save();
+    m_painter->resetTransform();
+    if (run.clip)
+        m_painter->setClipPath(*run.clip);
+    else
+        m_painter->setClipping(false);
+    QPen pen(run.color);
+    pen.setWidthF(run.penWidth >= 1.0 ? run.penWidth : 0.0);
+    pen.setCosmetic(run.penWidth < 1.0);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    m_painter->setBrush(Qt::NoBrush);
+    CKvTextRun text;
+    text.text = run.text;
+    text.fontFile = run.fontFile;
+    text.lineFont = true;
+    const QTransform& t = run.toDevice;
+    text.textToOutput.setToIdentity();
+    text.textToOutput.entry[0][0] = t.m11();
+    text.textToOutput.entry[1][0] = t.m12();
+    text.textToOutput.entry[0][1] = t.m21();
+    text.textToOutput.entry[1][1] = t.m22();
+    text.textToOutput.entry[0][3] = t.dx();
+    text.textToOutput.entry[1][3] = t.dy();
+    ShapeText(
+        text,
+        [&](OdInt32 n, const OdGePoint3d* p)
+        {
+            const QVector<QPointF>& pts = toQt(n, p);
+            m_painter->setPen(pen);
+            m_painter->drawPolyline(pts.constData(), pts.size());
+        },
+        [&](OdInt32 loops, const OdInt32* counts, const OdGePoint3d* p)
+        {
+            QPainterPath path;
+            path.setFillRule(Qt::OddEvenFill);
+            for (OdInt32 l = 0; l < loops; ++l)
+            {
+                path.addPolygon(QPolygonF(toQt(counts[l], p)));
+                path.closeSubpath();
+                p += counts[l];
+            }
+            m_painter->setPen(QPen(run.color, 0));
+            m_painter->setBrush(run.color);
+            m_painter->drawPath(path);
+            m_painter->setBrush(Qt::NoBrush);
+        });
+    if (m_searchableLineText)
+        searchableText(text);
     m_painter->restore();
 }
