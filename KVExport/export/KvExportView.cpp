@@ -221,8 +221,9 @@ bool CKvExportSettings::GetAreaToPlotProperties(OdGePoint3d& centre, double& wid
     {
         OdGeBoundBlock3d box;
         const CKvAbstractViewPE* stoppable = CKvAbstractViewPE::cast(m_viewProtocol.get()).get();
+        // The pass covers the whole drawing: it stops with the job's abort flag either way.
         const bool found = stoppable ? stoppable->stoppablePlotExtents(view, box, m_abortFlag)
-                                     : m_viewProtocol->plotExtents(view, box);
+                                     : m_viewProtocol->plotExtents(view, box, nullptr, m_abortFlag);
         if (!found)
             return false;
         OdGePoint3d minPoint, maxPoint;
