@@ -43,11 +43,11 @@ void CKvRenderThreadLocal::beginRender(KvPreviewRender::RenderFlags flags, std::
 
 void CKvRenderThreadLocal::endRender()
 {
-    if (!device)
-        return;
     // The device belongs to the application thread: it is not reset from here, and the
-    // plotter lets go of it (and of the validated device it may have moved to).
-    plotter->SetCompatiblePlotDevice(nullptr);
+    // plotter lets go of it (and of the validated device it may have moved to), also after
+    // a render that was given none.
+    if (plotter)
+        plotter->SetCompatiblePlotDevice(nullptr);
     device = nullptr;
 }
 
