@@ -21,9 +21,9 @@ class KVEXPORT_API CKvSmallPreviewWidget : public QWidget
     Q_OBJECT
 
 public:
-    static const int nMaxPendingStates = 33;
-    static const int pendingAnimationDelay = 250; // milliseconds
-    static const int pendingAnimationFrameT = 33; // milliseconds
+    static constexpr int nMaxPendingStates = 33;
+    static constexpr int pendingAnimationDelay = 250; // milliseconds
+    static constexpr int pendingAnimationFrameT = 33; // milliseconds
 
     explicit CKvSmallPreviewWidget(QWidget* parent);
     ~CKvSmallPreviewWidget() override;
