@@ -34,7 +34,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -186,6 +188,7 @@ void BM_DialogPreviewStopLatency(benchmark::State& state)
         return;
     }
     const double renderSeconds = full.nsecsElapsed() * 1e-9;
+    double requestSeconds = 0.0;
     for (auto _ : state)
     {
         dialog.handler.beginRender(++request, dialog.model, dialog.parameters, QSize(), SoftwarePreview);
@@ -194,10 +197,23 @@ void BM_DialogPreviewStopLatency(benchmark::State& state)
             QThread::usleep(50);
         // Well into the drawing.
         QThread::usleep(unsigned(renderSeconds * 0.3e6));
+        // The old task's end is seen from a thread of its own: the new request goes on with
+        // its own work (the copy of the page setup) once the old task has ended.
         QElapsedTimer timer;
+        std::atomic<qint64> ended{-1};
         timer.start();
+        std::thread watch(
+            [&]
+            {
+                while (running->isBusy())
+                    std::this_thread::yield();
+                ended = timer.nsecsElapsed();
+            });
         dialog.handler.beginRender(++request, dialog.model, dialog.parameters, QSize(440, 340), EmptyPreview);
-        state.SetIterationTime(timer.nsecsElapsed() * 1e-9);
+        const qint64 whole = timer.nsecsElapsed();
+        watch.join();
+        state.SetIterationTime(ended * 1e-9);
+        requestSeconds += whole * 1e-9;
         if (running->isBusy() || !dialog.waitFinal(request))
         {
             state.SkipWithError("the stopped task did not end");
@@ -205,6 +221,8 @@ void BM_DialogPreviewStopLatency(benchmark::State& state)
         }
     }
     state.counters["render_ms"] = 1e3 * renderSeconds;
+    if (state.iterations() > 0)
+        state.counters["request_ms"] = 1e3 * requestSeconds / double(state.iterations());
 }
 } // namespace
 

@@ -427,6 +427,16 @@ private:
     volatile bool* m_abortFlag = nullptr; // borrowed
     KvProgressorUtils::Progressor* m_progressor = nullptr; // borrowed
     CKvHairlineModule::HairlineData m_hairline;
+    // The drawing's extents while SetupDeviceForPrinting runs (its view and its clip region
+    // both fit to them, and the drawing does not change in between); null otherwise, and
+    // never copied.
+    struct ExtentsMemo
+    {
+        bool valid = false;
+        bool found = false;
+        OdGeBoundBlock3d box;
+    };
+    mutable ExtentsMemo* m_extentsMemo = nullptr;
 };
 
 template <> KVEXPORT_API OdGsPageParams CKvExportSettings::Paper::as<OdGsPageParams>() const;

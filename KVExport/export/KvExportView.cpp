@@ -220,9 +220,22 @@ bool CKvExportSettings::GetAreaToPlotProperties(OdGePoint3d& centre, double& wid
     case OdDbPlotSettings::kExtents:
     {
         OdGeBoundBlock3d box;
-        const CKvAbstractViewPE* stoppable = CKvAbstractViewPE::cast(m_viewProtocol.get()).get();
-        const bool found = stoppable ? stoppable->stoppablePlotExtents(view, box, m_abortFlag)
-                                     : m_viewProtocol->plotExtents(view, box);
+        bool found = false;
+        if (m_extentsMemo && m_extentsMemo->valid)
+        {
+            found = m_extentsMemo->found;
+            box = m_extentsMemo->box;
+        }
+        else
+        {
+            const CKvAbstractViewPE* stoppable = CKvAbstractViewPE::cast(m_viewProtocol.get()).get();
+            // The pass covers the whole drawing: it stops with the job's abort flag either way.
+            found = stoppable ? stoppable->stoppablePlotExtents(view, box, m_abortFlag)
+                              : m_viewProtocol->plotExtents(view, box, nullptr, m_abortFlag);
+            // A pass that was stopped half-way says nothing about the drawing.
+            if (m_extentsMemo && !(m_abortFlag && __atomic_load_n(m_abortFlag, __ATOMIC_RELAXED)))
+                *m_extentsMemo = {true, found, box};
+        }
         if (!found)
             return false;
         OdGePoint3d minPoint, maxPoint;

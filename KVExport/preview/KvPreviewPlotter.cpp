@@ -24,6 +24,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 CKvMutex CKvPreviewPlotter::graphicsSceneMutex;
 
@@ -273,8 +274,18 @@ int CKvPreviewPlotter::renderPage(CKvExportSettings& settings)
     }
 
     // The stop flag reaches the drawing through the device's plot-flag scope and the draw
-    // contexts; the job's volatile abort flag is left as the job set it.
+    // contexts, and the passes of the device's set-up (the fit to the drawing's extents,
+    // which draws the whole drawing once more) through the job's abort flag, which stands in
+    // for the job's own while the page is drawn.
     std::atomic<bool>* stop = GetAbortFlag();
+    struct KeptAbortFlag
+    {
+        CKvExportSettings& job;
+        volatile bool* kept;
+        ~KeptAbortFlag() { job.SetAbortFlag(kept); }
+    } keptAbortFlag{settings, settings.GetAbortFlag()};
+    if (stop)
+        settings.SetAbortFlag(JobAbortFlag(stop));
     m_device->onSize(OdGsDCRectDouble(OdGePoint2d(0.0, height), OdGePoint2d(width, 0.0)));
     CKvDevicePlotFlagSetter plotting(m_device.get(), true, stop);
     settings.SetPixelDeviceScaleFactor(m_dpiScale);
@@ -353,6 +364,14 @@ void CKvPreviewPlotter::ReleaseImage(QImage* out)
     if (out)
         *out = m_image;
     m_image = QImage();
+}
+
+volatile bool* CKvPreviewPlotter::JobAbortFlag(std::atomic<bool>* stopFlag)
+{
+    static_assert(sizeof(std::atomic<bool>) == sizeof(bool) && std::atomic<bool>::is_always_lock_free &&
+                      std::is_standard_layout<std::atomic<bool>>::value,
+                  "the stop flag is a plain byte");
+    return reinterpret_cast<volatile bool*>(stopFlag);
 }
 
 CKvPreviewPlotter::ScreenParameters CKvPreviewPlotter::TallestScreen(const QVector<ScreenParameters>& screens)

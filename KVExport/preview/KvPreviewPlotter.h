@@ -116,6 +116,9 @@ public:
     static QImage applyEffectToImage(QImage image, QGraphicsEffect* effect, int extent);
     // Locks the process-wide graphics-scene mutex until the locker ends.
     static CKvMutex::Locker LockQGraphicsScene();
+    // A stop flag as a job's abort flag (its one byte; the drawing layer reads a job's flag
+    // with atomic loads).
+    static volatile bool* JobAbortFlag(std::atomic<bool>* stopFlag);
 
 protected:
     // The fields a preview device reads whenever it makes a context.

@@ -43,11 +43,11 @@ void CKvRenderThreadLocal::beginRender(KvPreviewRender::RenderFlags flags, std::
 
 void CKvRenderThreadLocal::endRender()
 {
-    if (!device)
-        return;
     // The device belongs to the application thread: it is not reset from here, and the
-    // plotter lets go of it (and of the validated device it may have moved to).
-    plotter->SetCompatiblePlotDevice(nullptr);
+    // plotter lets go of it (and of the validated device it may have moved to), also after
+    // a render that was given none.
+    if (plotter)
+        plotter->SetCompatiblePlotDevice(nullptr);
     device = nullptr;
 }
 
@@ -64,10 +64,11 @@ void CKvRenderThreadLocals::beginRender(CKvRenderedImage& record, KvPreviewRende
     image = record;
     flags = renderFlags;
     current = (renderFlags & KvPreviewRender::RenderSmall) ? &small : &normal;
-    // The job's abort flag is a plain flag that an atomic stop flag cannot stand in for: the
-    // stop reaches the drawing through the plotter's own flag (its device's plot-flag scope
-    // and its draw contexts).
-    CKvExportSettings job(OdDbObjectId::kNull, nullptr, CKvString(), true, nullptr);
+    // The job's abort flag is the stop flag too, so the passes of the job that are not drawn
+    // by the plotter's device (the fit to the drawing's extents) stop with it. The drawing
+    // layer reads the job's flag with atomic loads.
+    CKvExportSettings job(OdDbObjectId::kNull, nullptr, CKvString(), true,
+                          CKvPreviewPlotter::JobAbortFlag(settings.previewAbortedFlag()));
     current->plotter->SetExportSettings(&job);
     current->beginRender(renderFlags, settings.previewAbortedFlag(), dpiScale, compatibleDevice);
 }

@@ -22,6 +22,7 @@
 #include "KvStoppablePreviewPlotter.h"
 
 #include "DbPlotSettingsImpl.h"
+#include "KvExportHostTestSupport.h"
 #include "DbPlotSettingsValidator.h"
 #include "RxObjectImpl.h"
 #include "KvRenderTestSupport.h"
@@ -699,5 +700,37 @@ TEST_F(DialogPreviewTest, ALivePreviewOfAPaperWithoutSizeEndsWithThePlaceholder)
     EXPECT_TRUE(got[0].started);
     EXPECT_FALSE(got[0].stopped);
     EXPECT_EQ(got[0].image, model->previewQuickImageNotAvailable(QSize(440, 340)).image);
+}
+} // namespace
+
+namespace
+{
+// The page-setup form of a request: a sheet in pixels is rendered at the request's scale
+// (paper, margins and offset multiplied by it), and a request for a hardware render becomes a
+// software one while the host vetoes GL.
+TEST_F(DialogPreviewTest, ThePageSetupFormRendersAPixelSheetAtItsScale)
+{
+    OdDbPlotSettingsPtr setup = pageSetupOf(plan, L"PNG");
+    OdSmartPtr<OdDbPlotSettingsValidator2> validator = OdDbPlotSettingsValidator2::createObject();
+    validator->setPlotPaperUnits(setup.get(), OdDbPlotSettings::kPixels);
+    validator->setPlotPaperSize(setup.get(), 300.0, 200.0);
+    validator->setPlotPaperMargins(setup.get(), 0.0, 0.0, 0.0, 0.0);
+    OdDbPlotSettingsImpl::setDatabase(setup.get(), db.get());
+    manager->setCurrentConfig(L"PNG");
+    KvKernelTest::setGLPrintContextVetoed(true);
+    QSize sizes[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        const double scale = i + 1.0;
+        handler->beginRender(i + 1, *setup, parameters, scale, nullptr, HardwarePreview);
+        EXPECT_EQ(handler->currentTask()->type, SoftwarePreview);
+        const std::vector<CKvRenderThreadResult> got = resultsOf(i + 1);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].status, CKvRenderThreadResult::Rendered);
+        EXPECT_GT(inked(got[0].image), 0.002);
+        sizes[i] = got[0].image.size();
+    }
+    EXPECT_EQ(sizes[0], QSize(300, 200));
+    EXPECT_EQ(sizes[1], QSize(600, 400));
 }
 } // namespace

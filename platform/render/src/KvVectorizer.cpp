@@ -167,7 +167,9 @@ void CKvVectorizer::SetAbort(volatile bool* abortFlag, KvProgressorUtils::Progre
 
 void CKvVectorizer::pollAbort()
 {
-    if ((m_abort && *m_abort) || m_context.CheckRegenAbort())
+    // The flag is set by another thread (a user's cancel, a preview's stop flag): it is read
+    // as an atomic, so that a writer's atomic store and this read need no lock.
+    if ((m_abort && __atomic_load_n(m_abort, __ATOMIC_RELAXED)) || m_context.CheckRegenAbort())
         throw OdEdCancel();
     if (m_progressor && (m_entities & kProgressorPollMask) == 0 && m_progressor->isCancelled())
         throw OdEdCancel();
