@@ -51,8 +51,8 @@ struct Frame
 class BareDrawer
 {
 public:
-    BareDrawer(QPainter& painter, OdDbDatabase* db)
-        : m_painter(painter), m_db(db), m_palette(odcmAcadLightPalette())
+    BareDrawer(QPainter& painter, OdDbDatabase* db, const QColor& paper = Qt::white)
+        : m_painter(painter), m_db(db), m_palette(odcmAcadPalette(ODRGB(paper.red(), paper.green(), paper.blue())))
     {
         m_font.setFamily(QStringLiteral("DejaVu Sans"));
         m_font.setPixelSize(kFontPixels);
@@ -593,7 +593,8 @@ private:
 };
 } // namespace
 
-void drawModelBare(QPainter& painter, OdDbDatabase* db, const QRectF& modelWindow, const QRectF& page)
+void drawModelBare(QPainter& painter, OdDbDatabase* db, const QRectF& modelWindow, const QRectF& page,
+                   const QColor& paper)
 {
     const double scale = std::min(page.width() / modelWindow.width(), page.height() / modelWindow.height());
     Frame frame;
@@ -603,7 +604,7 @@ void drawModelBare(QPainter& painter, OdDbDatabase* db, const QRectF& modelWindo
                          .scale(scale, -scale)
                          .translate(-modelWindow.center().x(), -modelWindow.center().y());
     frame.deviceScale = scale;
-    BareDrawer(painter, db).drawBlock(db->getModelSpaceId(), frame);
+    BareDrawer(painter, db, paper).drawBlock(db->getModelSpaceId(), frame);
 }
 
 void drawLayoutBare(QPainter& painter, OdDbDatabase* db, const OdDbObjectId& layoutId, const QRectF& page,

@@ -10,6 +10,7 @@
 
 #include "DbObjectId.h"
 
+#include <QColor>
 #include <QRectF>
 #include <QString>
 
@@ -19,8 +20,9 @@ class QPainter;
 namespace KvBench
 {
 // Draws the model inside modelWindow (drawing units), fitted and centred into the page
-// rectangle (device units of the painter). White paper, dark-on-light colours.
-void drawModelBare(QPainter& painter, OdDbDatabase* db, const QRectF& modelWindow, const QRectF& page);
+// rectangle (device units of the painter), in the colours that suit a paper of that colour.
+void drawModelBare(QPainter& painter, OdDbDatabase* db, const QRectF& modelWindow, const QRectF& page,
+                   const QColor& paper = Qt::white);
 
 // Draws a paper layout at 1:1 from paper millimetres onto the page (device units of the
 // painter), its floating viewports showing the model within their rectangles.
@@ -29,8 +31,10 @@ void drawLayoutBare(QPainter& painter, OdDbDatabase* db, const OdDbObjectId& lay
 
 // The page written by plain Qt: painted by paint (model or layout as above) into a PDF
 // (QPdfWriter), an SVG (QSvgGenerator) or an image saved as PNG or JPEG, by the extension
-// of path. sizePx is the page in device pixels at dpi. False when the file is not written.
-template <class Paint> bool writeBarePage(const QString& path, const QSizeF& sizePx, int dpi, Paint paint);
+// of path, on a paper of that colour (a PDF page's white is not painted). sizePx is the page
+// in device pixels at dpi. False when the file is not written.
+template <class Paint>
+bool writeBarePage(const QString& path, const QSizeF& sizePx, int dpi, const QColor& paper, Paint paint);
 } // namespace KvBench
 
 #include "BenchBareDrawingPage.h"

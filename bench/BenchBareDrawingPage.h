@@ -13,7 +13,8 @@
 
 namespace KvBench
 {
-template <class Paint> bool writeBarePage(const QString& path, const QSizeF& sizePx, int dpi, Paint paint)
+template <class Paint>
+bool writeBarePage(const QString& path, const QSizeF& sizePx, int dpi, const QColor& paper, Paint paint)
 {
     const QRectF page(QPointF(0, 0), sizePx);
     const QString lower = path.toLower();
@@ -28,6 +29,8 @@ template <class Paint> bool writeBarePage(const QString& path, const QSizeF& siz
                                          QPageLayout::Portrait, QMarginsF()));
         if (!painter.begin(&writer))
             return false;
+        if (paper != Qt::white)
+            painter.fillRect(page, paper);
         paint(painter, page);
         return painter.end();
     }
@@ -40,14 +43,17 @@ template <class Paint> bool writeBarePage(const QString& path, const QSizeF& siz
         generator.setViewBox(page);
         if (!painter.begin(&generator))
             return false;
-        painter.fillRect(page, Qt::white);
+        painter.fillRect(page, paper);
         paint(painter, page);
         return painter.end();
     }
     QImage image(sizePx.toSize(), QImage::Format_RGB32);
-    image.fill(Qt::white);
+    image.fill(paper);
     if (!painter.begin(&image))
         return false;
+    // As the raster devices paint: antialiased lines and fills, text without.
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
     paint(painter, page);
     painter.end();
     return image.save(path, lower.endsWith(".png") ? "PNG" : "JPG");

@@ -221,7 +221,7 @@ struct Writer
         text("TITLE", 295, 33, 3, 0, "Scale: fitted", true);
         text("TITLE", 295, 23, 3, 0, "Drawn: bench", true);
         text("TITLE", 345, 13, 3, 0, "Sheet 1 of 2", true);
-        mtext("TITLE", 20, 60, 2.5, 100, "Notes",
+        mtext("TITLE", 295, 110, 2.5, 100, "Notes",
               "{\\fDejaVu Sans|b1;Notes:}\\P1. All dimensions in millimetres.\\P2. Do not scale.", true);
         // The whole model, and a detail of its centre.
         viewport(2, 150, 160, 260, 240, size / 2, size / 2, size, true);
@@ -376,19 +376,37 @@ struct Writer
         }
     }
 
-    // The page setups of the layouts: A3 landscape on the PDF device, the layout at 1:1.
+    // A layout with its page setup on A3 landscape: the model fitted to its extents and
+    // centred within 10 mm margins, a sheet at 1:1.
     void layoutObject(const char* handle, const char* name, int tabOrder, const char* record)
     {
+        const bool model = tabOrder == 0;
         std::fprintf(f,
-                     "0\nLAYOUT\n5\n%s\n100\nAcDbPlotSettings\n1\n\n2\nDWG to PDF.pc3\n"
-                     "4\nISO_full_bleed_A3_(420.00_x_297.00_MM)\n6\n\n40\n0.0\n41\n0.0\n42\n0.0\n43\n0.0\n"
+                     "0\nLAYOUT\n5\n%s\n330\n1A\n100\nAcDbPlotSettings\n1\n\n2\nDWG to PDF.pc3\n"
+                     "4\nISO_full_bleed_A3_(420.00_x_297.00_MM)\n6\n\n40\n%s\n41\n%s\n42\n%s\n43\n%s\n"
                      "44\n420.0\n45\n297.0\n46\n0.0\n47\n0.0\n48\n0.0\n49\n0.0\n140\n0.0\n141\n0.0\n142\n1.0\n"
-                     "143\n1.0\n70\n672\n72\n1\n73\n0\n74\n5\n7\n\n75\n16\n76\n0\n77\n2\n78\n300\n147\n1.0\n"
+                     "143\n1.0\n70\n%d\n72\n1\n73\n0\n74\n%d\n7\n\n75\n%d\n76\n0\n77\n2\n78\n300\n147\n1.0\n"
                      "148\n0.0\n149\n0.0\n100\nAcDbLayout\n1\n%s\n70\n1\n71\n%d\n10\n0.0\n20\n0.0\n11\n420.0\n"
                      "21\n297.0\n12\n0.0\n22\n0.0\n32\n0.0\n14\n10.0\n24\n10.0\n34\n0.0\n15\n410.0\n25\n287.0\n"
                      "35\n0.0\n146\n0.0\n13\n0.0\n23\n0.0\n33\n0.0\n16\n1.0\n26\n0.0\n36\n0.0\n17\n0.0\n27\n1.0\n"
                      "37\n0.0\n76\n1\n330\n%s\n",
-                     handle, name, tabOrder, record);
+                     handle, model ? "10.0" : "0.0", model ? "10.0" : "0.0", model ? "10.0" : "0.0",
+                     model ? "10.0" : "0.0", model ? 1716 : 672, model ? 1 : 5, model ? 0 : 16, name, tabOrder,
+                     record);
+    }
+
+    // The root dictionary and the layouts' dictionary, then the layouts.
+    void objects()
+    {
+        std::fprintf(f, "0\nSECTION\n2\nOBJECTS\n"
+                        "0\nDICTIONARY\n5\nC\n330\n0\n100\nAcDbDictionary\n281\n1\n3\nACAD_LAYOUT\n350\n1A\n"
+                        "0\nDICTIONARY\n5\n1A\n330\nC\n100\nAcDbDictionary\n281\n1\n3\nModel\n350\n32\n"
+                        "3\n%s\n350\n30\n3\n%s\n350\n31\n",
+                     richBenchLayouts()[0], richBenchLayouts()[1]);
+        layoutObject("32", "Model", 0, kModelRecord);
+        layoutObject("30", richBenchLayouts()[0], 1, kSheetRecord);
+        layoutObject("31", richBenchLayouts()[1], 2, kDetailRecord);
+        std::fprintf(f, "0\nENDSEC\n");
     }
 };
 } // namespace
@@ -407,10 +425,9 @@ bool writeRichBenchDrawing(const std::string& path, int entityCount)
                                 for (int i = 0; i < entityCount; ++i)
                                     w.entity(i, random);
                                 w.sheet(size);
-                                std::fprintf(f, "0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n");
-                                w.layoutObject("30", richBenchLayouts()[0], 1, kSheetRecord);
-                                w.layoutObject("31", richBenchLayouts()[1], 2, kDetailRecord);
-                                std::fprintf(f, "0\nENDSEC\n0\nEOF\n");
+                                std::fprintf(f, "0\nENDSEC\n");
+                                w.objects();
+                                std::fprintf(f, "0\nEOF\n");
                             });
 }
 } // namespace KvBench

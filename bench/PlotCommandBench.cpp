@@ -153,28 +153,34 @@ bool writeBaseline(const Format& format, Road road, OdDbDatabase* db, int entiti
 {
     const double side = KvBench::benchDrawingSize(entities);
     const QRectF model(0, 0, side, side);
+    // The model's paper as the roads paint it: the exports to images and SVG and the SVG
+    // device keep the model's black background, the PDF roads and the raster devices plot
+    // on white.
+    const bool svg = std::strcmp(format.extension, "svg") == 0;
+    const QColor paper = (road == Road::kExport && format.raster) || svg ? Qt::black : Qt::white;
     if (road == Road::kExport)
     {
         const int dpi = format.raster ? kRasterExportDpi : kVectorDpi;
         const double perMm = dpi / 25.4;
         const QSizeF size(kA3Width * perMm, kA3Height * perMm);
-        return KvBench::writeBarePage(path, size, dpi,
+        return KvBench::writeBarePage(path, size, dpi, paper,
                                       [&](QPainter& painter, const QRectF& page)
                                       {
                                           const double m = kExportMargin * perMm;
-                                          KvBench::drawModelBare(painter, db, model, page.adjusted(m, m, -m, -m));
+                                          KvBench::drawModelBare(painter, db, model, page.adjusted(m, m, -m, -m),
+                                                                 paper);
                                       });
     }
     if (format.raster)
-        return KvBench::writeBarePage(path, QSizeF(1600, 1200), 96,
+        return KvBench::writeBarePage(path, QSizeF(1600, 1200), 96, paper,
                                       [&](QPainter& painter, const QRectF& page)
-                                      { KvBench::drawModelBare(painter, db, model, page); });
+                                      { KvBench::drawModelBare(painter, db, model, page, paper); });
     const double perMm = kVectorDpi / 25.4;
     const QSizeF size(kA3Width * perMm, kA3Height * perMm);
     if (road == Road::kDevice)
-        return KvBench::writeBarePage(path, size, kVectorDpi,
+        return KvBench::writeBarePage(path, size, kVectorDpi, paper,
                                       [&](QPainter& painter, const QRectF& page)
-                                      { KvBench::drawModelBare(painter, db, model, page); });
+                                      { KvBench::drawModelBare(painter, db, model, page, paper); });
     // Every layout: the model's page, then each paper layout's, in one PDF.
     QPdfWriter writer(path);
     writer.setResolution(kVectorDpi);
