@@ -377,7 +377,8 @@ struct Writer
     }
 
     // A layout with its page setup on A3 landscape: the model fitted to its extents and
-    // centred within 10 mm margins, a sheet at 1:1.
+    // centred within 10 mm margins, a sheet at 1:1; neither prints lineweights or plot styles
+    // (the baseline draws every pen a pixel wide).
     void layoutObject(const char* handle, const char* name, int tabOrder, const char* record)
     {
         const bool model = tabOrder == 0;
@@ -391,7 +392,7 @@ struct Writer
                      "35\n0.0\n146\n0.0\n13\n0.0\n23\n0.0\n33\n0.0\n16\n1.0\n26\n0.0\n36\n0.0\n17\n0.0\n27\n1.0\n"
                      "37\n0.0\n76\n1\n330\n%s\n",
                      handle, model ? "10.0" : "0.0", model ? "10.0" : "0.0", model ? "10.0" : "0.0",
-                     model ? "10.0" : "0.0", model ? 1716 : 672, model ? 1 : 5, model ? 0 : 16, name, tabOrder,
+                     model ? "10.0" : "0.0", model ? 1556 : 672, model ? 1 : 5, model ? 0 : 16, name, tabOrder,
                      record);
     }
 
