@@ -1,4 +1,5 @@
 #include "BenchDrawingWriter.h"
+#include "BenchDxfWriting.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,23 +8,14 @@ namespace KvBench
 {
 namespace
 {
-const double kCell = 10.0;
+const double kCell = kBenchCell;
 
 int gridColumns(int entityCount)
 {
-    return std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(std::max(entityCount, 1))))));
+    return benchGridColumns(entityCount);
 }
 
-// A small linear congruential generator: the same drawing on every machine.
-struct Random
-{
-    unsigned int state = 12345u;
-    double next() // in [0, 1)
-    {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) / 16777216.0;
-    }
-};
+using Random = BenchRandom;
 
 void entityHead(std::FILE* f, const char* kind, const char* subclass, int layer)
 {
@@ -128,25 +120,16 @@ double benchDrawingSize(int entityCount)
 
 bool writeBenchDrawing(const std::string& path, int entityCount)
 {
-    const std::string temporary = path + ".part";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f)
-        return false;
-    static char buffer[1 << 16];
-    std::setvbuf(f, buffer, _IOFBF, sizeof(buffer));
-    const int columns = gridColumns(entityCount);
-    writeHeader(f, benchDrawingSize(entityCount));
-    std::fprintf(f, "0\nSECTION\n2\nENTITIES\n");
-    Random random;
-    for (int i = 0; i < entityCount; ++i)
-        writeEntity(f, i, (i % columns) * kCell, (i / columns) * kCell, random);
-    std::fprintf(f, "0\nENDSEC\n0\nEOF\n");
-    const bool written = std::ferror(f) == 0;
-    if (std::fclose(f) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return writeFileInPlace(path,
+                            [&](std::FILE* f)
+                            {
+                                const int columns = gridColumns(entityCount);
+                                writeHeader(f, benchDrawingSize(entityCount));
+                                std::fprintf(f, "0\nSECTION\n2\nENTITIES\n");
+                                Random random;
+                                for (int i = 0; i < entityCount; ++i)
+                                    writeEntity(f, i, (i % columns) * kCell, (i / columns) * kCell, random);
+                                std::fprintf(f, "0\nENDSEC\n0\nEOF\n");
+                            });
 }
 } // namespace KvBench

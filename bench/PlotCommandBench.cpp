@@ -1,29 +1,25 @@
-// The plot command's main job: the model layout of the benchmark drawings (20 000 and
-// 200 000 entities, BenchDrawingWriter.h) plotted through CKvCommandPlotBase::DoPlot to the
-// built-in PDF, SVG and PNG devices. Every iteration runs, beside the plot, the bare QPainter
-// program that writes the same primitives to the same format (BenchPrimitives.h; QPdfWriter
-// for PDF): the reported time is the plot's, "bare_ms" the baseline's and "ratio" the one
-// over the other. "us_per_entity" shows how the plot grows with the drawing.
+// Every road from a loaded drawing to a file, each beside a bare QPainter program that draws
+// the same entities itself (BenchBareDrawing.h) to the same format, in one run: the plain
+// benchmark drawing (BenchDrawingWriter.h) and the drawing with the entity mix of a real plan
+// (BenchRichDrawingWriter.h), of 20 000 and 200 000 entities (KV_BENCH_ENTITIES, a comma-
+// separated list, changes the sizes). The roads: the export (CKvExport::Export) to PDF, SVG,
+// PNG and JPEG on an A3 sheet, and the plot command (CKvCommandPlotBase::DoPlot) to the
+// built-in PDF, SVG, PNG and JPG devices; for the rich drawing also the PDF device with every
+// layout in one file. Each iteration runs the road, then its baseline; the reported time is
+// the road's median, "bare_ms" the baseline's median, "ratio" the one over the other,
+// "us_per_entity" the road's time per model entity.
 //
-// BM_GrowthPdf and BM_GrowthSvg load and plot the drawing of 20 000, 200 000 and 1 000 000
-// entities in a fresh process each (the program run again with --measure), so that the
-// peak memory of one size is not another's: load and plot in microseconds per entity,
-// "growth" the plot's cost per entity over that at 20 000 entities, "peak_x_file" the
-// process's peak resident memory (VmHWM) over the DXF file's size, "loaded_x_file" the
-// memory the loaded drawing holds and "plot_x_file" what plotting added to it, both over the
-// file's size too.
-//
-//     bench_plot_command --write-drawing N PATH    writes the drawing of N entities and exits
-//     bench_plot_command --measure DEVICE N PATH   loads PATH, plots it to DEVICE and prints
-//                                                  the figures of BM_Growth*
+//     bench_plot_command --write-drawing N PATH         writes the plain drawing and exits
+//     bench_plot_command --write-rich-drawing N PATH    writes the rich drawing and exits
+#include "BenchBareDrawing.h"
 #include "BenchDrawingWriter.h"
 #include "BenchPageSetup.h"
-#include "BenchPrimitives.h"
+#include "BenchRichDrawingWriter.h"
+#include "BenchWorkFolder.h"
 
 #include "KvCommandPlotBase.h"
-#include "KvExportPageDrawing.h"
+#include "KvExport.h"
 #include "KvExportSettings.h"
-#include "KvLayoutState.h"
 #include "KvPlPlotConfigMgrImp.h"
 #include "KvPlotMain.h"
 
@@ -32,90 +28,74 @@
 #include "KvCommandContext.h"
 #include "KvDatabase.h"
 #include "KvHostProgram.h"
-#include "KvLayoutPainter.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPdfWriter>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace
 {
+using KvBench::workFile;
+
 // The resolution the built-in vector devices plot at.
 const int kVectorDpi = 600;
+// The resolution of the raster exports (an A3 sheet of 1654 x 1169 pixels).
+const int kRasterExportDpi = 100;
+const double kA3Width = 420.0, kA3Height = 297.0, kExportMargin = 5.0;
 
-struct Device
+enum class Road
 {
-    const char* name;
-    const wchar_t* media;
-    double width, height;
-    OdDbPlotSettings::PlotPaperUnits units;
+    kExport,
+    kDevice,
+    kDeviceEveryLayout
 };
 
-const Device kPdf = {"PDF", L"ISO_full_bleed_A3_(420.00_x_297.00_MM)", 420.0, 297.0,
-                     OdDbPlotSettings::kMillimeters};
-const Device kSvg = {"SVG", L"ISO_full_bleed_A3_(420.00_x_297.00_MM)", 420.0, 297.0,
-                     OdDbPlotSettings::kMillimeters};
-const Device kPng = {"PNG", L"XGA_Hi-Res_(1600.00_x_1200.00_Pixels)", 1600.0, 1200.0,
-                     OdDbPlotSettings::kPixels};
-
-QTemporaryDir& workFolder()
+struct Format
 {
-    static QTemporaryDir dir;
-    return dir;
-}
+    const char* extension;
+    CKvExport::_ExportFormat exportFormat;
+    const char* device;
+    const wchar_t* media;
+    bool raster;
+};
 
-QString workFile(const QString& name)
-{
-    return QDir(workFolder().path()).filePath(name);
-}
+const Format kPdf = {"pdf", CKvExport::kPDF, "PDF", L"ISO_full_bleed_A3_(420.00_x_297.00_MM)", false};
+const Format kSvg = {"svg", CKvExport::kSVG, "SVG", L"ISO_full_bleed_A3_(420.00_x_297.00_MM)", false};
+const Format kPng = {"png", CKvExport::kPNG, "PNG", L"XGA_Hi-Res_(1600.00_x_1200.00_Pixels)", true};
+const Format kJpg = {"jpg", CKvExport::kJPEG, "JPG", L"XGA_Hi-Res_(1600.00_x_1200.00_Pixels)", true};
 
-// The device's paper with the drawing's extents fitted and centred.
-OdDbPlotSettingsPtr pageSetupFor(const Device& device)
-{
-    OdSmartPtr<OdDbPlotSettingsValidator2> validator = OdDbPlotSettingsValidator2::createObject();
-    OdDbPlotSettingsPtr settings = KvBench::a3PageSetup();
-    validator->setPlotCfgName(settings.get(), CKvString(device.name).toOdString(), OdString(device.media));
-    validator->setPlotPaperUnits(settings.get(), device.units);
-    validator->setPlotPaperSize(settings.get(), device.width, device.height);
-    validator->setPlotPaperMargins(settings.get(), 0.0, 0.0, 0.0, 0.0);
-    return settings;
-}
-
-// One drawing at a time (the large one is large), loaded as the host's active document.
+// One drawing at a time (the large ones are large), loaded as the host's active document.
 class Drawings
 {
 public:
     explicit Drawings(CKvHostProgram& host) : m_host(host) {}
 
-    const CKvDatabasePtr& load(int entities)
+    const CKvDatabasePtr& load(bool rich, int entities)
     {
-        if (m_entities != entities)
+        if (m_entities != entities || m_rich != rich)
         {
             m_host.setActiveDocument(nullptr);
             m_db.release();
-            const QString path = workFile(QString("bench-%1.dxf").arg(entities));
-            if (!KvBench::writeBenchDrawing(path.toStdString(), entities))
+            const QString path = workFile(QString("%1-%2.dxf").arg(rich ? "rich" : "plain").arg(entities));
+            const bool written = rich ? KvBench::writeRichBenchDrawing(path.toStdString(), entities)
+                                      : KvBench::writeBenchDrawing(path.toStdString(), entities);
+            if (!written)
                 throw std::runtime_error("cannot write " + path.toStdString());
             m_db = CKvHostProgram::loadDrawing(CKvString(path));
             m_host.setActiveDocument(m_db.get());
             m_path = path;
             m_entities = entities;
+            m_rich = rich;
         }
         return m_db;
     }
@@ -126,355 +106,246 @@ private:
     CKvDatabasePtr m_db;
     QString m_path;
     int m_entities = 0;
+    bool m_rich = false;
 };
 
 Drawings* g_drawings = nullptr;
 
-// The job the plot's device gets for the page setup: its paper at the device's resolution.
-std::unique_ptr<CKvExportSettings> jobFor(const OdDbObjectId& model, OdDbPlotSettings* setup)
+// The device's paper with no margins, the drawing's extents fitted and centred.
+OdDbPlotSettingsPtr devicePageSetup(const Format& format)
 {
-    std::unique_ptr<CKvExportSettings> job(new CKvExportSettings(model, setup, CKvString(), true, nullptr));
-    job->SetDPI(kVectorDpi, kVectorDpi);
-    job->AimLayoutView();
-    return job;
+    return KvBench::devicePageSetup(format.device, format.media, format.raster);
 }
 
-// What the PDF device paints for the page setup: the layout drawn on the page by the export
-// module's painter at its resolution.
-KvBench::Primitives recordPdfPage(const OdDbObjectId& model, OdDbPlotSettings* setup, OdGsPageParams& page)
+// A paper layout's page setup on the device, as drawn: the layout at 1:1 on A3.
+OdDbPlotSettingsPtr layoutPageSetup(const Format& format)
 {
-    CKvLayoutState state(model, setup);
-    page = jobFor(model, setup)->GetPaper(OdDbPlotSettings::kMillimeters).as<OdGsPageParams>();
-    KvBench::Primitives rec;
-    rec.background = Qt::white;
-    QPainter painter(&rec.picture);
-    const std::unique_ptr<CKvExportSettings> job = jobFor(model, setup);
-    CKvPageRequest request;
-    request.layoutId = model;
-    request.page = page;
-    request.dpi = kVectorDpi;
-    KvPaintLayout(painter, CKvExportPageDrawing(*job, CKvExportPageDrawing::kLayoutPageSetups), request);
-    painter.end();
-    return rec;
+    OdSmartPtr<OdDbPlotSettingsValidator2> validator = OdDbPlotSettingsValidator2::createObject();
+    OdDbPlotSettingsPtr settings = devicePageSetup(format);
+    validator->setPlotType(settings.get(), OdDbPlotSettings::kLayout);
+    validator->setStdScaleType(settings.get(), OdDbPlotSettings::k1_1);
+    validator->setPlotCentered(settings.get(), false);
+    return settings;
 }
 
-bool replayToPdf(const KvBench::Primitives& rec, const OdGsPageParams& page, const QString& path)
+double median(std::vector<double> values)
 {
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The baseline of a road: the model (or every layout) drawn by the bare program onto the
+// page the road writes.
+bool writeBaseline(const Format& format, Road road, OdDbDatabase* db, int entities, const QString& path)
+{
+    const double side = KvBench::benchDrawingSize(entities);
+    const QRectF model(0, 0, side, side);
+    // The model's paper as the roads paint it: the exports to images and SVG and the SVG
+    // device keep the model's black background, the PDF roads and the raster devices plot
+    // on white.
+    const bool svg = std::strcmp(format.extension, "svg") == 0;
+    const QColor paper = (road == Road::kExport && format.raster) || svg ? Qt::black : Qt::white;
+    if (road == Road::kExport)
+    {
+        const int dpi = format.raster ? kRasterExportDpi : kVectorDpi;
+        const double perMm = dpi / 25.4;
+        const QSizeF size(kA3Width * perMm, kA3Height * perMm);
+        return KvBench::writeBarePage(path, size, dpi, paper,
+                                      [&](QPainter& painter, const QRectF& page)
+                                      {
+                                          const double m = kExportMargin * perMm;
+                                          KvBench::drawModelBare(painter, db, model, page.adjusted(m, m, -m, -m),
+                                                                 paper);
+                                      });
+    }
+    if (format.raster)
+        return KvBench::writeBarePage(path, QSizeF(1600, 1200), 96, paper,
+                                      [&](QPainter& painter, const QRectF& page)
+                                      { KvBench::drawModelBare(painter, db, model, page, paper); });
+    const double perMm = kVectorDpi / 25.4;
+    const QSizeF size(kA3Width * perMm, kA3Height * perMm);
+    if (road == Road::kDevice)
+        return KvBench::writeBarePage(path, size, kVectorDpi, paper,
+                                      [&](QPainter& painter, const QRectF& page)
+                                      { KvBench::drawModelBare(painter, db, model, page, paper); });
+    // Every layout: the model's page, then each paper layout's, in one PDF.
     QPdfWriter writer(path);
     writer.setResolution(kVectorDpi);
     writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
-    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(page.getPaperWidth(), page.getPaperHeight()),
-                                               QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(kA3Width, kA3Height), QPageSize::Millimeter, QString(),
+                                               QPageSize::ExactMatch),
                                      QPageLayout::Portrait, QMarginsF()));
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
-    painter.drawPicture(0, 0, rec.picture);
+    const QRectF page(QPointF(0, 0), size);
+    KvBench::drawModelBare(painter, db, model, page);
+    for (const char* const* name = KvBench::richBenchLayouts(); *name; ++name)
+    {
+        writer.newPage();
+        painter.resetTransform();
+        KvBench::drawLayoutBare(painter, db, db->findLayoutNamed(OdString(CKvString(*name).toOdString())), page,
+                                kA3Width, kA3Height);
+    }
     return painter.end();
 }
 
-// The model layout of a loaded drawing plotted through the plot command to a device with
-// the device's paper (pageSetupFor).
-class ModelPlot
+// The road once: true when it wrote its file.
+bool runRoad(const Format& format, Road road, const CKvDatabasePtr& db, const OdDbObjectId& model,
+             CKvCommandContext& context, const QString& out)
 {
-public:
-    ModelPlot(const CKvDatabasePtr& db, const QString& drawingPath, const Device& device)
-        : model(db->findLayoutNamed(OD_T("Model"))), setup(pageSetupFor(device)),
-          m_context(db.get(), CKvString(drawingPath), CKvString(QFileInfo(drawingPath).fileName()))
+    if (road == Road::kExport)
     {
-        db->setCurrentLayout(model);
-        CKvPlPlotConfigManagerImp* manager = GetPlotConfigManager();
-        m_listed = manager && manager->getConfig(CKvString(device.name));
-        if (m_listed)
-            manager->setCurrentConfig(CKvString(device.name));
+        OdDbPlotSettingsPtr setup = KvBench::a3PageSetup();
+        CKvExportSettings job(model, setup.get(), CKvString(out), false, nullptr);
+        const int dpi = format.raster ? kRasterExportDpi : kVectorDpi;
+        job.SetDPI(dpi, dpi);
+        job.AimLayoutView();
+        return CKvExport::Export(format.exportFormat, job);
     }
-
-    // Whether the device is one of the plot configurations.
-    bool listed() const { return m_listed; }
-    // Plots to the file base.EXT; false when the plot fails.
-    bool run(const QString& base)
+    const QString base = out.left(out.lastIndexOf('.'));
+    if (road == Road::kDevice)
     {
-        return CKvCommandPlotBase::DoPlot(&m_context, setup.get(), model, CKvString(base), 1, false, 0, false, true,
+        OdDbPlotSettingsPtr setup = devicePageSetup(format);
+        return CKvCommandPlotBase::DoPlot(&context, setup.get(), model, CKvString(base), 1, false, 0, false, true,
                                           false, nullptr, nullptr) == CKvCommandPlotBase::kSuccess;
     }
+    KvPlotSettingsArray setups;
+    KvLayoutIdArray layouts;
+    setups.push_back(devicePageSetup(format));
+    layouts.push_back(model);
+    for (const char* const* name = KvBench::richBenchLayouts(); *name; ++name)
+    {
+        setups.push_back(layoutPageSetup(format));
+        layouts.push_back(db->findLayoutNamed(OdString(CKvString(*name).toOdString())));
+    }
+    return CKvCommandPlotBase::DoPlot(&context, setups, layouts, CKvString(base), 1, false, 0, false, true, false,
+                                      nullptr, nullptr) == CKvCommandPlotBase::kSuccess;
+}
 
-    const OdDbObjectId model;
-    const OdDbPlotSettingsPtr setup;
-
-private:
-    CKvCommandContext m_context;
-    bool m_listed = false;
-};
-
-void plotBesideBaseline(benchmark::State& state, const Device& device)
+void roadBesideBaseline(benchmark::State& state, const Format& format, Road road, bool rich)
 {
     const int entities = static_cast<int>(state.range(0));
-    const CKvDatabasePtr& db = g_drawings->load(entities);
-    ModelPlot plot(db, g_drawings->path(), device);
-    if (!plot.listed())
+    const CKvDatabasePtr& db = g_drawings->load(rich, entities);
+    const OdDbObjectId model = db->findLayoutNamed(OD_T("Model"));
+    db->setCurrentLayout(model);
+    CKvPlPlotConfigManagerImp* manager = GetPlotConfigManager();
+    if (!manager || !manager->getConfig(CKvString(format.device)))
     {
         state.SkipWithError("the device is not listed");
         return;
     }
-    const OdDbObjectId model = plot.model;
-    const OdDbPlotSettingsPtr& setup = plot.setup;
+    manager->setCurrentConfig(CKvString(format.device));
+    CKvCommandContext context(db.get(), CKvString(g_drawings->path()),
+                              CKvString(QFileInfo(g_drawings->path()).fileName()));
+    const QString name = QString("%1-%2-%3").arg(rich ? "rich" : "plain").arg(entities).arg(int(road));
+    const QString out = workFile(QString("road-%1.%2").arg(name).arg(format.extension));
+    const QString bare = workFile(QString("bare-%1.%2").arg(name).arg(format.extension));
 
-    const QString ext = QString(device.name).toLower();
-    const QString base = workFile(QString("plot-%1").arg(entities));
-    const QString plotted = base + '.' + ext;
-    const QString bare = workFile(QString("bare-%1.%2").arg(entities).arg(ext));
-
-    // The baseline's primitives, recorded once before timing.
-    KvBench::Primitives rec;
-    OdGsPageParams page;
-    if (std::strcmp(device.name, "PDF") == 0)
-        rec = recordPdfPage(model, setup.get(), page);
-    else
-        rec = KvBench::recordJob(*jobFor(model, setup.get()), ODRGB(255, 255, 255));
-
-    double bareSeconds = 0.0, plotSeconds = 0.0;
+    std::vector<double> roadSeconds, bareSeconds;
     for (auto _ : state)
     {
         QElapsedTimer timer;
         timer.start();
-        const bool plotted = plot.run(base);
-        const double seconds = timer.nsecsElapsed() * 1e-9;
-        if (!plotted)
+        if (!runRoad(format, road, db, model, context, out))
         {
-            state.SkipWithError("the plot failed");
+            state.SkipWithError("the road wrote no file");
             break;
         }
+        const double seconds = timer.nsecsElapsed() * 1e-9;
         state.SetIterationTime(seconds);
-        plotSeconds += seconds;
+        roadSeconds.push_back(seconds);
 
         timer.restart();
-        bool written = false;
-        if (std::strcmp(device.name, "PDF") == 0)
-            written = replayToPdf(rec, page, bare);
-        else if (std::strcmp(device.name, "SVG") == 0)
-            written = KvBench::replayToSvg(rec, bare, kVectorDpi);
-        else
-            written = KvBench::replayToPng(rec, bare);
-        bareSeconds += timer.nsecsElapsed() * 1e-9;
+        const bool written = writeBaseline(format, road, db.get(), entities, bare);
+        bareSeconds.push_back(timer.nsecsElapsed() * 1e-9);
         if (!written)
         {
             state.SkipWithError("the baseline's file was not written");
             break;
         }
     }
-    const double n = static_cast<double>(state.iterations());
-    if (n > 0 && bareSeconds > 0)
+    const double roadMedian = median(roadSeconds), bareMedian = median(bareSeconds);
+    if (bareMedian > 0)
     {
-        state.counters["bare_ms"] = 1e3 * bareSeconds / n;
-        state.counters["ratio"] = plotSeconds / bareSeconds;
-        state.counters["us_per_entity"] = 1e6 * plotSeconds / n / entities;
+        state.counters["road_ms"] = 1e3 * roadMedian;
+        state.counters["bare_ms"] = 1e3 * bareMedian;
+        state.counters["ratio"] = roadMedian / bareMedian;
+        state.counters["us_per_entity"] = 1e6 * roadMedian / entities;
     }
-    state.counters["file_bytes"] = static_cast<double>(QFileInfo(plotted).size());
+    state.counters["file_bytes"] = static_cast<double>(QFileInfo(out).size());
     state.counters["bare_bytes"] = static_cast<double>(QFileInfo(bare).size());
 }
 
-void BM_DoPlotPdf(benchmark::State& state)
+struct Case
 {
-    plotBesideBaseline(state, kPdf);
-}
+    const char* name;
+    const Format* format;
+    Road road;
+};
 
-void BM_DoPlotSvg(benchmark::State& state)
-{
-    plotBesideBaseline(state, kSvg);
-}
+const Case kCases[] = {
+    {"Export/PDF", &kPdf, Road::kExport}, {"Export/SVG", &kSvg, Road::kExport},
+    {"Export/PNG", &kPng, Road::kExport}, {"Export/JPG", &kJpg, Road::kExport},
+    {"Device/PDF", &kPdf, Road::kDevice}, {"Device/SVG", &kSvg, Road::kDevice},
+    {"Device/PNG", &kPng, Road::kDevice}, {"Device/JPG", &kJpg, Road::kDevice},
+};
 
-void BM_DoPlotPng(benchmark::State& state)
+std::vector<int> sizes()
 {
-    plotBesideBaseline(state, kPng);
-}
-
-// A figure of this process's memory from /proc/self/status ("VmHWM", "VmRSS"), in bytes.
-double processMemory(const char* field)
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return 1024.0 * line.mid(key.size()).trimmed().split(' ').value(0).toDouble();
-    return 0.0;
-}
-
-const Device* deviceNamed(const char* name)
-{
-    for (const Device* device : {&kPdf, &kSvg, &kPng})
-        if (std::strcmp(device->name, name) == 0)
-            return device;
-    return nullptr;
-}
-
-// The file a plot of the drawing goes to, beside it: its name without the drawing's
-// extension, for the plot adds its own only to a name that has none.
-QString plotBaseFor(const QString& drawing)
-{
-    const QFileInfo file(drawing);
-    return QDir(file.path()).filePath(file.completeBaseName() + "-plot");
-}
-
-// Removes what a plot to the base wrote.
-void removePlot(const QString& base, const Device& device)
-{
-    QFile::remove(base);
-    QFile::remove(base + '.' + QString(device.name).toLower());
-}
-
-// The child of BM_Growth*: loads the drawing, plots it once and prints the seconds of the
-// load and of the plot, the memory held after the load and the peak of the whole run (a
-// small drawing loaded and plotted before, untimed).
-int measure(CKvHostProgram& host, const Device& device, const QString& drawing)
-{
-    host.startModule(&CKvPlotMain::init, &CKvPlotMain::uninit);
-    int status = 1;
+    std::vector<int> result;
+    const char* list = std::getenv("KV_BENCH_ENTITIES");
+    for (const char* p = list ? list : "20000,200000"; *p;)
     {
-        // A small drawing loaded and plotted first takes what the first load and the first
-        // plot of a process cost once (modules, fonts), which would be the small sizes' share.
-        const QString warm = plotBaseFor(drawing) + "-warm.dxf";
-        if (KvBench::writeBenchDrawing(warm.toStdString(), 1000))
-        {
-            CKvDatabasePtr db = CKvHostProgram::loadDrawing(CKvString(warm));
-            host.setActiveDocument(db.get());
-            ModelPlot(db, warm, device).run(plotBaseFor(warm));
-            host.setActiveDocument(nullptr);
-            removePlot(plotBaseFor(warm), device);
-        }
-        QFile::remove(warm);
+        char* end = nullptr;
+        const long n = std::strtol(p, &end, 10);
+        if (end == p)
+            break;
+        if (n > 0)
+            result.push_back(static_cast<int>(n));
+        p = *end ? end + 1 : end;
     }
-    {
-        QElapsedTimer timer;
-        timer.start();
-        CKvDatabasePtr db = CKvHostProgram::loadDrawing(CKvString(drawing));
-        const double loadSeconds = timer.nsecsElapsed() * 1e-9;
-        host.setActiveDocument(db.get());
-        const double loaded = processMemory("VmRSS");
-        ModelPlot plot(db, drawing, device);
-        timer.restart();
-        const bool plotted = plot.listed() && plot.run(plotBaseFor(drawing));
-        const double plotSeconds = timer.nsecsElapsed() * 1e-9;
-        if (plotted)
-        {
-            std::printf("%.6f %.6f %.0f %.0f\n", loadSeconds, plotSeconds, loaded, processMemory("VmHWM"));
-            status = 0;
-        }
-        host.setActiveDocument(nullptr);
-    }
-    host.stopModule();
-    return status;
-}
-
-// The cost of the plot per entity at the smallest size, by device, which the larger sizes
-// are set against.
-std::map<std::string, double> g_plotAtSmallest;
-const int kSmallest = 20000;
-
-void growth(benchmark::State& state, const Device& device)
-{
-    const int entities = static_cast<int>(state.range(0));
-    const QString drawing = workFile(QString("growth-%1.dxf").arg(entities));
-    if (!QFileInfo::exists(drawing) && !KvBench::writeBenchDrawing(drawing.toStdString(), entities))
-    {
-        state.SkipWithError("the drawing cannot be written");
-        return;
-    }
-    const double fileBytes = static_cast<double>(QFileInfo(drawing).size());
-    double load = 0.0, plot = 0.0, loaded = 0.0, peak = 0.0;
-    for (auto _ : state)
-    {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--measure", device.name, QString::number(entities), drawing});
-        const bool ended = child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit &&
-                           child.exitCode() == 0;
-        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
-        if (!ended || figures.size() != 4)
-        {
-            state.SkipWithError("the measuring process failed");
-            return;
-        }
-        load = figures[0].toDouble();
-        plot = figures[1].toDouble();
-        loaded = figures[2].toDouble();
-        peak = figures[3].toDouble();
-        state.SetIterationTime(load + plot);
-        removePlot(plotBaseFor(drawing), device);
-    }
-    const double plotPerEntity = 1e6 * plot / entities;
-    if (entities == kSmallest)
-        g_plotAtSmallest[device.name] = plotPerEntity;
-    state.counters["load_us_per_entity"] = 1e6 * load / entities;
-    state.counters["plot_us_per_entity"] = plotPerEntity;
-    const auto smallest = g_plotAtSmallest.find(device.name);
-    if (smallest != g_plotAtSmallest.end() && smallest->second > 0.0)
-        state.counters["growth"] = plotPerEntity / smallest->second;
-    state.counters["file_MB"] = fileBytes / 1e6;
-    state.counters["peak_x_file"] = peak / fileBytes;
-    state.counters["loaded_x_file"] = loaded / fileBytes;
-    state.counters["plot_x_file"] = (peak - loaded) / fileBytes;
-}
-
-void BM_GrowthPdf(benchmark::State& state)
-{
-    growth(state, kPdf);
-}
-
-void BM_GrowthSvg(benchmark::State& state)
-{
-    growth(state, kSvg);
+    return result;
 }
 
 // By drawing first, so that each drawing is loaded once.
 void registerAll()
 {
-    for (int entities : {20000, 200000})
-    {
-        benchmark::RegisterBenchmark("BM_DoPlotPdf", BM_DoPlotPdf)
-            ->Arg(entities)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_DoPlotSvg", BM_DoPlotSvg)
-            ->Arg(entities)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_DoPlotPng", BM_DoPlotPng)
-            ->Arg(entities)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-    }
-    // Smallest first, which the others are set against; one run each (a fresh process).
-    for (auto growthBench : {&BM_GrowthPdf, &BM_GrowthSvg})
-        for (int entities : {kSmallest, 200000, 1000000})
-            benchmark::RegisterBenchmark(growthBench == &BM_GrowthPdf ? "BM_GrowthPdf" : "BM_GrowthSvg", growthBench)
-                ->Arg(entities)
-                ->Iterations(1)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
+    for (bool rich : {false, true})
+        for (int entities : sizes())
+        {
+            const int iterations = entities > 100000 ? 3 : 5;
+            std::vector<Case> cases(std::begin(kCases), std::end(kCases));
+            if (rich)
+                cases.push_back({"Device/PDF/every-layout", &kPdf, Road::kDeviceEveryLayout});
+            for (const Case& c : cases)
+                benchmark::RegisterBenchmark((std::string(rich ? "Rich/" : "Plain/") + c.name).c_str(),
+                                             [c, rich](benchmark::State& state)
+                                             { roadBesideBaseline(state, *c.format, c.road, rich); })
+                    ->Arg(entities)
+                    ->Iterations(iterations)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
+        }
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--write-drawing") == 0)
+    const bool rich = argc == 4 && std::strcmp(argv[1], "--write-rich-drawing") == 0;
+    if (argc == 4 && (rich || std::strcmp(argv[1], "--write-drawing") == 0))
     {
         const int entities = std::atoi(argv[2]);
-        if (entities <= 0 || !KvBench::writeBenchDrawing(argv[3], entities))
+        if (entities <= 0 || !(rich ? KvBench::writeRichBenchDrawing(argv[3], entities)
+                                    : KvBench::writeBenchDrawing(argv[3], entities)))
         {
             std::fprintf(stderr, "bench_plot_command: cannot write %s\n", argv[3]);
             return 1;
         }
         return 0;
-    }
-    if (argc == 5 && std::strcmp(argv[1], "--measure") == 0)
-    {
-        const Device* device = deviceNamed(argv[2]);
-        const QString drawing = QString::fromLocal8Bit(argv[4]);
-        int hostArgc = 1;
-        CKvHostProgram host(hostArgc, argv, "bench_plot_command");
-        return device ? measure(host, *device, drawing) : 1;
     }
     CKvHostProgram host(argc, argv, "bench_plot_command");
     benchmark::Initialize(&argc, argv);

@@ -1,17 +1,22 @@
 #!/bin/sh
-# kvplot against ezdxf's own renderer ("python3 -m ezdxf draw", matplotlib) on the benchmark
-# drawings of 20 000 and 200 000 entities: each program reads the DXF file and writes the
-# model as a PNG image of about a megapixel. Wall time and peak memory (resident set) come
-# from /usr/bin/time; the ratios are ezdxf's over kvplot's.
+# kvplot against ezdxf's own renderer ("python3 -m ezdxf draw", matplotlib) on the same
+# benchmark drawings, in one run: each program reads the DXF file and writes the model as a
+# PDF and as an SVG file. The drawings are the plain one (lines, arcs, circles, polylines,
+# texts, block references) and the one with the entity mix of a real plan (MTEXT, hatches
+# with patterns and holes, blocks with attributes, dimensions, splines, ellipses) of each
+# size. Wall time and peak memory (resident set) come from /usr/bin/time; the ratios are
+# ezdxf's over kvplot's.
 #
-#     bench/compare-ezdxf.sh [BUILD_DIR] [ENTITIES...]     (default: build, 20000 200000)
+#     bench/compare-ezdxf.sh [BUILD_DIR] [ENTITIES...]     (default: build, 20000)
 #
-# Runs only where python3-ezdxf and python3-matplotlib are installed for /usr/bin/python3.
+# KV_COMPARE_DRAWINGS chooses the drawings ("plain rich" by default). Runs only where
+# python3-ezdxf and python3-matplotlib are installed for /usr/bin/python3.
 set -eu
 
 build=${1:-build}
 [ $# -gt 0 ] && shift
-sizes=${*:-20000 200000}
+sizes=${*:-20000}
+drawings=${KV_COMPARE_DRAWINGS:-plain rich}
 bin=$build/bin
 python=/usr/bin/python3
 
@@ -41,30 +46,33 @@ measure() {
     tail -n 1 "$log"
 }
 
-size_of() {
-    if command -v identify >/dev/null 2>&1; then
-        identify -format "%wx%h" "$1"
-    else
-        echo "?"
-    fi
-}
-
-printf "%-9s %-8s %10s %10s %10s  %s\n" entities program seconds peak_MB image "ezdxf/kvplot"
-for n in $sizes; do
-    drawing=$work/bench-$n.dxf
-    "$bin/bench_plot_command" --write-drawing "$n" "$drawing"
-    # A4 landscape at 100 dots per inch against the figure of matplotlib at 200 (each about
-    # a megapixel).
-    kv=$(measure "$bin/kvplot" "$drawing" -o "$work/kvplot-$n.png" --dpi 100 --quiet)
-    ez=$(measure "$python" -m ezdxf draw "$drawing" -o "$work/ezdxf-$n.png" --dpi 200)
-    kv_s=${kv% *} kv_kb=${kv#* } ez_s=${ez% *} ez_kb=${ez#* }
-    kv_image=$(size_of "$work/kvplot-$n.png") ez_image=$(size_of "$work/ezdxf-$n.png")
-    # /usr/bin/time gives hundredths of a second: a shorter run counts as one hundredth.
-    awk -v n="$n" -v ks="$kv_s" -v kk="$kv_kb" -v ki="$kv_image" -v es="$ez_s" -v ek="$ez_kb" -v ei="$ez_image" \
-        'BEGIN {
-            if (ks < 0.01) ks = 0.01
-            printf "%-9s %-8s %10.2f %10.1f %10s\n", n, "kvplot", ks, kk / 1024, ki
-            printf "%-9s %-8s %10.2f %10.1f %10s  time %.1fx, peak memory %.1fx\n", n, "ezdxf", es, ek / 1024, ei,
-                   es / ks, ek / kk
-        }'
+echo "compare-ezdxf: $(date -u '+%Y-%m-%d %H:%M UTC'), ezdxf $("$python" -c 'import ezdxf; print(ezdxf.__version__)')"
+printf "%-7s %-9s %-6s %-8s %10s %10s %10s  %s\n" drawing entities format program seconds peak_MB file_MB \
+    "ezdxf/kvplot"
+for kind in $drawings; do
+    for n in $sizes; do
+        drawing=$work/$kind-$n.dxf
+        if [ "$kind" = rich ]; then
+            "$bin/bench_plot_command" --write-rich-drawing "$n" "$drawing"
+        else
+            "$bin/bench_plot_command" --write-drawing "$n" "$drawing"
+        fi
+        for format in pdf svg; do
+            kv=$(measure "$bin/kvplot" "$drawing" -o "$work/kvplot-$kind-$n.$format" --quiet)
+            ez=$(measure "$python" -m ezdxf draw "$drawing" -o "$work/ezdxf-$kind-$n.$format")
+            kv_s=${kv% *} kv_kb=${kv#* } ez_s=${ez% *} ez_kb=${ez#* }
+            kv_bytes=$(wc -c <"$work/kvplot-$kind-$n.$format") ez_bytes=$(wc -c <"$work/ezdxf-$kind-$n.$format")
+            # /usr/bin/time gives hundredths of a second: a shorter run counts as one hundredth.
+            awk -v d="$kind" -v n="$n" -v f="$format" -v ks="$kv_s" -v kk="$kv_kb" -v kb="$kv_bytes" \
+                -v es="$ez_s" -v ek="$ez_kb" -v eb="$ez_bytes" \
+                'BEGIN {
+                    if (ks < 0.01) ks = 0.01
+                    printf "%-7s %-9s %-6s %-8s %10.2f %10.1f %10.1f\n", d, n, f, "kvplot", ks, kk / 1024, kb / 1e6
+                    printf "%-7s %-9s %-6s %-8s %10.2f %10.1f %10.1f  time %.1fx, peak memory %.1fx\n", d, n, f,
+                           "ezdxf", es, ek / 1024, eb / 1e6, es / ks, ek / kk
+                }'
+            rm -f "$work/kvplot-$kind-$n.$format" "$work/ezdxf-$kind-$n.$format"
+        done
+        rm -f "$drawing"
+    done
 done

@@ -95,15 +95,6 @@ void CKvExportSettings::SetupDeviceForPrinting(CKvVectorizeDevice* device,
 
     SetupShadePlotType(device, GetLayoutId(), GetPlotSettings());
     SetupPlotstyles(context.get());
-    // The fit to the drawing's extents draws the whole drawing: once for the view and the
-    // clip region together.
-    ExtentsMemo memo;
-    struct MemoScope
-    {
-        ExtentsMemo*& slot;
-        ~MemoScope() { slot = nullptr; }
-    } scope{m_extentsMemo};
-    m_extentsMemo = &memo;
     SetupView(device);
     SetupClipRegion(device);
 }

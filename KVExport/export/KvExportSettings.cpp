@@ -90,6 +90,7 @@ CKvExportSettings& CKvExportSettings::operator=(const CKvExportSettings& other)
     m_centered = other.m_centered;
     m_shadePlot = other.m_shadePlot;
     m_viewObject = other.m_viewObject;
+    m_extents = other.m_extents; // of the same view object
 
     // Page setups are copied into objects of no drawing, so that the copy does not depend
     // on the source's page setups.

@@ -397,6 +397,9 @@ private:
     void setView(OdRxObject* viewObject);
     // The printable-area outline of a layout plot.
     bool layoutPlotArea(OdGePoint3d& centre, double& width, double& height) const;
+    // The plot extents of the view in its eye coordinates (see m_extents); false when the
+    // view shows nothing or the pass was stopped.
+    bool viewPlotExtents(const OdRxObject* view, OdGeBoundBlock3d& box) const;
     void releasePlotSettings();
 
     CKvString m_fileName;
@@ -427,16 +430,18 @@ private:
     volatile bool* m_abortFlag = nullptr; // borrowed
     KvProgressorUtils::Progressor* m_progressor = nullptr; // borrowed
     CKvHairlineModule::HairlineData m_hairline;
-    // The drawing's extents while SetupDeviceForPrinting runs (its view and its clip region
-    // both fit to them, and the drawing does not change in between); null otherwise, and
-    // never copied.
-    struct ExtentsMemo
+    // The last plot extents found, for the view and its world-to-eye transform. Finding them
+    // draws the whole view, and a job asks for them each time it places the view (aiming,
+    // setting up the device, its clip): the drawing does not change while a job plots it, so
+    // the box is kept and, for the same view turned the same way, moved by the change of its
+    // target. A new view drops it.
+    struct PlotExtents
     {
-        bool valid = false;
-        bool found = false;
+        const OdRxObject* view = nullptr;
+        OdGeMatrix3d worldToEye;
         OdGeBoundBlock3d box;
     };
-    mutable ExtentsMemo* m_extentsMemo = nullptr;
+    mutable PlotExtents m_extents;
 };
 
 template <> KVEXPORT_API OdGsPageParams CKvExportSettings::Paper::as<OdGsPageParams>() const;

@@ -93,6 +93,7 @@ void CKvExportSettings::setView(OdRxObject* viewObject)
 {
     m_viewObject = viewObject;
     m_viewProtocol = OdAbstractViewPE::cast(viewObject);
+    m_extents = PlotExtents();
 }
 
 void CKvExportSettings::chooseView(const OdDbPlotSettings& settings)
@@ -201,6 +202,39 @@ bool CKvExportSettings::layoutPlotArea(OdGePoint3d& centre, double& width, doubl
     return true;
 }
 
+bool CKvExportSettings::viewPlotExtents(const OdRxObject* view, OdGeBoundBlock3d& box) const
+{
+    const OdGeMatrix3d worldToEye = m_viewProtocol->worldToEye(view);
+    if (m_extents.view && m_extents.view == view)
+    {
+        // The same turn of the view: the eye box moves with the target.
+        const OdGeMatrix3d change = worldToEye * m_extents.worldToEye.inverse();
+        bool turned = false;
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                turned = turned || std::fabs(change(row, column) - (row == column ? 1.0 : 0.0)) > 1e-12;
+        if (!turned)
+        {
+            const OdGeVector3d shift(change(0, 3), change(1, 3), change(2, 3));
+            box.set(m_extents.box.minPoint() + shift, m_extents.box.maxPoint() + shift);
+            return true;
+        }
+    }
+    const CKvAbstractViewPE* stoppable = CKvAbstractViewPE::cast(m_viewProtocol.get()).get();
+    // The pass covers the whole drawing: it stops with the job's abort flag either way.
+    const bool found = stoppable ? stoppable->stoppablePlotExtents(view, box, m_abortFlag)
+                                 : m_viewProtocol->plotExtents(view, box, nullptr, m_abortFlag);
+    if (!found)
+        return false;
+    // A pass that was stopped half-way says nothing about the drawing.
+    if (m_abortFlag && __atomic_load_n(m_abortFlag, __ATOMIC_RELAXED))
+        return true;
+    m_extents.view = view;
+    m_extents.worldToEye = worldToEye;
+    m_extents.box = box;
+    return true;
+}
+
 bool CKvExportSettings::GetAreaToPlotProperties(OdGePoint3d& centre, double& width, double& height) const
 {
     if (m_viewProtocol.isNull())
@@ -220,23 +254,7 @@ bool CKvExportSettings::GetAreaToPlotProperties(OdGePoint3d& centre, double& wid
     case OdDbPlotSettings::kExtents:
     {
         OdGeBoundBlock3d box;
-        bool found = false;
-        if (m_extentsMemo && m_extentsMemo->valid)
-        {
-            found = m_extentsMemo->found;
-            box = m_extentsMemo->box;
-        }
-        else
-        {
-            const CKvAbstractViewPE* stoppable = CKvAbstractViewPE::cast(m_viewProtocol.get()).get();
-            // The pass covers the whole drawing: it stops with the job's abort flag either way.
-            found = stoppable ? stoppable->stoppablePlotExtents(view, box, m_abortFlag)
-                              : m_viewProtocol->plotExtents(view, box, nullptr, m_abortFlag);
-            // A pass that was stopped half-way says nothing about the drawing.
-            if (m_extentsMemo && !(m_abortFlag && __atomic_load_n(m_abortFlag, __ATOMIC_RELAXED)))
-                *m_extentsMemo = {true, found, box};
-        }
-        if (!found)
+        if (!viewPlotExtents(view, box))
             return false;
         OdGePoint3d minPoint, maxPoint;
         box.getMinMaxPoints(minPoint, maxPoint);

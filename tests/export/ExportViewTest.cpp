@@ -246,3 +246,50 @@ TEST(ExportViewTest, AimingTheLayoutViewShowsThePlotAreaOnTheNextJob)
     EXPECT_NEAR(next.GetViewFieldWidth(), 80 * 210 / 190.0, 1e-6);
     EXPECT_NEAR(next.GetViewFieldHeight(), 80 * 297 / 190.0, 1e-6);
 }
+
+// Finding the extents draws the whole view: a job finds them once however often it places
+// its view, and what it keeps follows the view when the job aims it (its target moves).
+TEST(ExportViewTest, AJobFindsTheExtentsOnceAndTheyFollowItsAimedView)
+{
+    static int passes = 0;
+    static OdGiExtentsFunc drawn = nullptr;
+    drawn = odgiExtentsFunc();
+    odgiSetExtentsFunc(
+        [](const OdGiDrawable* drawable, const OdGeMatrix3d& worldToOutput, OdGeExtents3d& extents,
+           volatile bool* abortFlag)
+        {
+            ++passes;
+            return drawn(drawable, worldToOutput, extents, abortFlag);
+        });
+    struct Restore
+    {
+        ~Restore() { odgiSetExtentsFunc(drawn); }
+    } restore;
+
+    CKvDatabasePtr db = planDrawing();
+    const OdDbObjectId model = db->findLayoutNamed(OD_T("Model"));
+    const OdDbPlotSettingsPtr extents = KvExportTest::fittedA4(OdDbPlotSettings::kExtents);
+    CKvExportSettings job(model, extents.get(), "out", true, nullptr);
+    job.SetDPI(254, 254);
+    passes = 0;
+    const Area before = areaOf(job);
+    ASSERT_TRUE(job.AimLayoutView());
+    const CKvExportSettings::Paper paper = job.GetPaper(OdDbPlotSettings::kPixels);
+    QRectF area;
+    ASSERT_TRUE(job.GetAreaToPlotDevUnits(paper.paper(), area));
+    const Area after = areaOf(job);
+    EXPECT_EQ(passes, 1);
+    for (const Area& a : {before, after})
+    {
+        ASSERT_TRUE(a.found);
+        expectPoint(a.centre, OdGePoint3d(20, 10, 0));
+        EXPECT_NEAR(a.width, 80, kEps);
+        EXPECT_NEAR(a.height, 40, kEps);
+    }
+    // A new job on the aimed view finds them again, and the same.
+    const CKvExportSettings fresh(model, extents.get(), "out", true, nullptr);
+    const Area again = areaOf(fresh);
+    EXPECT_EQ(passes, 2);
+    expectPoint(again.centre, after.centre);
+    EXPECT_NEAR(again.width, after.width, kEps);
+}

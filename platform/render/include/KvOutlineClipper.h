@@ -20,6 +20,11 @@ public:
     bool Contains(double x, double y) const;
     // Whether the box lies inside the outline's box of a rectangle outline (nothing to cut).
     bool BoxInside(double x0, double y0, double x1, double y1) const;
+    // Whether the box lies wholly beyond the outline's box (nothing of it shows).
+    bool BoxOutside(double x0, double y0, double x1, double y1) const
+    {
+        return IsSet() && (x1 < m_x0 || x0 > m_x1 || y1 < m_y0 || y0 > m_y1);
+    }
     // The parts of the polyline inside the outline, each a polyline of two or more points.
     void ClipPolyline(const OdGePoint3d* points, int n, std::vector<std::vector<OdGePoint3d>>& pieces) const;
     // The polygon cut to the outline; fewer than three points when nothing is left.

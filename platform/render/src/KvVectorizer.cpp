@@ -1171,7 +1171,40 @@ void CKvVectorizer::drawText(const Frame& frame, const OdString& text, const OdG
         point(frame, origin);
         return;
     }
+    if (textCulled(run))
+        return;
     m_context.textOut(run);
+}
+
+bool CKvVectorizer::textCulled(const CKvTextRun& run) const
+{
+    const OdGeExtents3d& clip = m_context.GetClipBox();
+    const CKvOutlineClipper& outline = m_context.GetViewportClipper();
+    const OdGeMatrix3d& m = run.textToOutput;
+    // A perspective view maps the box onto no box of its corners.
+    if ((!clip.isValidExtents() && !outline.IsSet()) || m(3, 0) != 0.0 || m(3, 1) != 0.0 || m(3, 2) != 0.0 ||
+        m(3, 3) != 1.0)
+        return false;
+    // In text units (the text height is 1) a glyph advances less than 6 and reaches from 4
+    // below the base line to 5 above it, whatever the font: a generous box, never a tight one.
+    const double length = 6.0 * run.text.getLength() + 6.0;
+    const OdGePoint3d corners[4] = {OdGePoint3d(-6.0, -4.0, 0.0), OdGePoint3d(length, -4.0, 0.0),
+                                    OdGePoint3d(length, 5.0, 0.0), OdGePoint3d(-6.0, 5.0, 0.0)};
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const OdGePoint3d& corner : corners)
+    {
+        const OdGePoint3d p = m * corner;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return false;
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    if (outline.BoxOutside(x0, y0, x1, y1))
+        return true;
+    return clip.isValidExtents() && (x1 < clip.minPoint().x || x0 > clip.maxPoint().x ||
+                                     y1 < clip.minPoint().y || y0 > clip.maxPoint().y);
 }
 
 void CKvVectorizer::polyline(const Frame& frame, const OdGePoint3d* points, int n, bool closed)

@@ -142,6 +142,9 @@ private:
     void drawFitPointSpline(const Frame& frame, const OdDbSpline* spline);
     // The lines of a patterned hatch whose loops (counts points each) are in m_model2.
     void drawHatchPattern(const Frame& frame, const OdDbHatch* hatch, const std::vector<OdInt32>& counts);
+    // Whether the text's glyphs all lie beyond the clip, judged from a box that holds every
+    // glyph of that many characters (nothing is shaped for text that does not show).
+    bool textCulled(const CKvTextRun& run) const;
     void drawText(const Frame& frame, const OdString& text, const OdGePoint3d& origin,
                   const OdGeVector3d& normal, double rotation, double height, double widthFactor,
                   double oblique, bool mirrorX, bool mirrorY, const StyleInfo& style);

@@ -4,6 +4,8 @@
 #include "DbGsManager.h"
 #include "KvAbstractViewPE.h"
 
+#include <algorithm>
+
 using namespace RenderTest;
 using KvRenderTest::ofKind;
 using KvRenderTest::Primitive;
@@ -126,4 +128,44 @@ TEST(LayoutViews, ActiveViewportOfTheKernelDatabase)
     EXPECT_FALSE(d.db->IsModelLayoutActive());
     EXPECT_EQ(d.db->GetActiveViewportId(OdDbObjectId()),
               OdDbLayout::cast(d.layout.openObject())->overallVportId());
+}
+
+// Text wholly beyond a window on the model is not handed over (nor its glyphs shaped); text
+// that reaches into the window, from however far its start lies outside, still is.
+TEST(LayoutViews, TextBeyondAWindowIsLeftOutAndTextReachingIntoItIsKept)
+{
+    PaperDrawing d;
+    struct Case
+    {
+        double x, y;
+        const wchar_t* text;
+        bool shown;
+    };
+    // The window shows the model's (0, 0)-(100, 50); the text is 5 high.
+    const Case cases[] = {
+        {40, 20, L"inside", true},
+        {-30, 20, L"ABCDEFGHIJKL", true}, // starts left of the window, runs into it
+        {-20, 52, L"over the top edge", true}, // its base line just above, its descenders reach in
+        {400, 20, L"far right", false},
+        {40, -300, L"far below", false},
+        {-900, 20, L"far left", false},
+    };
+    for (const Case& c : cases)
+    {
+        OdDbTextPtr text = OdDbText::createObject();
+        text->setPosition(OdGePoint3d(c.x, c.y, 0));
+        text->setHeight(5);
+        text->setTextString(c.text);
+        d.append(text.get());
+    }
+    KvRenderTest::SimpleDevice device;
+    ASSERT_TRUE(device.InitializeLayout(d.layout));
+    device.draw(2970, 2100);
+    const auto runs = ofKind(device.primitives, Primitive::kText);
+    for (const Case& c : cases)
+    {
+        const bool found =
+            std::any_of(runs.begin(), runs.end(), [&](const Primitive* p) { return p->text == c.text; });
+        EXPECT_EQ(found, c.shown) << "the text at " << c.x << ", " << c.y;
+    }
 }
