@@ -1,6 +1,7 @@
 // The extents of drawables, for the SDK's view protocol: the vectoriser drawing into a
 // context that only keeps the box of what reaches it.
 #include "KvGsMetafileContext.h"
+#include "KvRenderTestSupport.h"
 #include "KvVectorizer.h"
 
 #include "AbstractViewPE.h"
@@ -29,13 +30,17 @@ public:
     OdGeExtents3d m_box;
 };
 
-bool drawableExtents(const OdGiDrawable* drawable, const OdGeMatrix3d& worldToOutput, OdGeExtents3d& extents,
-                     volatile bool* abortFlag)
+bool extentsOf(const OdGiDrawable* drawable, const OdGeMatrix3d& worldToOutput, OdGeExtents3d& extents,
+               volatile bool* abortFlag, bool boundsOnly)
 {
     ExtentsContext context;
     CKvVectorizer vectorizer(context, worldToOutput, false);
     // A fixed tessellation: the output scale says nothing about the drawing's size here.
     vectorizer.SetFixedCircleSegments(256);
+    // Arcs then hand over only the vertices of that tessellation that can be extreme: the
+    // same box, up to the rounding of their angles (some 1e-15 of the arc's size, far below
+    // the millionth of the drawing's size that the box may move by).
+    vectorizer.SetBoundsOnly(boundsOnly);
     vectorizer.SetAbort(abortFlag, nullptr);
     try
     {
@@ -49,9 +54,21 @@ bool drawableExtents(const OdGiDrawable* drawable, const OdGeMatrix3d& worldToOu
     return extents.isValidExtents();
 }
 
+bool drawableExtents(const OdGiDrawable* drawable, const OdGeMatrix3d& worldToOutput, OdGeExtents3d& extents,
+                     volatile bool* abortFlag)
+{
+    return extentsOf(drawable, worldToOutput, extents, abortFlag, true);
+}
+
 struct Registration
 {
     Registration() { odgiSetExtentsFunc(&drawableExtents); }
 };
 const Registration g_registration;
 } // namespace
+
+bool KvRenderTest::fullVectoriserExtents(const OdGiDrawable* drawable, const OdGeMatrix3d& worldToOutput,
+                                         OdGeExtents3d& extents, volatile bool* abortFlag)
+{
+    return extentsOf(drawable, worldToOutput, extents, abortFlag, false);
+}

@@ -415,8 +415,12 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
             break;
         }
         m_model.clear();
-        appendArc(m_model, center, ocs.getCsXAxis() * r, ocs.getCsYAxis() * r, start, sweep,
-                  arcSegments(outR, sweep), false);
+        if (boundsOnlyArcs(frame))
+            appendArcExtremes(m_model, center, ocs.getCsXAxis() * r, ocs.getCsYAxis() * r, start, sweep,
+                              arcSegments(outR, sweep), false, frame.toOutput);
+        else
+            appendArc(m_model, center, ocs.getCsXAxis() * r, ocs.getCsYAxis() * r, start, sweep,
+                      arcSegments(outR, sweep), false);
         polyline(frame, m_model.data(), int(m_model.size()));
         break;
     }
@@ -440,8 +444,12 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
             break;
         }
         m_model.clear();
-        appendArc(m_model, e->center(), major, minor, e->startParam(), sweep, arcSegments(outR, sweep),
-                  false);
+        if (boundsOnlyArcs(frame))
+            appendArcExtremes(m_model, e->center(), major, minor, e->startParam(), sweep,
+                              arcSegments(outR, sweep), false, frame.toOutput);
+        else
+            appendArc(m_model, e->center(), major, minor, e->startParam(), sweep, arcSegments(outR, sweep),
+                      false);
         polyline(frame, m_model.data(), int(m_model.size()));
         break;
     }
@@ -874,12 +882,87 @@ void CKvVectorizer::appendArc(std::vector<OdGePoint3d>& out, const OdGePoint3d& 
     }
 }
 
+namespace
+{
+bool withoutPerspective(const OdGeMatrix3d& m)
+{
+    return m.entry[3][0] == 0.0 && m.entry[3][1] == 0.0 && m.entry[3][2] == 0.0 && m.entry[3][3] == 1.0;
+}
+} // namespace
+
+bool CKvVectorizer::boundsOnlyArcs(const Frame& frame) const
+{
+    return m_boundsOnly && withoutPerspective(frame.toOutput) && !m_pattern &&
+           !m_context.GetViewportClipper().IsSet();
+}
+
+void CKvVectorizer::appendArcExtremes(std::vector<OdGePoint3d>& out, const OdGePoint3d& c,
+                                      const OdGeVector3d& xAxis, const OdGeVector3d& yAxis, double start,
+                                      double sweep, int segments, bool skipFirst,
+                                      const OdGeMatrix3d& toOutput) const
+{
+    // Output coordinate i of the arc's point at t is a cos t + b sin t plus a constant, that is
+    // A cos(t - phi): it falls as t goes away from phi on either side, up to half a turn. Over
+    // the vertices at start + k dt its greatest value is then at an end of the arc or at one
+    // of the two vertices either side of phi, its least at an end or beside phi + pi. The
+    // vertices are those appendArc gives, up to the rounding of its rotation step by step.
+    const int first = skipFirst ? 1 : 0;
+    const double dt = std::fabs(sweep) / segments;
+    // The vertices' indices, in order and each once.
+    int picked[2 + 3 * 2 * 2];
+    int count = 0;
+    auto pick = [&](int k)
+    {
+        k = std::max(first, std::min(segments, k));
+        int at = count;
+        while (at > 0 && picked[at - 1] > k)
+            --at;
+        if (at > 0 && picked[at - 1] == k)
+            return;
+        for (int j = count; j > at; --j)
+            picked[j] = picked[j - 1];
+        picked[at] = k;
+        ++count;
+    };
+    pick(first);
+    pick(segments);
+    if (dt > 0 && std::isfinite(dt))
+        for (int i = 0; i < 3; ++i)
+        {
+            const double a = toOutput.entry[i][0] * xAxis.x + toOutput.entry[i][1] * xAxis.y +
+                             toOutput.entry[i][2] * xAxis.z;
+            const double b = toOutput.entry[i][0] * yAxis.x + toOutput.entry[i][1] * yAxis.y +
+                             toOutput.entry[i][2] * yAxis.z;
+            if (a == 0.0 && b == 0.0)
+                continue;
+            const double phi = std::atan2(b, a);
+            for (double peak : {phi, phi + kPi})
+            {
+                // How far along the arc the peak lies, in its own direction of travel.
+                double along = std::fmod(sweep >= 0 ? peak - start : start - peak, kTwoPi);
+                if (along < 0)
+                    along += kTwoPi;
+                if (along > std::fabs(sweep))
+                    continue; // beyond the arc: an end is the extreme
+                const int k = int(std::floor(along / dt));
+                pick(k);
+                pick(k + 1);
+            }
+        }
+    for (int j = 0; j < count; ++j)
+    {
+        const int k = picked[j];
+        const double t = k == segments ? start + sweep : start + sweep / segments * k;
+        const double ct = std::cos(t), st = std::sin(t);
+        out.push_back(OdGePoint3d(c.x + xAxis.x * ct + yAxis.x * st, c.y + xAxis.y * ct + yAxis.y * st,
+                                  c.z + xAxis.z * ct + yAxis.z * st));
+    }
+}
+
 bool CKvVectorizer::keepsCurves(const Frame& frame) const
 {
-    const OdGeMatrix3d& m = frame.toOutput;
-    const bool affine = m.entry[3][0] == 0.0 && m.entry[3][1] == 0.0 && m.entry[3][2] == 0.0 && m.entry[3][3] == 1.0;
-    return affine && !m_pattern && m_fixedSegments == 0 && !m_context.RecordsVisiblePoints() &&
-           m_context.TakesCurves();
+    return withoutPerspective(frame.toOutput) && !m_pattern && m_fixedSegments == 0 &&
+           !m_context.RecordsVisiblePoints() && m_context.TakesCurves();
 }
 
 void CKvVectorizer::appendArcCurves(CKvCurvePath& path, const OdGePoint3d& c, const OdGeVector3d& xAxis,
@@ -1055,7 +1138,8 @@ void CKvVectorizer::curvePath(const Frame& frame, const CKvCurvePath& path)
 }
 
 void CKvVectorizer::appendBulge(std::vector<OdGePoint3d>& out, const OdGePoint3d& p0, const OdGePoint3d& p1,
-                                double bulge, const Frame& frame, const OdGeMatrix3d& ocs) const
+                                double bulge, const Frame& frame, const OdGeMatrix3d& ocs,
+                                bool extremesOnly) const
 {
     OdGePoint3d c;
     double r = 0.0, start = 0.0, theta = 0.0;
@@ -1064,7 +1148,11 @@ void CKvVectorizer::appendBulge(std::vector<OdGePoint3d>& out, const OdGePoint3d
     const int segments = arcSegments(r * frame.scale, std::fabs(theta));
     std::vector<OdGePoint3d>& local = m_bulge;
     local.clear();
-    appendArc(local, c, OdGeVector3d(r, 0, 0), OdGeVector3d(0, r, 0), start, theta, segments, true);
+    if (extremesOnly)
+        appendArcExtremes(local, c, OdGeVector3d(r, 0, 0), OdGeVector3d(0, r, 0), start, theta, segments,
+                          true, frame.toOutput * ocs);
+    else
+        appendArc(local, c, OdGeVector3d(r, 0, 0), OdGeVector3d(0, r, 0), start, theta, segments, true);
     for (const OdGePoint3d& p : local)
         out.push_back(ocs * p);
 }
@@ -1099,6 +1187,10 @@ void CKvVectorizer::drawPolylineVertices(const Frame& frame, const OdDbPolylineV
     const unsigned int segments = closed ? n : n - 1;
     m_model.push_back(ocs * OdGePoint3d(v[0].point.x, v[0].point.y, elevation));
     bool wide = constantWidth > 0;
+    // A polyline without widths becomes one polyline: a box of its bulges' extreme vertices.
+    bool extremesOnly = !wide && boundsOnlyArcs(frame);
+    for (unsigned int i = 0; extremesOnly && i < segments; ++i)
+        extremesOnly = !(v[i].startWidth > 0) && !(v[i].endWidth > 0);
     for (unsigned int i = 0; i < segments; ++i)
     {
         const OdDbPolylineVertex& a = v[i];
@@ -1107,7 +1199,7 @@ void CKvVectorizer::drawPolylineVertices(const Frame& frame, const OdDbPolylineV
         const OdGePoint3d p1(b.point.x, b.point.y, elevation);
         const size_t first = m_model.size();
         if (a.bulge != 0.0)
-            appendBulge(m_model, p0, p1, a.bulge, frame, ocs);
+            appendBulge(m_model, p0, p1, a.bulge, frame, ocs, extremesOnly);
         else
             m_model.push_back(ocs * p1);
         // The widths of every piece of the segment, from its start width to its end width.

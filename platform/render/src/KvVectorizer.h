@@ -40,6 +40,10 @@ public:
     void SetAbort(volatile bool* abortFlag, KvProgressorUtils::Progressor* progressor);
     // Tessellate every full circle with this many segments instead of by the deviation.
     void SetFixedCircleSegments(int segments) { m_fixedSegments = segments; }
+    // For a context that keeps only the box of what reaches it: an arc without a linetype then
+    // comes as those of its tessellation's vertices that can be extreme in an output
+    // coordinate, which is the same box as all of them for a fraction of the points.
+    void SetBoundsOnly(bool boundsOnly) { m_boundsOnly = boundsOnly; }
 
     void Draw(const OdGiDrawable* drawable);
     unsigned long EntitiesDrawn() const { return m_entities; }
@@ -111,6 +115,15 @@ private:
     int arcSegments(double outputRadius, double sweep) const;
     void appendArc(std::vector<OdGePoint3d>& out, const OdGePoint3d& center, const OdGeVector3d& xAxis,
                    const OdGeVector3d& yAxis, double start, double sweep, int segments, bool skipFirst) const;
+    // Whether arcs drawn in this frame may come as their extreme vertices (SetBoundsOnly): no
+    // linetype, no viewport outline to cut them and a frame without perspective.
+    bool boundsOnlyArcs(const Frame& frame) const;
+    // Of the vertices appendArc gives, in order, those that can be the least or the greatest
+    // in some coordinate once the linear part of toOutput maps them: the ends and the two
+    // either side of each angle where a coordinate of the mapped arc peaks.
+    void appendArcExtremes(std::vector<OdGePoint3d>& out, const OdGePoint3d& center,
+                           const OdGeVector3d& xAxis, const OdGeVector3d& yAxis, double start, double sweep,
+                           int segments, bool skipFirst, const OdGeMatrix3d& toOutput) const;
     // Whether curves drawn in this frame go to the context as Bézier pieces: the context
     // keeps curves, no linetype cuts them into dashes, nothing records the points along them,
     // no fixed tessellation is asked for and the frame maps without perspective.
@@ -129,8 +142,11 @@ private:
                               double elevation, const OdGeMatrix3d& ocs, double scale) const;
     // Hands a path in the frame's model coordinates to the context as curves.
     void curvePath(const Frame& frame, const CKvCurvePath& path);
+    // The points of a bulged segment after p0 up to p1; only its extreme vertices with
+    // extremesOnly (see appendArcExtremes).
     void appendBulge(std::vector<OdGePoint3d>& out, const OdGePoint3d& p0, const OdGePoint3d& p1,
-                     double bulge, const Frame& frame, const OdGeMatrix3d& ocs) const;
+                     double bulge, const Frame& frame, const OdGeMatrix3d& ocs,
+                     bool extremesOnly = false) const;
     void drawPolylineVertices(const Frame& frame, const OdDbPolylineVertex* v, unsigned int n, bool closed,
                               double elevation, const OdGeVector3d& normal, double constantWidth);
     // The lines under and over single-line text that its %%u and %%o codes switch on.
@@ -156,6 +172,7 @@ private:
     volatile bool* m_abort = nullptr;
     KvProgressorUtils::Progressor* m_progressor = nullptr;
     int m_fixedSegments = 0;
+    bool m_boundsOnly = false;
     unsigned long m_entities = 0;
     unsigned long m_referenceBudget;
     unsigned long m_references = 0; // drawn through, against the budget
