@@ -30,9 +30,11 @@ public:
   OdChar operator[](int index) const { return getAt(index); }
 
   int compare(const OdString& other) const;  // <0, 0, >0, exact
-  int iCompare(const OdString& other) const; // ignoring case (towlower)
+  // Ignoring case: ASCII letters fold as in the C locale whatever the process's locale, other
+  // characters by the locale (towlower).
+  int iCompare(const OdString& other) const;
   int compare(const OdChar* other) const { return compare(OdString(other)); }
-  int iCompare(const OdChar* other) const { return iCompare(OdString(other)); }
+  int iCompare(const OdChar* other) const;    // null compares as an empty string
 
   OdString& makeUpper();
   OdString& makeLower();

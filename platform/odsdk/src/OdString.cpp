@@ -81,17 +81,38 @@ int OdString::compare(const OdString& other) const {
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-int OdString::iCompare(const OdString& other) const {
-  const size_t n = std::min(m_str.size(), other.m_str.size());
+namespace {
+// Letters of the ASCII range fold as in every C locale, whatever the process's locale says:
+// the drawing's names ("ByLayer", "CONTINUOUS") are the same under a Turkish locale, whose
+// lower case of 'I' is a dotless i. Others fold by the locale.
+wint_t foldCase(wchar_t c) {
+  if (c < 0x80)
+    return (c >= L'A' && c <= L'Z') ? static_cast<wint_t>(c - L'A' + L'a') : static_cast<wint_t>(c);
+  return std::towlower(static_cast<wint_t>(c));
+}
+
+// Compares a and b (of lengths an and bn) ignoring case.
+int foldedCompare(const wchar_t* a, size_t an, const wchar_t* b, size_t bn) {
+  const size_t n = std::min(an, bn);
   for (size_t i = 0; i < n; ++i) {
-    const wint_t a = std::towlower(static_cast<wint_t>(m_str[i]));
-    const wint_t b = std::towlower(static_cast<wint_t>(other.m_str[i]));
-    if (a != b)
-      return a < b ? -1 : 1;
+    const wint_t x = foldCase(a[i]);
+    const wint_t y = foldCase(b[i]);
+    if (x != y)
+      return x < y ? -1 : 1;
   }
-  if (m_str.size() == other.m_str.size())
+  if (an == bn)
     return 0;
-  return m_str.size() < other.m_str.size() ? -1 : 1;
+  return an < bn ? -1 : 1;
+}
+} // namespace
+
+int OdString::iCompare(const OdString& other) const {
+  return foldedCompare(m_str.data(), m_str.size(), other.m_str.data(), other.m_str.size());
+}
+
+int OdString::iCompare(const OdChar* other) const {
+  const wchar_t* text = other ? other : L"";
+  return foldedCompare(m_str.data(), m_str.size(), text, std::wcslen(text));
 }
 
 OdString& OdString::makeUpper() {
