@@ -8,7 +8,7 @@
 // - BM_DialogPreviewStopLatency: the time from a new request to the end of the task it
 //   stops, while that task draws a full-resolution sheet; "render_ms" is how long that
 //   render takes when it is not stopped.
-#include "BenchDrawingWriter.h"
+#include "BenchActiveDrawing.h"
 #include "BenchPageSetup.h"
 #include "BenchWorkFolder.h"
 
@@ -232,11 +232,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    g_path = workFile(QString("bench-%1.dxf").arg(kEntities));
-    if (!KvBench::writeBenchDrawing(g_path.toStdString(), kEntities))
+    if (!KvBench::openActiveBenchDrawing(host, kEntities, g_path, g_db))
         return 1;
-    g_db = CKvHostProgram::loadDrawing(CKvString(g_path));
-    host.setActiveDocument(g_db.get());
     benchmark::RegisterBenchmark("BM_DialogPreviewResult", BM_DialogPreviewResult)
         ->Args({1, 440, 340})
         ->Args({SoftwarePreview, 400, 300})

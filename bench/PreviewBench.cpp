@@ -4,7 +4,7 @@
 // on a preview engine, as the host's preview dialog does; the plot is the plot command to
 // the PNG device, file included. The reported time is the preview's, "png_ms" the plot's and
 // "ratio" the one over the other; "width" and "height" are the preview image's.
-#include "BenchDrawingWriter.h"
+#include "BenchActiveDrawing.h"
 #include "BenchPageSetup.h"
 #include "BenchWorkFolder.h"
 
@@ -116,11 +116,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    g_path = workFile(QString("bench-%1.dxf").arg(kEntities));
-    if (!KvBench::writeBenchDrawing(g_path.toStdString(), kEntities))
+    if (!KvBench::openActiveBenchDrawing(host, kEntities, g_path, g_db))
         return 1;
-    g_db = CKvHostProgram::loadDrawing(CKvString(g_path));
-    host.setActiveDocument(g_db.get());
     benchmark::RegisterBenchmark("BM_PreviewBesidePngPlot", BM_PreviewBesidePngPlot)
         ->Args({400, 300})
         ->Args({1920, 1080})
