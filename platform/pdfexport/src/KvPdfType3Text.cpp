@@ -1,6 +1,7 @@
 #include "KvPdfType3Text.h"
 
 #include "KvGsMetafileContext.h"
+#include "KvPdfFormat.h"
 
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -34,69 +35,8 @@ double roundedWidth(double width)
     return std::round(width / step) * step;
 }
 
-void appendNumber(std::string& out, double value, int decimals)
-{
-    if (!std::isfinite(value))
-        value = 0.0;
-    char buffer[64];
-    const std::to_chars_result r =
-        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
-    char* end = r.ec == std::errc() ? r.ptr : buffer;
-    if (decimals > 0 && end != buffer)
-    {
-        while (end[-1] == '0')
-            --end;
-        if (end[-1] == '.')
-            --end;
-    }
-    if (end == buffer || (end - buffer == 2 && buffer[0] == '-' && buffer[1] == '0'))
-    {
-        out += '0';
-        return;
-    }
-    out.append(buffer, end);
-}
-
-void appendHex(std::string& out, unsigned value, int digits)
-{
-    static const char kDigits[] = "0123456789ABCDEF";
-    for (int i = digits - 1; i >= 0; --i)
-        out += kDigits[(value >> (4 * i)) & 0xF];
-}
-
-// The character as UTF-16, big-endian, in hexadecimal.
-void appendUtf16(std::string& out, unsigned c)
-{
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        c = 0xFFFD;
-    if (c >= 0x10000)
-    {
-        c -= 0x10000;
-        appendHex(out, 0xD800 + (c >> 10), 4);
-        appendHex(out, 0xDC00 + (c & 0x3FF), 4);
-    }
-    else
-        appendHex(out, c, 4);
-}
-
-// One byte of a literal string.
-void appendStringByte(std::string& out, unsigned char b)
-{
-    if (b == '(' || b == ')' || b == '\\')
-    {
-        out += '\\';
-        out += char(b);
-    }
-    else if (b < 32 || b >= 127)
-    {
-        out += '\\';
-        out += char('0' + (b >> 6));
-        out += char('0' + ((b >> 3) & 7));
-        out += char('0' + (b & 7));
-    }
-    else
-        out += char(b);
-}
+using KvPdfFormat::appendNumber;
+using KvPdfFormat::appendStringByte;
 
 void appendColor(std::string& out, const QColor& c, const char* op)
 {
@@ -138,17 +78,12 @@ void appendPath(std::string& out, const QPainterPath& path, const QTransform& to
 }
 } // namespace
 
-struct CKvPdfType3Text::Font
+struct CKvPdfType3Text::Font : KvPdfFormat::Type3Glyphs
 {
     int number = 0;
     std::string name; // the resource name, with its slash
-    std::array<bool, 256> used{};
-    std::array<wchar_t, 256> chars{};
-    std::array<double, 256> widths{};
-    std::array<std::string, 256> procs;
-    std::array<QRectF, 256> inks;                   // each glyph's box; empty when it has no ink
-    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0; // the glyphs' box
-    int freeFrom = 0;                               // codes below are taken (or kept for ASCII)
+    std::array<QRectF, 256> inks; // each glyph's box; empty when it has no ink
+    int freeFrom = 0;             // codes below are taken (or kept for ASCII)
 };
 
 struct CKvPdfType3Text::Family
@@ -552,76 +487,7 @@ void CKvPdfType3Text::AddToPages(QPDF& pdf, std::vector<QPDFPageObjectHelper>& p
 {
     std::vector<QPDFObjectHandle> fonts;
     for (const Font* font : m_fonts)
-    {
-        QPDFObjectHandle procs = QPDFObjectHandle::newDictionary();
-        QPDFObjectHandle differences = QPDFObjectHandle::newArray();
-        QPDFObjectHandle widths = QPDFObjectHandle::newArray();
-        int first = -1, last = -1;
-        for (int code = 0; code < 256; ++code)
-            if (font->used[size_t(code)])
-            {
-                if (first < 0)
-                    first = code;
-                last = code;
-            }
-        std::vector<std::string> entries;
-        for (int code = std::max(first, 0); code <= last; ++code)
-        {
-            const size_t at = size_t(code);
-            widths.appendItem(QPDFObjectHandle::newReal(font->used[at] ? font->widths[at] : 0.0, 2));
-            if (!font->used[at])
-                continue;
-            const std::string name = "/g" + std::to_string(code);
-            differences.appendItem(QPDFObjectHandle::newInteger(code));
-            differences.appendItem(QPDFObjectHandle::newName(name));
-            procs.replaceKey(name, QPDFObjectHandle::newStream(&pdf, font->procs[at]));
-            std::string entry = "<";
-            appendHex(entry, unsigned(code), 2);
-            entry += "> <";
-            appendUtf16(entry, unsigned(font->chars[at]));
-            entry += ">\n";
-            entries.push_back(std::move(entry));
-        }
-        std::string toUnicode = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                    "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                    "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                    "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
-        for (size_t i = 0; i < entries.size(); i += 100)
-        {
-            const size_t n = std::min<size_t>(100, entries.size() - i);
-            toUnicode += std::to_string(n) + " beginbfchar\n";
-            for (size_t k = i; k < i + n; ++k)
-                toUnicode += entries[k];
-            toUnicode += "endbfchar\n";
-        }
-        toUnicode += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-
-        QPDFObjectHandle encoding = QPDFObjectHandle::newDictionary();
-        encoding.replaceKey("/Type", QPDFObjectHandle::newName("/Encoding"));
-        encoding.replaceKey("/Differences", differences);
-        QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
-        dict.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
-        dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type3"));
-        dict.replaceKey("/FontBBox",
-                        QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                            QPDFObjectHandle::newReal(std::floor(font->x0), 0),
-                            QPDFObjectHandle::newReal(std::floor(font->y0), 0),
-                            QPDFObjectHandle::newReal(std::ceil(font->x1), 0),
-                            QPDFObjectHandle::newReal(std::ceil(font->y1), 0)}));
-        dict.replaceKey("/FontMatrix", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                           QPDFObjectHandle::newReal(1.0 / kGlyphUnits, 3),
-                                           QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0),
-                                           QPDFObjectHandle::newReal(1.0 / kGlyphUnits, 3),
-                                           QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0)}));
-        dict.replaceKey("/CharProcs", procs);
-        dict.replaceKey("/Encoding", encoding);
-        dict.replaceKey("/FirstChar", QPDFObjectHandle::newInteger(std::max(first, 0)));
-        dict.replaceKey("/LastChar", QPDFObjectHandle::newInteger(std::max(last, 0)));
-        dict.replaceKey("/Widths", widths);
-        dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
-        dict.replaceKey("/ToUnicode", QPDFObjectHandle::newStream(&pdf, toUnicode));
-        fonts.push_back(pdf.makeIndirectObject(dict));
-    }
+        fonts.push_back(KvPdfFormat::makeType3Font(pdf, *font));
 
     for (size_t i = 0; i < m_pages.size() && i < pages.size(); ++i)
     {

@@ -1,13 +1,16 @@
 // The PDF export module: each layout of the block becomes one page of its own paper size,
 // drawn with the layout's page setup (or its extents fitted to the page) by the render
-// library's QPainter context on a QPdfWriter. libqpdf then gives every page its exact
-// size (QPdfWriter keeps whole points) and writes the document information. The drawn pages
-// go to a temporary file that libqpdf reads, and libqpdf writes straight to the output
-// stream: no copy of the document is held in memory, however large the drawing.
+// library's QPainter context on the module's PDF page device, whose content is deflated on
+// worker threads while the pages are painted. libqpdf then adds the text fonts and the
+// document information. The drawn pages go to a temporary file that libqpdf reads, and
+// libqpdf writes straight to the output stream: no copy of the document is held in memory,
+// however large the drawing. (The test support can switch the pages to QPdfWriter's.)
 
 #include "PdfExport.h"
 
 #include "KvLayoutPainter.h"
+#include "KvPdfExportTestSupport.h"
+#include "KvPdfPageDevice.h"
 #include "KvPdfType3Text.h"
 
 #include "DbDatabase.h"
@@ -44,78 +47,11 @@ namespace
 const int kDrawingDpi = 600;
 const double kPointsPerMm = 72.0 / 25.4;
 
-// Qt's PDF writer holds the content of the page it draws in memory until the page ends: a
-// page is drawn in parts of this many primitives, each on a PDF page of its own, and the
-// parts become one page again when the document is finished.
-const int kPrimitivesPerPart = 20000;
-
 struct Page
 {
     OdDbObjectId layoutId;
     OdGsPageParams params;
-    // The PDF pages the page was drawn on.
-    unsigned parts = 1;
 };
-
-// Adds what the resources of a part name to the page's resources (Qt names every resource
-// after its object, so that the names of the parts do not clash).
-void mergeResources(QPDFObjectHandle into, QPDFObjectHandle from)
-{
-    if (!into.isDictionary() || !from.isDictionary())
-        return;
-    for (const std::string& key : from.getKeys())
-    {
-        QPDFObjectHandle value = from.getKey(key);
-        QPDFObjectHandle kept = into.getKey(key);
-        if (!into.hasKey(key))
-            into.replaceKey(key, value);
-        else if (kept.isDictionary() && value.isDictionary())
-            for (const std::string& name : value.getKeys())
-                if (!kept.hasKey(name))
-                    kept.replaceKey(name, value.getKey(name));
-    }
-}
-
-// Makes the PDF pages of each page's parts one page again: the first part's page shows the
-// contents of all, each in a graphics state of its own, with the resources of all.
-void joinParts(QPDF& pdf, std::vector<QPDFPageObjectHelper>& helpers, const std::vector<Page>& pages)
-{
-    QPDFPageDocumentHelper document(pdf);
-    std::vector<QPDFPageObjectHelper> joined;
-    size_t at = 0;
-    for (const Page& page : pages)
-    {
-        QPDFObjectHandle first = helpers[at].getObjectHandle();
-        joined.push_back(helpers[at]);
-        if (page.parts > 1)
-        {
-            QPDFObjectHandle contents = QPDFObjectHandle::newArray();
-            for (unsigned part = 0; part < page.parts; ++part)
-            {
-                QPDFObjectHandle object = helpers[at + part].getObjectHandle();
-                contents.appendItem(QPDFObjectHandle::newStream(&pdf, "q\n"));
-                for (QPDFObjectHandle& stream : helpers[at + part].getPageContents())
-                    contents.appendItem(stream);
-                contents.appendItem(QPDFObjectHandle::newStream(&pdf, "Q\n"));
-                if (part == 0)
-                    continue;
-                mergeResources(first.getKey("/Resources"), object.getKey("/Resources"));
-                QPDFObjectHandle annotations = object.getKey("/Annots");
-                if (annotations.isArray() && annotations.getArrayNItems() > 0)
-                {
-                    if (!first.getKey("/Annots").isArray())
-                        first.replaceKey("/Annots", QPDFObjectHandle::newArray());
-                    for (QPDFObjectHandle& annotation : annotations.getArrayAsVector())
-                        first.getKey("/Annots").appendItem(annotation);
-                }
-                document.removePage(helpers[at + part]);
-            }
-            first.replaceKey("/Contents", contents);
-        }
-        at += page.parts;
-    }
-    helpers = joined;
-}
 
 std::string utf8(const OdString& text)
 {
@@ -162,7 +98,7 @@ private:
 // the document to the stream; exOk, exWriteFailed when the stream does not take it, or
 // exInternalError when the drawn file is no PDF qpdf can read or write.
 OdUInt32 finish(const QString& drawn, const std::vector<Page>& pages, const PDFExportParams& params,
-                const CKvPdfType3Text& lineText, OdStreamBuf& out)
+                const CKvPdfType3Text& lineText, CKvPdfPageDevice* device, OdStreamBuf& out)
 {
     StreamPipeline output(out);
     try
@@ -170,12 +106,8 @@ OdUInt32 finish(const QString& drawn, const std::vector<Page>& pages, const PDFE
         QPDF pdf;
         pdf.processFile(QFile::encodeName(drawn).constData());
         std::vector<QPDFPageObjectHelper> helpers = QPDFPageDocumentHelper(pdf).getAllPages();
-        size_t drawnPages = 0;
-        for (const Page& page : pages)
-            drawnPages += page.parts;
-        if (helpers.size() != drawnPages)
+        if (helpers.size() != pages.size())
             return exInternalError;
-        joinParts(pdf, helpers, pages);
         for (size_t i = 0; i < helpers.size(); ++i)
         {
             // The drawing was moved down by the rounding of the page's height: its top is the
@@ -190,6 +122,21 @@ OdUInt32 finish(const QString& drawn, const std::vector<Page>& pages, const PDFE
             pageObject.replaceKey("/MediaBox", box);
             if (pageObject.hasKey("/CropBox"))
                 pageObject.removeKey("/CropBox");
+        }
+        if (device)
+        {
+            // The outline-font text of each page is written in the fonts it names.
+            CKvPdfOutlineText& text = device->OutlineText();
+            for (size_t i = 0; i < helpers.size() && i < device->PageFonts().size(); ++i)
+            {
+                if (device->PageFonts()[i].empty())
+                    continue;
+                QPDFObjectHandle resources = helpers[i].getObjectHandle().getKey("/Resources");
+                QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+                for (int font : device->PageFonts()[i])
+                    fonts.replaceKey(text.FontName(font), text.FontObject(pdf, font));
+                resources.replaceKey("/Font", fonts);
+            }
         }
         lineText.AddToPages(pdf, helpers);
         QPDFObjectHandle trailer = pdf.getTrailer();
@@ -215,6 +162,81 @@ OdUInt32 finish(const QString& drawn, const std::vector<Page>& pages, const PDFE
     {
         return output.failed() ? exWriteFailed : exInternalError;
     }
+}
+
+// Paints page i of the export on the painter, whose device is at the page; exOk,
+// exCancelled or exInternalError.
+OdUInt32 paintPage(QPainter& painter, const std::vector<Page>& pages, size_t i, const PDFExportParams& params,
+                   CKvPdfType3Text& lineText)
+{
+    const bool zoomToExtents = (params.m_flags & PDFExportParams::kZoomToExtentsMode) != 0;
+    painter.save();
+    try
+    {
+        CKvPageRequest request;
+        request.layoutId = pages[i].layoutId;
+        request.index = unsigned(i);
+        request.page = pages[i].params;
+        request.zoomToExtents = zoomToExtents;
+        request.clipViewports = (params.m_exportOptions & 1) == 0;
+        request.dpi = kDrawingDpi;
+        KvPaintLayout(painter, *params.m_pageDrawing, request, &lineText);
+    }
+    catch (const OdEdCancel&)
+    {
+        painter.restore();
+        return exCancelled;
+    }
+    catch (...)
+    {
+        painter.restore();
+        return exInternalError;
+    }
+    painter.restore();
+    return exOk;
+}
+
+// The pages drawn by QPdfWriter into the file, each page's height in whole points.
+OdUInt32 drawWithQt(QTemporaryFile& drawn, const std::vector<Page>& pages, const PDFExportParams& params,
+                    CKvPdfType3Text& lineText)
+{
+    QPdfWriter writer(&drawn);
+    writer.setResolution(kDrawingDpi);
+    writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
+    QPainter painter;
+    for (size_t i = 0; i < pages.size(); ++i)
+    {
+        const OdGsPageParams& p = pages[i].params;
+        const QPageLayout layout(QPageSize(QSizeF(p.getPaperWidth(), p.getPaperHeight()), QPageSize::Millimeter,
+                                           QString(), QPageSize::ExactMatch),
+                                 QPageLayout::Portrait, QMarginsF());
+        if (!writer.setPageLayout(layout))
+            return exBadPageParams;
+        if (i == 0)
+        {
+            if (!painter.begin(&writer))
+                return exWriteFailed;
+        }
+        else if (!writer.newPage())
+        {
+            return exWriteFailed;
+        }
+        const double heightPt = writer.pageLayout().fullRectPoints().height();
+        painter.save();
+        // Whole points of QPdfWriter: the drawing starts at the paper's exact top.
+        const double shift = (heightPt - p.getPaperHeight() * kPointsPerMm) * kDrawingDpi / 72.0;
+        painter.translate(0.0, shift);
+        lineText.BeginPage(writer);
+        const OdUInt32 painted = paintPage(painter, pages, i, params, lineText);
+        painter.restore();
+        if (painted != exOk)
+        {
+            painter.end();
+            return painted;
+        }
+        lineText.EndPage();
+    }
+    return painter.end() ? exOk : exWriteFailed;
 }
 
 class PdfExporter : public PdfExport
@@ -257,76 +279,36 @@ public:
             return exWriteFailed;
         // Line-font text of the pages, written after each page's drawing.
         CKvPdfType3Text lineText;
+        if (KvPdfExportTestSupport::UsesQtWriter())
         {
-            QPdfWriter writer(&drawn);
-            writer.setResolution(kDrawingDpi);
-            writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
-            QPainter painter;
-            bool cutFailed = false;
-            for (size_t i = 0; i < pages.size(); ++i)
-            {
-                const OdGsPageParams& p = pages[i].params;
-                const QPageLayout layout(QPageSize(QSizeF(p.getPaperWidth(), p.getPaperHeight()),
-                                                   QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                                         QPageLayout::Portrait, QMarginsF());
-                if (!writer.setPageLayout(layout))
-                    return exBadPageParams;
-                if (i == 0)
-                {
-                    if (!painter.begin(&writer))
-                        return exWriteFailed;
-                }
-                else if (!writer.newPage())
-                {
-                    return exWriteFailed;
-                }
-                const double heightPt = writer.pageLayout().fullRectPoints().height();
-                painter.save();
-                // Whole points of QPdfWriter: the drawing starts at the paper's exact top.
-                const double shift = (heightPt - p.getPaperHeight() * kPointsPerMm) * kDrawingDpi / 72.0;
-                painter.translate(0.0, shift);
-                lineText.BeginPage(writer);
-                try
-                {
-                    CKvPageRequest request;
-                    request.layoutId = pages[i].layoutId;
-                    request.index = unsigned(i);
-                    request.page = pages[i].params;
-                    request.zoomToExtents = zoomToExtents;
-                    request.clipViewports = (params.m_exportOptions & 1) == 0;
-                    request.dpi = kDrawingDpi;
-                    int primitives = 0;
-                    KvPaintLayout(painter, *params.m_pageDrawing, request, &lineText,
-                                  [&]()
-                                  {
-                                      if (++primitives % kPrimitivesPerPart != 0)
-                                          return;
-                                      // The page goes on, as the painter left it, on a new part.
-                                      cutFailed = !writer.newPage() || cutFailed;
-                                      ++pages[i].parts;
-                                  });
-                }
-                catch (const OdEdCancel&)
-                {
-                    painter.restore();
-                    painter.end();
-                    return exCancelled;
-                }
-                catch (...)
-                {
-                    painter.restore();
-                    painter.end();
-                    return exInternalError;
-                }
-                lineText.EndPage();
-                painter.restore();
-            }
-            if (!painter.end() || cutFailed)
+            const OdUInt32 drawnResult = drawWithQt(drawn, pages, params, lineText);
+            if (drawnResult != exOk)
+                return drawnResult;
+            if (!drawn.flush() || drawn.error() != QFileDevice::NoError)
                 return exWriteFailed;
+            return finish(drawn.fileName(), pages, params, lineText, nullptr, *params.m_outputStream);
         }
-        if (!drawn.flush() || drawn.error() != QFileDevice::NoError)
+        CKvPdfPageDevice device(drawn.handle(), kDrawingDpi);
+        QPainter painter;
+        for (size_t i = 0; i < pages.size(); ++i)
+        {
+            const OdGsPageParams& p = pages[i].params;
+            device.NewPage(p.getPaperWidth(), p.getPaperHeight());
+            if (i == 0 && !painter.begin(&device))
+                return exWriteFailed;
+            lineText.BeginPage(device.DeviceToPage(), device.SizePixels());
+            const OdUInt32 painted = paintPage(painter, pages, i, params, lineText);
+            if (painted != exOk)
+            {
+                painter.end();
+                device.Abandon();
+                return painted;
+            }
+            lineText.EndPage();
+        }
+        if (!painter.end() || !device.Finish())
             return exWriteFailed;
-        return finish(drawn.fileName(), pages, params, lineText, *params.m_outputStream);
+        return finish(drawn.fileName(), pages, params, lineText, &device, *params.m_outputStream);
     }
 
     OdString exportPdfErrorCode(OdUInt32 errorCode) override

@@ -1,0 +1,101 @@
+#ifndef KV_PDF_PAGE_DEVICE_H
+#define KV_PDF_PAGE_DEVICE_H
+
+// A paint device whose pages become the pages of a PDF file: what a QPainter paints on it
+// is written as PDF content operators (CKvPdfPaintEngine), in chunks that are deflated on
+// worker threads while painting goes on and written in order to the file as the streams
+// of each page's /Contents. The file is a whole PDF document once Finish() has written
+// its pages; libqpdf reads it to complete the document.
+//
+// The device is the page in pixels at its resolution from the top left corner of the
+// paper; pages larger than PDF's largest in points are written in a larger user unit.
+
+#include "KvPdfOutlineText.h"
+
+#include <QPaintDevice>
+#include <QSizeF>
+#include <QTransform>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CKvPdfChunkDeflater;
+class CKvPdfPaintEngine;
+
+class CKvPdfPageDevice : public QPaintDevice
+{
+public:
+    // Writes to the file descriptor, which stays open and is the caller's; `dpi` pixels an
+    // inch.
+    CKvPdfPageDevice(int fileDescriptor, int dpi);
+    ~CKvPdfPageDevice() override;
+    CKvPdfPageDevice(const CKvPdfPageDevice&) = delete;
+    CKvPdfPageDevice& operator=(const CKvPdfPageDevice&) = delete;
+
+    // Sets the paper of the next page (the first before a painter begins on the device),
+    // and starts that page when a painter paints on the device.
+    void NewPage(double widthMm, double heightMm);
+    // Writes what is left once the painter has ended: false when a write failed.
+    bool Finish();
+    // Stops writing; the file is left as it is.
+    void Abandon();
+    bool Failed() const;
+
+    // The current page's device pixels onto its default user space (points, y up).
+    QTransform DeviceToPage() const;
+    QSizeF SizePixels() const;
+    int Resolution() const { return m_dpi; }
+    // The fonts each page's text is written in, by page.
+    const std::vector<std::vector<int>>& PageFonts() const { return m_pageFonts; }
+    CKvPdfOutlineText& OutlineText() { return m_outlineText; }
+
+    QPaintEngine* paintEngine() const override;
+
+    // For the paint engine: the user unit of the current page, its size in that unit.
+    double UserUnit() const;
+    QSizeF SizeUnits() const;
+    // Starts and ends the page the engine paints; takes a chunk of the page's content.
+    void PageStarted();
+    void PageEnded();
+    bool GiveContent(std::string& content);
+    // The name of the graphics state of the opacities (0 to 255), made on first use; the
+    // current page's resources hold it.
+    const std::string& AlphaState(int stroke, int fill);
+    void UsesFont(int font);
+
+protected:
+    int metric(PaintDeviceMetric metric) const override;
+
+private:
+    struct Page
+    {
+        double widthPt = 0.0, heightPt = 0.0;
+        size_t firstChunk = 0, chunks = 0;
+        std::vector<int> alphaStates;
+    };
+    bool writeBytes(const char* data, size_t size);
+    bool writeChunk(size_t sequence, const std::string& compressed);
+
+    const int m_fd;
+    const int m_dpi;
+    double m_widthMm = 210.0, m_heightMm = 297.0;
+    std::unique_ptr<CKvPdfPaintEngine> m_engine;
+    std::unique_ptr<CKvPdfChunkDeflater> m_deflater;
+    std::vector<Page> m_pages;
+    std::vector<std::vector<int>> m_pageFonts;
+    bool m_inPage = false;
+    // Alpha states by their opacities (stroke * 256 + fill), and their names.
+    std::map<int, int> m_alphaByKey;
+    std::vector<std::pair<int, std::string>> m_alphaStates;
+    CKvPdfOutlineText m_outlineText;
+    // Written by the deflater's workers, one at a time, then by Finish().
+    std::mutex m_fileMutex;
+    unsigned long long m_offset = 0;
+    std::vector<unsigned long long> m_objectOffsets; // by object number - 1
+    bool m_writeFailed = false;
+};
+
+#endif
