@@ -273,3 +273,17 @@ bool CKvPdfPageDevice::Finish()
            " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return writeBytes(out.data(), out.size());
 }
+
+void CKvPdfPageDevice::AddFontsToPages(QPDF& pdf, std::vector<QPDFPageObjectHelper>& pages)
+{
+    for (size_t i = 0; i < pages.size() && i < m_pageFonts.size(); ++i)
+    {
+        if (m_pageFonts[i].empty())
+            continue;
+        QPDFObjectHandle resources = pages[i].getObjectHandle().getKey("/Resources");
+        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+        for (int font : m_pageFonts[i])
+            fonts.replaceKey(m_outlineText.FontName(font), m_outlineText.FontObject(pdf, font));
+        resources.replaceKey("/Font", fonts);
+    }
+}

@@ -12,6 +12,8 @@
 
 #include "KvPdfOutlineText.h"
 
+#include <qpdf/QPDFPageObjectHelper.hh>
+
 #include <QPaintDevice>
 #include <QSizeF>
 #include <QTransform>
@@ -51,6 +53,9 @@ public:
     // The fonts each page's text is written in, by page.
     const std::vector<std::vector<int>>& PageFonts() const { return m_pageFonts; }
     CKvPdfOutlineText& OutlineText() { return m_outlineText; }
+    // Gives each page of the document read from the file the fonts its text is written in.
+    // Throws what qpdf throws.
+    void AddFontsToPages(QPDF& pdf, std::vector<QPDFPageObjectHelper>& pages);
 
     QPaintEngine* paintEngine() const override;
 

@@ -124,20 +124,7 @@ OdUInt32 finish(const QString& drawn, const std::vector<Page>& pages, const PDFE
                 pageObject.removeKey("/CropBox");
         }
         if (device)
-        {
-            // The outline-font text of each page is written in the fonts it names.
-            CKvPdfOutlineText& text = device->OutlineText();
-            for (size_t i = 0; i < helpers.size() && i < device->PageFonts().size(); ++i)
-            {
-                if (device->PageFonts()[i].empty())
-                    continue;
-                QPDFObjectHandle resources = helpers[i].getObjectHandle().getKey("/Resources");
-                QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-                for (int font : device->PageFonts()[i])
-                    fonts.replaceKey(text.FontName(font), text.FontObject(pdf, font));
-                resources.replaceKey("/Font", fonts);
-            }
-        }
+            device->AddFontsToPages(pdf, helpers);
         lineText.AddToPages(pdf, helpers);
         QPDFObjectHandle trailer = pdf.getTrailer();
         QPDFObjectHandle info = trailer.getKey("/Info");
@@ -154,6 +141,8 @@ OdUInt32 finish(const QString& drawn, const std::vector<Page>& pages, const PDFE
             if (!entry.second->isEmpty())
                 info.replaceKey(entry.first, QPDFObjectHandle::newUnicodeString(utf8(*entry.second)));
         QPDFWriter writer(pdf);
+        // The pages' streams go out as they were compressed, neither decoded nor deflated again.
+        writer.setDecodeLevel(qpdf_dl_none);
         writer.setOutputPipeline(&output);
         writer.write();
         return exOk;
