@@ -11,14 +11,21 @@
 #include "KvDatabase.h"
 #include "KvKernelTestSupport.h"
 #include "OdTestSupport.h"
+#include "PdfExport.h"
 #include "PdfExportParams.h"
+#include "EdCancel.h"
+#include "KvPageDrawing.h"
+#include "OdStreamBuf.h"
+#include "RxDynamicLinker.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
 
+#include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -467,9 +474,8 @@ TEST_F(PdfExportTest, ALayoutWithoutPaperPlottedAsItIsHasNoPage)
     EXPECT_TRUE(QFile::exists(path));
 }
 
-// Qt's writer holds a page in memory until it ends, so a page of many primitives is drawn in
-// parts that become one page again: one page, read without an error, that shows what the
-// first part and the last part drew.
+// A page of many primitives is one page, read without an error, that shows what was drawn
+// first and last.
 TEST_F(PdfExportTest, APageOfManyPrimitivesIsOnePageWithEveryPart)
 {
     CKvDatabasePtr db = CKvDatabase::createObject();
@@ -504,4 +510,98 @@ TEST_F(PdfExportTest, APageOfManyPrimitivesIsOnePageWithEveryPart)
     EXPECT_GT(red, 500);
     EXPECT_GT(green, 500);
     EXPECT_GT(blue, 500);
+}
+
+namespace
+{
+// The output stream of the module: keeps what it takes, or takes nothing (a full disk).
+class OutputStream : public OdStreamBuf
+{
+public:
+    bool full = false;
+    QByteArray bytes;
+    OdUInt64 length() override { return OdUInt64(bytes.size()); }
+    OdUInt64 tell() override { return OdUInt64(bytes.size()); }
+    void seek(OdUInt64) override {}
+    bool isEof() override { return true; }
+    OdUInt32 getBytes(void*, OdUInt32) override { return 0; }
+    OdUInt32 putBytes(const void* data, OdUInt32 n) override
+    {
+        if (full)
+            return 0;
+        bytes.append(static_cast<const char*>(data), int(n));
+        return n;
+    }
+};
+
+// Draws many lines on the page, then is cancelled in the middle of it when asked to.
+class LinesDrawing : public CKvPageDrawing
+{
+public:
+    bool cancel = false;
+    void drawPage(QPainter& painter, const CKvPageRequest&, const ContextMaker&) const override
+    {
+        painter.setPen(QPen(Qt::black, 0));
+        for (int i = 0; i < 120000; ++i)
+        {
+            painter.drawLine(QPointF(i % 4000, i % 3000), QPointF(i % 4000 + 50, i % 3000 + 20));
+            if (cancel && i == 100000)
+                throw OdEdCancel();
+        }
+    }
+};
+} // namespace
+
+// The module's own results: a cancel in the middle of a page (after chunks of it went to be
+// compressed) and an output stream that takes no bytes leave nothing written and no
+// temporary file of the pages behind.
+TEST_F(PdfExportTest, ACancelledOrUnwritableExportLeavesNoOutputAndNoPagesFile)
+{
+    const QByteArray tmp = qgetenv("TMPDIR");
+    QTemporaryDir temporary;
+    qputenv("TMPDIR", temporary.path().toUtf8());
+    Plan plan;
+    OdRxModulePtr module = odrxDynamicLinker()->loadModule(OdString("TD_PdfExport"), true);
+    TD_PDF_2D_EXPORT::PdfExportModule* pdf = TD_PDF_2D_EXPORT::PdfExportModule::fromModule(module.get());
+    ASSERT_NE(pdf, nullptr);
+    struct Case
+    {
+        const char* name;
+        bool cancel, full;
+        OdUInt32 result;
+    };
+    const Case cases[] = {
+        {"written", false, false, TD_PDF_2D_EXPORT::exOk},
+        {"cancelled", true, false, TD_PDF_2D_EXPORT::exCancelled},
+        {"full disk", false, true, TD_PDF_2D_EXPORT::exWriteFailed},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LinesDrawing drawing;
+        drawing.cancel = c.cancel;
+        OdSmartPtr<OdRxObjectImpl<OutputStream>> stream = OdRxObjectImpl<OutputStream>::createObject();
+        stream->full = c.full;
+        TD_PDF_2D_EXPORT::PDFExportParams params;
+        params.m_database = plan.db.get();
+        params.m_layouts.push_back(OdString(L"Plan"));
+        OdGsPageParams page;
+        page.set(420.0, 297.0);
+        params.m_pageParams.push_back(page);
+        params.m_pageDrawing = &drawing;
+        params.m_outputStream = OdStreamBufPtr(stream.get());
+        TD_PDF_2D_EXPORT::PdfExportPtr exporter = pdf->create();
+        EXPECT_EQ(exporter->exportPdf(params), c.result);
+        params.m_outputStream.release();
+        if (c.result == TD_PDF_2D_EXPORT::exOk)
+            EXPECT_TRUE(stream->bytes.startsWith("%PDF-"));
+        else if (!c.full)
+            EXPECT_TRUE(stream->bytes.isEmpty());
+        EXPECT_TRUE(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+            << QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+    }
+    if (tmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmp);
 }
