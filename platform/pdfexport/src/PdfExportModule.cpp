@@ -103,8 +103,9 @@ OdUInt32 finish(const QString& drawn, const std::vector<Page>& pages, const PDFE
     StreamPipeline output(out);
     try
     {
+        const QByteArray drawnName = QFile::encodeName(drawn);
         QPDF pdf;
-        pdf.processFile(QFile::encodeName(drawn).constData());
+        pdf.processFile(drawnName.constData());
         std::vector<QPDFPageObjectHelper> helpers = QPDFPageDocumentHelper(pdf).getAllPages();
         if (helpers.size() != pages.size())
             return exInternalError;

@@ -102,11 +102,13 @@ bool writeWithDevice(const QString& path, const std::vector<PageSize>& sizes, co
         ::close(fd);
         if (!ok)
             return false;
+        // qpdf keeps the names it is given while it reads and writes.
+        const QByteArray drawnName = QFile::encodeName(drawn), name = QFile::encodeName(path);
         QPDF pdf;
-        pdf.processFile(QFile::encodeName(drawn).constData());
+        pdf.processFile(drawnName.constData());
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
         device.AddFontsToPages(pdf, pages);
-        QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+        QPDFWriter writer(pdf, name.constData());
         writer.write();
     }
     return QFile::remove(drawn);
