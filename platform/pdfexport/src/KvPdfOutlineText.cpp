@@ -143,6 +143,11 @@ bool CKvPdfOutlineText::Glyphs(const QFont& font, const QString& text, std::vect
     if (!family->raw.glyphIndexesForChars(text.constData(), text.size(), m_indexes.data(), &count) ||
         count != chars.size())
         return false;
+    // A character the font lacks is drawn by Qt from a fallback font, which the font's
+    // outlines do not hold: such text is left to the caller.
+    for (int i = 0; i < count; ++i)
+        if (m_indexes[size_t(i)] == 0 && chars[i] >= 32)
+            return false;
     out.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
         out.push_back(glyphFor(*family, m_indexes[size_t(i)], chars[i]));

@@ -35,7 +35,8 @@ public:
         unsigned char code = 0;
         double advance = 0.0;
     };
-    // The glyphs of the text in the font; false when the font has no outlines to take.
+    // The glyphs of the text in the font; false when the font has no outlines to take or
+    // lacks a character of the text.
     bool Glyphs(const QFont& font, const QString& text, std::vector<Glyph>& out);
 
     // The resource name of a font, with its slash.

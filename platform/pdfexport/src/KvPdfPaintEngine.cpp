@@ -568,6 +568,7 @@ void CKvPdfPaintEngine::drawTextItem(const QPointF& p, const QTextItem& textItem
     std::vector<CKvPdfOutlineText::Glyph> glyphs;
     if (!m_device.OutlineText().Glyphs(font, text, glyphs))
     {
+        // Painted as the glyphs' outlines, from the fonts Qt takes them from.
         QPaintEngine::drawTextItem(p, textItem);
         return;
     }

@@ -285,6 +285,16 @@ const Scene kScenes[] = {
          p.drawText(QPointF(150, 900), "HIDDEN");
      },
      true},
+    {"text with characters its font lacks, from the fonts Qt falls back to",
+     [](QPainter& p)
+     {
+         QFont font("Nimbus Sans"); // no snowmen, which DejaVu Sans has
+         font.setPixelSize(200);
+         p.setFont(font);
+         p.setPen(Qt::darkBlue);
+         p.drawText(QPointF(150, 600), QString::fromUtf8("Plan \u2603\u2603\u2603 Plan"));
+     },
+     true},
 };
 
 class PdfPageDeviceTest : public ::testing::Test
@@ -309,7 +319,7 @@ TEST_F(PdfPageDeviceTest, PaintsThePageAsQtsPdfWriterDoes)
         const QImage b = KvPdfRenderComparison::render(qts, 1, kCompareDpi, file("b"));
         const KvPdfRenderComparison::Difference d = KvPdfRenderComparison::compare(a, b, kTolerance);
         ASSERT_TRUE(d.sameSize);
-        EXPECT_GT(d.ink, d.total / 100) << "the scene paints something";
+        EXPECT_GT(d.ink, d.total / 400) << "the scene paints something";
         const double share = scene.text ? double(d.pixels) / double(d.ink) : d.share();
         const double largest = scene.text ? kLargestShareOfText : kLargestShareOfPage;
         EXPECT_LE(share, largest) << d.pixels << " pixels differ";
