@@ -18,6 +18,7 @@
 #include <QSizeF>
 #include <QTransform>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -100,7 +101,7 @@ private:
     std::mutex m_fileMutex;
     unsigned long long m_offset = 0;
     std::vector<unsigned long long> m_objectOffsets; // by object number - 1
-    bool m_writeFailed = false;
+    std::atomic<bool> m_writeFailed{false};
 };
 
 #endif

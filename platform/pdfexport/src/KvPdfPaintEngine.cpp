@@ -62,6 +62,7 @@ bool CKvPdfPaintEngine::begin(QPaintDevice*)
     m_opacity = 1.0;
     m_clips.clear();
     m_clipEnabled = false;
+    m_clipsEmpty = true;
     if (!m_pageOpen)
         startPage();
     return !m_device.Failed();
@@ -156,6 +157,9 @@ void CKvPdfPaintEngine::updateState(const QPaintEngineState& state)
             break;
         }
         m_clipDirty = true;
+        m_clipsEmpty = m_clips.empty();
+        for (const QPainterPath& clip : m_clips)
+            m_clipsEmpty = m_clipsEmpty || clip.isEmpty();
     }
     if (flags & DirtyClipEnabled)
     {
@@ -214,7 +218,7 @@ void CKvPdfPaintEngine::writeClip()
 {
     m_clipDirty = false;
     m_out += "Q q\n";
-    if (m_clipEnabled)
+    if (m_clipEnabled && !m_clipsEmpty)
         for (const QPainterPath& clip : m_clips)
         {
             pathElements(clip, false);
@@ -342,7 +346,8 @@ bool CKvPdfPaintEngine::prepare(int paint)
 {
     if (m_clipDirty)
         writeClip();
-    if (m_clipEnabled && m_clips.empty())
+    // A clip of nothing shows nothing (and is no path PDF could clip with).
+    if (m_clipEnabled && m_clipsEmpty)
         return false;
     return paint != 0;
 }

@@ -87,6 +87,7 @@ private:
     // The clip: paths in device pixels, intersected.
     std::vector<QPainterPath> m_clips;
     bool m_clipEnabled = false;
+    bool m_clipsEmpty = true; // no clip, or one of nothing
     bool m_clipDirty = true;
 
     // What the content's graphics state holds (unknown after a clip is written).

@@ -211,6 +211,10 @@ const Scene kScenes[] = {
          p.fillRect(QRectF(0, 0, 3000, 2400), QColor(250, 150, 0));
          p.restore();
          p.drawLine(QPointF(0, 2300), QPointF(3000, 1500));
+         p.save();
+         p.setClipPath(QPainterPath(), Qt::IntersectClip); // shows nothing
+         p.fillRect(QRectF(0, 0, 3000, 2400), Qt::black);
+         p.restore();
      }},
     {"transparent pens, brushes and the painter's opacity",
      [](QPainter& p)
