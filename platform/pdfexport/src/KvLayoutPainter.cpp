@@ -16,54 +16,17 @@ namespace
 class PdfPageContext : public CKvGDIFullScreenContext
 {
 public:
-    PdfPageContext(CKvLineTextSink* lineText, const std::function<void()>& primitivePainted)
-        : m_primitivePainted(primitivePainted)
+    explicit PdfPageContext(CKvLineTextSink* lineText)
     {
         SetSearchableLineText(true);
         SetLineTextSink(lineText);
     }
-
-    void polylineOut(OdInt32 numPoints, const OdGePoint3d* vertexList) override
-    {
-        CKvGDIFullScreenContext::polylineOut(numPoints, vertexList);
-        painted();
-    }
-    void polygonOut(OdInt32 numPoints, const OdGePoint3d* vertexList, const OdGeVector3d* pNormal) override
-    {
-        CKvGDIFullScreenContext::polygonOut(numPoints, vertexList, pNormal);
-        painted();
-    }
-    void shellOut(OdInt32 numLoops, const OdInt32* counts, const OdGePoint3d* vertexList) override
-    {
-        CKvGDIFullScreenContext::shellOut(numLoops, counts, vertexList);
-        painted();
-    }
-    void textOut(const CKvTextRun& text) override
-    {
-        CKvGDIFullScreenContext::textOut(text);
-        painted();
-    }
-    void curveOut(const CKvCurvePath& path) override
-    {
-        CKvGDIFullScreenContext::curveOut(path);
-        painted();
-    }
-
-private:
-    void painted()
-    {
-        if (m_primitivePainted)
-            m_primitivePainted();
-    }
-
-    const std::function<void()> m_primitivePainted;
 };
 
 } // namespace
 
 void KvPaintLayout(QPainter& painter, const CKvPageDrawing& drawing, const CKvPageRequest& request,
-                   CKvLineTextSink* lineText, const std::function<void()>& primitivePainted)
+                   CKvLineTextSink* lineText)
 {
-    drawing.drawPage(painter, request, [&]() -> CKvGDIFullScreenContext*
-                     { return new PdfPageContext(lineText, primitivePainted); });
+    drawing.drawPage(painter, request, [&]() -> CKvGDIFullScreenContext* { return new PdfPageContext(lineText); });
 }

@@ -336,8 +336,8 @@ TEST_F(PdfPageDeviceTest, PaintsThePageAsQtsPdfWriterDoes)
     }
 }
 
-// Text stays text: poppler reads it back, the invisible text too, from Type 3 fonts made of
-// the glyphs' outlines.
+// Text stays text: poppler and Ghostscript read it back, poppler the invisible text too,
+// from Type 3 fonts made of the glyphs' outlines.
 TEST_F(PdfPageDeviceTest, OutlineTextReadsBack)
 {
     const QString path = file("text.pdf");
@@ -347,6 +347,9 @@ TEST_F(PdfPageDeviceTest, OutlineTextReadsBack)
     for (const char* words : {"Ground floor (A-B) 4000", "HIDDEN", "\u00e9", "\u00df"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << words << " in " << text.toStdString();
     EXPECT_TRUE(run("pdffonts", {path}).contains("Type 3"));
+    const QString ghostscript =
+        run("gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-sOutputFile=-", path});
+    EXPECT_TRUE(ghostscript.contains("Ground floor (A-B) 4000")) << ghostscript.toStdString();
 }
 
 // Pages of their own sizes, one of them empty and one beyond PDF's largest page in points,
