@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+// The offscreen platform plugin does not free its screen at exit, nor fontconfig its font
+// cache; those are no leaks of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\nleak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
