@@ -570,8 +570,13 @@ void CKvPdfPaintEngine::drawTextItem(const QPointF& p, const QTextItem& textItem
     if (text.isEmpty())
         return;
     const QFont font = textItem.font();
+    // Text set right to left, or spaced otherwise than its glyphs advance, is laid out by Qt
+    // in ways the glyphs' advances do not tell.
+    const bool asAdvanced = !(textItem.renderFlags() & QTextItem::RightToLeft) && font.letterSpacing() == 0.0 &&
+                            font.wordSpacing() == 0.0 &&
+                            (font.stretch() == 0 || font.stretch() == QFont::Unstretched);
     std::vector<CKvPdfOutlineText::Glyph> glyphs;
-    if (!m_device.OutlineText().Glyphs(font, text, glyphs))
+    if (!asAdvanced || !m_device.OutlineText().Glyphs(font, text, glyphs))
     {
         // Painted as the glyphs' outlines, from the fonts Qt takes them from.
         QPaintEngine::drawTextItem(p, textItem);

@@ -289,7 +289,7 @@ const Scene kScenes[] = {
          p.drawText(QPointF(150, 900), "HIDDEN");
      },
      true},
-    {"text with characters its font lacks, from the fonts Qt falls back to",
+    {"text with characters its font lacks, spaced text and text set right to left",
      [](QPainter& p)
      {
          QFont font("Nimbus Sans"); // no snowmen, which DejaVu Sans has
@@ -297,6 +297,15 @@ const Scene kScenes[] = {
          p.setFont(font);
          p.setPen(Qt::darkBlue);
          p.drawText(QPointF(150, 600), QString::fromUtf8("Plan \u2603\u2603\u2603 Plan"));
+         QFont spaced("DejaVu Sans");
+         spaced.setPixelSize(150);
+         spaced.setLetterSpacing(QFont::AbsoluteSpacing, 40);
+         p.setFont(spaced);
+         p.drawText(QPointF(150, 1200), "S P A C E D");
+         QFont hebrew("DejaVu Sans");
+         hebrew.setPixelSize(150);
+         p.setFont(hebrew);
+         p.drawText(QPointF(150, 1800), QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd 42"));
      },
      true},
 };
