@@ -6,7 +6,6 @@
 #include <QTextItem>
 
 #include <cmath>
-#include <cstdint>
 
 namespace
 {
