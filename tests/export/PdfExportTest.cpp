@@ -476,7 +476,7 @@ TEST_F(PdfExportTest, ALayoutWithoutPaperPlottedAsItIsHasNoPage)
 
 // A page of many primitives is one page, read without an error, that shows what was drawn
 // first and last.
-TEST_F(PdfExportTest, APageOfManyPrimitivesIsOnePageWithEveryPart)
+TEST_F(PdfExportTest, APageOfManyPrimitivesIsOnePageShowingAllOfThem)
 {
     CKvDatabasePtr db = CKvDatabase::createObject();
     // 50 000 short lines in bands of red, green and blue, drawn in that order.
