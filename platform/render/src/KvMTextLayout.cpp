@@ -50,6 +50,7 @@ struct CKvMTextLayout::Item
     wchar_t stackType = L'/';
     Format format;
     double width = 0.0;
+    double upWidth = 0.0, downWidth = 0.0; // of a stack's parts
 };
 
 std::wstring CKvMTextLayout::FontKey(const Format& format)
@@ -61,7 +62,10 @@ std::wstring CKvMTextLayout::FontKey(const Format& format)
 
 double CKvMTextLayout::Advance(const std::wstring& text, const Format& format)
 {
-    const CKvTextFont& font = CKvTextFont::ForStyle(FontKey(format), format.lineFont);
+    // The key is the font file itself unless bold or italic name an outline font's face.
+    const bool plain = format.lineFont || (!format.bold && !format.italic);
+    const CKvTextFont& font = plain ? CKvTextFont::ForStyle(format.fontFile, format.lineFont)
+                                    : CKvTextFont::ForStyle(FontKey(format), format.lineFont);
     return font.Advance(text) * format.height * format.widthFactor * format.tracking;
 }
 
@@ -305,6 +309,8 @@ void CKvMTextLayout::Lay(const std::wstring& contents, const Params& params)
             small.height *= kStackScale;
             const double up = Advance(item.text, small), down = Advance(item.down, small);
             item.width = item.stackType == L'#' ? up + down + small.height * 0.5 : std::max(up, down);
+            item.upWidth = up;
+            item.downWidth = down;
         }
         else if (item.kind != Item::kBreak)
             item.width = Advance(item.text, item.format);
@@ -403,7 +409,7 @@ void CKvMTextLayout::Lay(const std::wstring& contents, const Params& params)
                 lastRunLine = size_t(-1);
                 Format small = f;
                 small.height *= kStackScale;
-                const double up = Advance(item->text, small), down = Advance(item->down, small);
+                const double up = item->upWidth, down = item->downWidth;
                 const double h = f.height;
                 if (item->stackType == L'#')
                 {
