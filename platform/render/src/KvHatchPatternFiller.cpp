@@ -67,16 +67,30 @@ bool CKvHatchPatternFiller::Fill(const std::vector<std::vector<OdGePoint2d>>& lo
                                  std::vector<Segment>& out)
 {
     const size_t start = out.size();
-    std::vector<double> hits;
     // Each edge is filed under the lines of the family it may cross (from its ends'
     // distances, one line wider either side for rounding), so that a line meets only those;
     // whether it crosses is decided by the same test as if every edge were tried. Edges with
-    // an end beyond any number are tried on every line.
-    std::vector<Edge> edges, everywhere;
-    std::vector<std::pair<size_t, size_t>> spans; // of each edge, lines counted from k0
-    std::vector<size_t> first;                    // of each line, into filed
-    std::vector<size_t> filed;
-    std::vector<size_t> next; // of each line, the next free place in filed
+    // an end beyond any number are tried on every line. The buffers are the thread's, kept
+    // from hatch to hatch.
+    struct Scratch
+    {
+        std::vector<double> hits;
+        std::vector<double> across; // each vertex's distance, loop after loop
+        std::vector<Edge> edges, everywhere;
+        std::vector<std::pair<size_t, size_t>> spans; // of each edge, lines counted from k0
+        std::vector<size_t> first;                    // of each line, into filed
+        std::vector<size_t> filed;
+        std::vector<size_t> next; // of each line, the next free place in filed
+    };
+    static thread_local Scratch scratch;
+    std::vector<double>& hits = scratch.hits;
+    std::vector<double>& across = scratch.across;
+    std::vector<Edge>& edges = scratch.edges;
+    std::vector<Edge>& everywhere = scratch.everywhere;
+    std::vector<std::pair<size_t, size_t>>& spans = scratch.spans;
+    std::vector<size_t>& first = scratch.first;
+    std::vector<size_t>& filed = scratch.filed;
+    std::vector<size_t>& next = scratch.next;
     for (const Line& line : pattern)
     {
         const double dx = std::cos(line.angle), dy = std::sin(line.angle);
@@ -85,11 +99,14 @@ bool CKvHatchPatternFiller::Fill(const std::vector<std::vector<OdGePoint2d>>& lo
         const double spacing = line.offset.x * nx + line.offset.y * ny;
         if (!std::isfinite(spacing) || std::fabs(spacing) < 1e-12 || !std::isfinite(line.angle))
             return out.resize(start), false;
+        // Each vertex's distance from the base line across the lines.
         double lo = HUGE_VAL, hi = -HUGE_VAL;
+        across.clear();
         for (const std::vector<OdGePoint2d>& loop : loops)
             for (const OdGePoint2d& p : loop)
             {
                 const double s = (p.x - line.base.x) * nx + (p.y - line.base.y) * ny;
+                across.push_back(s);
                 lo = std::min(lo, s);
                 hi = std::max(hi, s);
             }
@@ -109,17 +126,21 @@ bool CKvHatchPatternFiller::Fill(const std::vector<std::vector<OdGePoint2d>>& lo
         everywhere.clear();
         spans.clear();
         first.assign(lines + 1, 0);
+        const double perSpacing = 1.0 / spacing;
+        size_t vertex = 0; // of the loop's first vertex in across
         for (const std::vector<OdGePoint2d>& loop : loops)
-            for (size_t i = 0, n = loop.size(); i < n; ++i)
+        {
+            const size_t n = loop.size();
+            for (size_t i = 0; i < n; ++i)
             {
-                const OdGePoint2d& a = loop[i];
-                const OdGePoint2d& b = loop[(i + 1) % n];
+                const size_t j = i + 1 < n ? i + 1 : 0;
                 Edge e;
-                e.sa = (a.x - line.base.x) * nx + (a.y - line.base.y) * ny;
-                e.sb = (b.x - line.base.x) * nx + (b.y - line.base.y) * ny;
-                e.a = &a;
-                e.b = &b;
-                const double qa = e.sa / spacing, qb = e.sb / spacing;
+                e.sa = across[vertex + i];
+                e.sb = across[vertex + j];
+                e.a = &loop[i];
+                e.b = &loop[j];
+                // Only where the edge is filed comes from these, one line wider either side.
+                const double qa = e.sa * perSpacing, qb = e.sb * perSpacing;
                 if (!std::isfinite(qa) || !std::isfinite(qb))
                 {
                     everywhere.push_back(e);
@@ -134,6 +155,8 @@ bool CKvHatchPatternFiller::Fill(const std::vector<std::vector<OdGePoint2d>>& lo
                 for (size_t l = size_t(from); l <= size_t(to); ++l)
                     ++first[l + 1];
             }
+            vertex += n;
+        }
         for (size_t l = 0; l < lines; ++l)
             first[l + 1] += first[l];
         filed.resize(first[lines]);

@@ -55,17 +55,22 @@ struct CKvMTextLayout::Item
 
 std::wstring CKvMTextLayout::FontKey(const Format& format)
 {
+    std::wstring scratch;
+    return FontKey(format, scratch);
+}
+
+const std::wstring& CKvMTextLayout::FontKey(const Format& format, std::wstring& scratch)
+{
     if (format.lineFont || (!format.bold && !format.italic))
         return format.fontFile;
-    return format.fontFile + (format.bold ? L"|b1" : L"|b0") + (format.italic ? L"|i1" : L"|i0");
+    scratch = format.fontFile + (format.bold ? L"|b1" : L"|b0") + (format.italic ? L"|i1" : L"|i0");
+    return scratch;
 }
 
 double CKvMTextLayout::Advance(const std::wstring& text, const Format& format)
 {
-    // The key is the font file itself unless bold or italic name an outline font's face.
-    const bool plain = format.lineFont || (!format.bold && !format.italic);
-    const CKvTextFont& font = plain ? CKvTextFont::ForStyle(format.fontFile, format.lineFont)
-                                    : CKvTextFont::ForStyle(FontKey(format), format.lineFont);
+    std::wstring scratch;
+    const CKvTextFont& font = CKvTextFont::ForStyle(FontKey(format, scratch), format.lineFont);
     return font.Advance(text) * format.height * format.widthFactor * format.tracking;
 }
 

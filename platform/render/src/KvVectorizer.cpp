@@ -1271,7 +1271,7 @@ void CKvVectorizer::drawPolylineVertices(const Frame& frame, const OdDbPolylineV
     }
 }
 
-void CKvVectorizer::drawText(const Frame& frame, const OdString& text, const OdGePoint3d& origin,
+void CKvVectorizer::drawText(const Frame& frame, OdString text, const OdGePoint3d& origin,
                              const OdGeVector3d& normal, double rotation, double height, double widthFactor,
                              double oblique, bool mirrorX, bool mirrorY, const StyleInfo& style)
 {
@@ -1280,33 +1280,33 @@ void CKvVectorizer::drawText(const Frame& frame, const OdString& text, const OdG
     const OdGeMatrix3d toModel =
         textToModel(origin, normal, rotation, height, widthFactor, oblique, mirrorX, mirrorY);
     CKvTextRun run;
-    run.text = text;
     run.textToOutput = frame.toOutput * toModel;
     run.outputHeight = height * frame.scale;
-    run.fontFile = style.fontFile;
-    run.lineFont = style.lineFont;
     if (run.outputHeight < 0.5 && !m_context.IsSmallObjectsAsPointsDisabled())
     {
         point(frame, origin);
         return;
     }
-    if (textCulled(run))
+    // The strings are handed over only for text that shows.
+    if (textCulled(run.textToOutput, text.getLength()))
         return;
+    run.text = std::move(text);
+    run.fontFile = style.fontFile;
+    run.lineFont = style.lineFont;
     m_context.textOut(run);
 }
 
-bool CKvVectorizer::textCulled(const CKvTextRun& run) const
+bool CKvVectorizer::textCulled(const OdGeMatrix3d& m, int characters) const
 {
     const OdGeExtents3d& clip = m_context.GetClipBox();
     const CKvOutlineClipper& outline = m_context.GetViewportClipper();
-    const OdGeMatrix3d& m = run.textToOutput;
     // A perspective view maps the box onto no box of its corners.
     if ((!clip.isValidExtents() && !outline.IsSet()) || m(3, 0) != 0.0 || m(3, 1) != 0.0 || m(3, 2) != 0.0 ||
         m(3, 3) != 1.0)
         return false;
     // In text units (the text height is 1) a glyph advances less than 6 and reaches from 4
     // below the base line to 5 above it, whatever the font: a generous box, never a tight one.
-    const double length = 6.0 * run.text.getLength() + 6.0;
+    const double length = 6.0 * characters + 6.0;
     const OdGePoint3d corners[4] = {OdGePoint3d(-6.0, -4.0, 0.0), OdGePoint3d(length, -4.0, 0.0),
                                     OdGePoint3d(length, 5.0, 0.0), OdGePoint3d(-6.0, 5.0, 0.0)};
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
@@ -1334,7 +1334,8 @@ void CKvVectorizer::polyline(const Frame& frame, const OdGePoint3d* points, int 
     {
         if (closed)
         {
-            std::vector<OdGePoint3d> path(points, points + n);
+            std::vector<OdGePoint3d>& path = m_closedPath;
+            path.assign(points, points + n);
             path.push_back(points[0]);
             dashed(frame, path.data(), n + 1);
         }
@@ -1408,7 +1409,8 @@ void CKvVectorizer::dashed(const Frame& frame, const OdGePoint3d* points, int n)
         m_pattern = saved;
         return;
     }
-    std::vector<OdGePoint3d> dash;
+    std::vector<OdGePoint3d>& dash = m_dash;
+    dash.clear();
     size_t d = 0;                                       // the pattern element in force
     double left = std::fabs(pattern.dashes[0]) * scale; // what is left of it
     bool drawing = pattern.dashes[0] >= 0;
@@ -1636,12 +1638,21 @@ void CKvVectorizer::drawMText(const Frame& frame, const OdDbMText* mt, const CKv
         }
     };
     auto at = [&](const OdGePoint2d& p) { return location + dir * p.x + up * p.y; };
+    // Runs mostly share their font: its string is made again only when it changes.
+    StyleInfo runStyle;
+    std::wstring runFontKey, scratch;
+    bool runFontKnown = false;
     for (const CKvMTextLayout::Run& run : layout.Runs())
     {
         applyColour(run.format);
-        StyleInfo runStyle;
-        runStyle.fontFile = OdString(CKvMTextLayout::FontKey(run.format).c_str());
-        runStyle.lineFont = run.format.lineFont;
+        const std::wstring& key = CKvMTextLayout::FontKey(run.format, scratch);
+        if (!runFontKnown || key != runFontKey || runStyle.lineFont != run.format.lineFont)
+        {
+            runStyle.fontFile = OdString(key.c_str());
+            runStyle.lineFont = run.format.lineFont;
+            runFontKey = key;
+            runFontKnown = true;
+        }
         drawText(frame, OdString(run.text.c_str()), at(run.origin), normal, rotation, run.format.height,
                  run.format.widthFactor, run.format.oblique, false, false, runStyle);
     }

@@ -165,8 +165,8 @@ private:
     void drawHatchPattern(const Frame& frame, const OdDbHatch* hatch, const std::vector<OdInt32>& counts);
     // Whether the text's glyphs all lie beyond the clip, judged from a box that holds every
     // glyph of that many characters (nothing is shaped for text that does not show).
-    bool textCulled(const CKvTextRun& run) const;
-    void drawText(const Frame& frame, const OdString& text, const OdGePoint3d& origin,
+    bool textCulled(const OdGeMatrix3d& textToOutput, int characters) const;
+    void drawText(const Frame& frame, OdString text, const OdGePoint3d& origin,
                   const OdGeVector3d& normal, double rotation, double height, double widthFactor,
                   double oblique, bool mirrorX, bool mirrorY, const StyleInfo& style);
 
@@ -202,6 +202,9 @@ private:
     CKvCurvePath m_curveOut;                  // scratch, output coordinates
     std::vector<OdGePoint3d> m_splinePoints;  // scratch of appendSplineCurves
     std::vector<double> m_splineKnots;
+    // Scratch of dashed lines: a closed path with its first point again, the dash being made.
+    std::vector<OdGePoint3d> m_closedPath;
+    std::vector<OdGePoint3d> m_dash;
     // Scratch of drawHatchPattern.
     std::vector<std::vector<OdGePoint2d>> m_hatchLoops;
     std::vector<CKvHatchPatternFiller::Line> m_hatchPattern;
