@@ -61,6 +61,35 @@ inline bool crossing(const Edge& e, double s, const OdGePoint2d& origin, double 
     hit = (p.x - origin.x) * dx + (p.y - origin.y) * dy;
     return true;
 }
+// The filler's buffers, the thread's own and kept from hatch to hatch.
+struct FillScratch
+{
+    std::vector<double> hits;
+    std::vector<double> across; // each vertex's distance, loop after loop
+    std::vector<Edge> edges, everywhere;
+    std::vector<std::pair<size_t, size_t>> spans; // of each edge, lines counted from k0
+    std::vector<size_t> first;                    // of each line, into filed
+    std::vector<size_t> filed;
+    std::vector<size_t> next; // of each line, the next free place in filed
+
+    // What a hatch of very many lines or edges took is given back after it rather than
+    // kept for the thread's life.
+    void trim()
+    {
+        const size_t kKept = size_t(1) << 16;
+        if (first.capacity() > kKept || filed.capacity() > kKept || across.capacity() > kKept ||
+            edges.capacity() > kKept || hits.capacity() > kKept)
+            *this = FillScratch();
+    }
+};
+
+// Out of line, so that the loops hold a plain pointer rather than look the thread's storage
+// up on every use.
+__attribute__((noinline)) FillScratch& fillScratch()
+{
+    static thread_local FillScratch scratch;
+    return scratch;
+}
 } // namespace
 
 bool CKvHatchPatternFiller::Fill(const std::vector<std::vector<OdGePoint2d>>& loops, const std::vector<Line>& pattern,
@@ -70,19 +99,13 @@ bool CKvHatchPatternFiller::Fill(const std::vector<std::vector<OdGePoint2d>>& lo
     // Each edge is filed under the lines of the family it may cross (from its ends'
     // distances, one line wider either side for rounding), so that a line meets only those;
     // whether it crosses is decided by the same test as if every edge were tried. Edges with
-    // an end beyond any number are tried on every line. The buffers are the thread's, kept
-    // from hatch to hatch.
-    struct Scratch
+    // an end beyond any number are tried on every line.
+    FillScratch& scratch = fillScratch();
+    struct Trim
     {
-        std::vector<double> hits;
-        std::vector<double> across; // each vertex's distance, loop after loop
-        std::vector<Edge> edges, everywhere;
-        std::vector<std::pair<size_t, size_t>> spans; // of each edge, lines counted from k0
-        std::vector<size_t> first;                    // of each line, into filed
-        std::vector<size_t> filed;
-        std::vector<size_t> next; // of each line, the next free place in filed
-    };
-    static thread_local Scratch scratch;
+        FillScratch& s;
+        ~Trim() { s.trim(); }
+    } trim{scratch};
     std::vector<double>& hits = scratch.hits;
     std::vector<double>& across = scratch.across;
     std::vector<Edge>& edges = scratch.edges;
