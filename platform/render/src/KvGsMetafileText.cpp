@@ -2,16 +2,12 @@
 // CKvTextFont), glyph by glyph along the run's baseline.
 #include "KvGsMetafileContext.h"
 
+#include "KvPointTransform.h"
 #include "KvTextFont.h"
 
 namespace
 {
 const wchar_t kDefaultLineFont[] = L"txt";
-
-std::wstring fontFileOf(const CKvTextRun& run)
-{
-    return std::wstring(run.fontFile.c_str(), size_t(run.fontFile.getLength()));
-}
 } // namespace
 
 double CKvGsMetafileContext::TextAdvance(const OdString& text)
@@ -28,10 +24,28 @@ void CKvGsMetafileContext::ShapeText(const CKvTextRun& text,
                                      const std::function<void(OdInt32, const OdGePoint3d*)>& stroke,
                                      const std::function<void(OdInt32, const OdInt32*, const OdGePoint3d*)>& fill)
 {
-    const std::wstring file = text.fontFile.isEmpty() ? std::wstring(kDefaultLineFont) : fontFileOf(text);
-    const CKvTextFont& font = CKvTextFont::ForStyle(file, text.lineFont || text.fontFile.isEmpty());
-    std::vector<OdGePoint3d> points;
-    std::vector<OdInt32> counts;
+    const CKvTextFont& font =
+        text.fontFile.isEmpty() ? CKvTextFont::ForStyle(kDefaultLineFont, true)
+                                : CKvTextFont::ForStyle(text.fontFile.c_str(), text.lineFont);
+    // The points of each glyph go through buffers of the thread kept from run to run; an
+    // output that shapes text itself gets buffers of its own.
+    struct Buffers
+    {
+        std::vector<OdGePoint3d> points;
+        std::vector<OdInt32> counts;
+        bool inUse = false;
+    };
+    static thread_local Buffers kept;
+    Buffers local;
+    Buffers& buffers = kept.inUse ? local : kept;
+    struct Release
+    {
+        Buffers& b;
+        ~Release() { b.inUse = false; }
+    } release{buffers};
+    buffers.inUse = true;
+    std::vector<OdGePoint3d>& points = buffers.points;
+    std::vector<OdInt32>& counts = buffers.counts;
     double x = 0.0;
     const OdChar* s = text.text.c_str();
     for (int i = 0; s[i]; ++i)
@@ -41,7 +55,7 @@ void CKvGsMetafileContext::ShapeText(const CKvTextRun& text,
         {
             points.clear();
             for (const OdGePoint2d& p : line)
-                points.push_back(text.textToOutput * OdGePoint3d(x + p.x, p.y, 0));
+                points.push_back(kvTransformPoint(text.textToOutput, x + p.x, p.y, 0.0));
             if (points.size() == 1)
                 points.push_back(points.front());
             stroke(OdInt32(points.size()), points.data());
@@ -54,7 +68,7 @@ void CKvGsMetafileContext::ShapeText(const CKvTextRun& text,
             {
                 counts.push_back(OdInt32(loop.size()));
                 for (const OdGePoint2d& p : loop)
-                    points.push_back(text.textToOutput * OdGePoint3d(x + p.x, p.y, 0));
+                    points.push_back(kvTransformPoint(text.textToOutput, x + p.x, p.y, 0.0));
             }
             fill(OdInt32(counts.size()), counts.data(), points.data());
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <utility>
 
 namespace
 {
@@ -50,18 +51,27 @@ struct CKvMTextLayout::Item
     wchar_t stackType = L'/';
     Format format;
     double width = 0.0;
+    double upWidth = 0.0, downWidth = 0.0; // of a stack's parts
 };
 
 std::wstring CKvMTextLayout::FontKey(const Format& format)
 {
+    std::wstring scratch;
+    return FontKey(format, scratch);
+}
+
+const std::wstring& CKvMTextLayout::FontKey(const Format& format, std::wstring& scratch)
+{
     if (format.lineFont || (!format.bold && !format.italic))
         return format.fontFile;
-    return format.fontFile + (format.bold ? L"|b1" : L"|b0") + (format.italic ? L"|i1" : L"|i0");
+    scratch = format.fontFile + (format.bold ? L"|b1" : L"|b0") + (format.italic ? L"|i1" : L"|i0");
+    return scratch;
 }
 
 double CKvMTextLayout::Advance(const std::wstring& text, const Format& format)
 {
-    const CKvTextFont& font = CKvTextFont::ForStyle(FontKey(format), format.lineFont);
+    std::wstring scratch;
+    const CKvTextFont& font = CKvTextFont::ForStyle(FontKey(format, scratch), format.lineFont);
     return font.Advance(text) * format.height * format.widthFactor * format.tracking;
 }
 
@@ -81,7 +91,7 @@ void CKvMTextLayout::parse(const std::wstring& in, const Params& params, std::ve
         Item item;
         item.text = text;
         item.format = f;
-        items.push_back(item);
+        items.push_back(std::move(item));
         text.clear();
     };
     auto special = [&](Item::Kind kind)
@@ -91,7 +101,7 @@ void CKvMTextLayout::parse(const std::wstring& in, const Params& params, std::ve
         item.kind = kind;
         item.text = kind == Item::kSpace ? L" " : L"";
         item.format = f;
-        items.push_back(item);
+        items.push_back(std::move(item));
     };
     // The value of a code up to its ';' (or the end).
     auto value = [&](size_t& i)
@@ -276,7 +286,7 @@ void CKvMTextLayout::parse(const std::wstring& in, const Params& params, std::ve
                 item.down = v.substr(at + 1);
                 item.stackType = v[at];
             }
-            items.push_back(item);
+            items.push_back(std::move(item));
             break;
         }
         default:
@@ -305,6 +315,8 @@ void CKvMTextLayout::Lay(const std::wstring& contents, const Params& params)
             small.height *= kStackScale;
             const double up = Advance(item.text, small), down = Advance(item.down, small);
             item.width = item.stackType == L'#' ? up + down + small.height * 0.5 : std::max(up, down);
+            item.upWidth = up;
+            item.downWidth = down;
         }
         else if (item.kind != Item::kBreak)
             item.width = Advance(item.text, item.format);
@@ -403,7 +415,7 @@ void CKvMTextLayout::Lay(const std::wstring& contents, const Params& params)
                 lastRunLine = size_t(-1);
                 Format small = f;
                 small.height *= kStackScale;
-                const double up = Advance(item->text, small), down = Advance(item->down, small);
+                const double up = item->upWidth, down = item->downWidth;
                 const double h = f.height;
                 if (item->stackType == L'#')
                 {

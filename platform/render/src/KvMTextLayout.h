@@ -59,6 +59,8 @@ public:
     // The font file the drawing of a run is to use: the format's file, with bold and
     // italic named for outline fonts ("Arial|b1|i0").
     static std::wstring FontKey(const Format& format);
+    // The same without a copy: the format's own file, or the key made in scratch.
+    static const std::wstring& FontKey(const Format& format, std::wstring& scratch);
 
     void Lay(const std::wstring& contents, const Params& params);
     const std::vector<Run>& Runs() const { return m_runs; }

@@ -3,6 +3,7 @@
 #include "KvHersheyFont.h"
 #include "KvOutlineFont.h"
 
+#include <cwchar>
 #include <memory>
 
 namespace
@@ -21,7 +22,30 @@ CKvTextFont::Glyph missingGlyph()
 }
 } // namespace
 
-const CKvTextFont& CKvTextFont::ForStyle(const std::wstring& fontFile, bool lineFont)
+const CKvTextFont& CKvTextFont::ForStyle(const wchar_t* fontFile, bool lineFont)
+{
+    // Fonts are never dropped, so a thread may keep pointers to those it used last: text
+    // comes in runs of few fonts.
+    struct Recent
+    {
+        std::wstring file;
+        bool lineFont = false;
+        const CKvTextFont* font = nullptr;
+    };
+    static thread_local Recent recent[4];
+    static thread_local unsigned int nextRecent = 0;
+    for (const Recent& r : recent)
+        if (r.font && r.lineFont == lineFont && std::wcscmp(r.file.c_str(), fontFile) == 0)
+            return *r.font;
+    const CKvTextFont& font = lookUp(fontFile, lineFont);
+    Recent& slot = recent[nextRecent++ % 4];
+    slot.file = fontFile;
+    slot.lineFont = lineFont;
+    slot.font = &font;
+    return font;
+}
+
+const CKvTextFont& CKvTextFont::lookUp(const std::wstring& fontFile, bool lineFont)
 {
     std::lock_guard<std::mutex> lock(g_stylesMutex);
     const auto key = std::make_pair(fontFile, lineFont);
@@ -93,6 +117,14 @@ CKvTextFont::Glyph CKvTextFont::makeGlyph(wchar_t c) const
     else
         g = missingGlyph();
     return g;
+}
+
+double CKvTextFont::Advance(const wchar_t* text) const
+{
+    double advance = 0.0;
+    for (; *text; ++text)
+        advance += GlyphOf(*text).advance;
+    return advance;
 }
 
 double CKvTextFont::Advance(const std::wstring& text) const

@@ -24,11 +24,17 @@ public:
         std::vector<std::vector<OdGePoint2d>> fills;   // closed loops, filled by the even-odd rule
     };
 
-    // The font of a style's font file; cached for the process, safe from any thread.
-    static const CKvTextFont& ForStyle(const std::wstring& fontFile, bool lineFont);
+    // The font of a style's font file; cached for the process, safe from any thread. The
+    // fonts a thread asked for last are found again without a lock.
+    static const CKvTextFont& ForStyle(const wchar_t* fontFile, bool lineFont);
+    static const CKvTextFont& ForStyle(const std::wstring& fontFile, bool lineFont)
+    {
+        return ForStyle(fontFile.c_str(), lineFont);
+    }
 
     const Glyph& GlyphOf(wchar_t c) const;
     // The advance of the string in text units.
+    double Advance(const wchar_t* text) const;
     double Advance(const std::wstring& text) const;
     // The outline font of a TrueType style (null for a shape font).
     const CKvOutlineFont* OutlineFont() const { return m_outline; }
@@ -36,6 +42,8 @@ public:
 private:
     CKvTextFont(const CKvHersheyFont* hershey, const CKvOutlineFont* outline);
 
+    // The font of that style made or found in the process's cache, under its lock.
+    static const CKvTextFont& lookUp(const std::wstring& fontFile, bool lineFont);
     Glyph makeGlyph(wchar_t c) const;
 
     const CKvHersheyFont* m_hershey;

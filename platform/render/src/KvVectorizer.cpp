@@ -3,6 +3,7 @@
 #include "KvFitPointSpline.h"
 #include "KvHatchPatternFiller.h"
 #include "KvMTextLayout.h"
+#include "KvPointTransform.h"
 #include "KvProgressorUtils.h"
 #include "KvRenderTestSupport.h"
 #include "KvUtils.h"
@@ -98,6 +99,14 @@ OdGeMatrix3d textToModel(const OdGePoint3d& origin, const OdGeVector3d& normal, 
         toModel = toModel * rot;
     }
     return toModel * OdGeMatrix3d::rotation(rotation, OdGeVector3d::kZAxis) * shape;
+}
+
+// Whether single-line text switches a line under or over it on (%%u, %%o).
+bool hasLineCodes(const OdString& raw)
+{
+    const std::wstring in = raw.c_str();
+    return in.find(L"%%u") != std::wstring::npos || in.find(L"%%U") != std::wstring::npos ||
+           in.find(L"%%o") != std::wstring::npos || in.find(L"%%O") != std::wstring::npos;
 }
 
 OdString withControlCodes(const OdString& text)
@@ -230,10 +239,20 @@ const CKvVectorizer::LayerInfo& CKvVectorizer::layerOf(const OdDbObjectId& layer
 
 const CKvVectorizer::StyleInfo& CKvVectorizer::styleOf(const OdDbEntity* entity, const OdString& styleName)
 {
+    // Text comes in runs of one style: the last one is found again without a key made.
+    if (m_lastStyle && m_lastStyleName == styleName.c_str())
+        return *m_lastStyle;
     const std::wstring key = styleName.c_str();
     auto it = m_styles.find(key);
-    if (it != m_styles.end())
-        return it->second;
+    if (it == m_styles.end())
+        it = m_styles.emplace(key, readStyle(entity, styleName)).first;
+    m_lastStyleName = key;
+    m_lastStyle = &it->second;
+    return it->second;
+}
+
+CKvVectorizer::StyleInfo CKvVectorizer::readStyle(const OdDbEntity* entity, const OdString& styleName)
+{
     StyleInfo info;
     OdDbDatabase* db = entity->database();
     OdDbSymbolTablePtr table =
@@ -256,7 +275,7 @@ const CKvVectorizer::StyleInfo& CKvVectorizer::styleOf(const OdDbEntity* entity,
             c = wchar_t(std::towlower(c));
         info.lineFont = !(ext == L"ttf" || ext == L"otf" || ext == L"ttc");
     }
-    return m_styles.emplace(key, info).first->second;
+    return info;
 }
 
 const CKvVectorizer::Pattern* CKvVectorizer::patternOf(OdDbDatabase* db, const OdString& linetypeName)
@@ -618,11 +637,14 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
             else
                 origin = text->position() + up * vshift;
         }
-        drawText(frame, s, isZ(normal) ? origin : ocs * origin, normal, text->rotation(), height, widthFactor,
-                 text->oblique(), text->isMirroredInX(), text->isMirroredInY(), style);
-        drawTextLines(frame, text->textString(), style,
-                      textToModel(isZ(normal) ? origin : ocs * origin, normal, text->rotation(), height, widthFactor,
-                                  text->oblique(), text->isMirroredInX(), text->isMirroredInY()));
+        const OdGePoint3d at = isZ(normal) ? origin : ocs * origin;
+        drawText(frame, s, at, normal, text->rotation(), height, widthFactor, text->oblique(),
+                 text->isMirroredInX(), text->isMirroredInY(), style);
+        // The frame of the lines is made only for text that has them.
+        if (hasLineCodes(text->textString()))
+            drawTextLines(frame, text->textString(), style,
+                          textToModel(at, normal, text->rotation(), height, widthFactor, text->oblique(),
+                                      text->isMirroredInX(), text->isMirroredInY()));
         break;
     }
     case OdDb::kEntityMText:
@@ -776,7 +798,7 @@ void CKvVectorizer::drawInsert(const OdDbEntity* entity, const Frame& frame, con
             if (minsert)
                 m = m * OdGeMatrix3d::translation(
                             OdGeVector3d(c * minsert->columnSpacing(), r * minsert->rowSpacing(), 0));
-            drawBlockAt(ref->blockTableRecord(), m * local, frame, traits, layer, refPattern);
+            drawBlockAt(ref->blockTableRecord(), m * local, frame, traits, layer, refPattern, block.get());
         }
     // Attributes are placed in the reference's space already.
     if (ref->numAttributes() == 0)
@@ -796,11 +818,16 @@ void CKvVectorizer::drawInsert(const OdDbEntity* entity, const Frame& frame, con
 
 void CKvVectorizer::drawBlockAt(const OdDbObjectId& blockId, const OdGeMatrix3d& blockToWorld,
                                 const Frame& frame, const CKvDrawTraits& traits, const LayerInfo* layer,
-                                const Pattern* pattern)
+                                const Pattern* pattern, const OdDbBlockTableRecord* opened)
 {
-    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject());
-    if (block.isNull())
-        return;
+    OdDbBlockTableRecordPtr block;
+    if (!opened)
+    {
+        block = OdDbBlockTableRecord::cast(blockId.openObject());
+        if (block.isNull())
+            return;
+        opened = block.get();
+    }
     // A block drawn inside itself (directly or through others) cannot be drawn whole; the
     // inner reference is left out. Past the budget nothing more is drawn through.
     const void* key = blockId.stub().get();
@@ -822,7 +849,7 @@ void CKvVectorizer::drawBlockAt(const OdDbObjectId& blockId, const OdGeMatrix3d&
     m_blockPath.push_back(key);
     try
     {
-        drawBlock(block.get(), child);
+        drawBlock(opened, child);
     }
     catch (...)
     {
@@ -1244,7 +1271,7 @@ void CKvVectorizer::drawPolylineVertices(const Frame& frame, const OdDbPolylineV
     }
 }
 
-void CKvVectorizer::drawText(const Frame& frame, const OdString& text, const OdGePoint3d& origin,
+void CKvVectorizer::drawText(const Frame& frame, OdString text, const OdGePoint3d& origin,
                              const OdGeVector3d& normal, double rotation, double height, double widthFactor,
                              double oblique, bool mirrorX, bool mirrorY, const StyleInfo& style)
 {
@@ -1253,33 +1280,33 @@ void CKvVectorizer::drawText(const Frame& frame, const OdString& text, const OdG
     const OdGeMatrix3d toModel =
         textToModel(origin, normal, rotation, height, widthFactor, oblique, mirrorX, mirrorY);
     CKvTextRun run;
-    run.text = text;
     run.textToOutput = frame.toOutput * toModel;
     run.outputHeight = height * frame.scale;
-    run.fontFile = style.fontFile;
-    run.lineFont = style.lineFont;
     if (run.outputHeight < 0.5 && !m_context.IsSmallObjectsAsPointsDisabled())
     {
         point(frame, origin);
         return;
     }
-    if (textCulled(run))
+    // The strings are handed over only for text that shows.
+    if (textCulled(run.textToOutput, text.getLength()))
         return;
+    run.text = std::move(text);
+    run.fontFile = style.fontFile;
+    run.lineFont = style.lineFont;
     m_context.textOut(run);
 }
 
-bool CKvVectorizer::textCulled(const CKvTextRun& run) const
+bool CKvVectorizer::textCulled(const OdGeMatrix3d& m, int characters) const
 {
     const OdGeExtents3d& clip = m_context.GetClipBox();
     const CKvOutlineClipper& outline = m_context.GetViewportClipper();
-    const OdGeMatrix3d& m = run.textToOutput;
     // A perspective view maps the box onto no box of its corners.
     if ((!clip.isValidExtents() && !outline.IsSet()) || m(3, 0) != 0.0 || m(3, 1) != 0.0 || m(3, 2) != 0.0 ||
         m(3, 3) != 1.0)
         return false;
     // In text units (the text height is 1) a glyph advances less than 6 and reaches from 4
     // below the base line to 5 above it, whatever the font: a generous box, never a tight one.
-    const double length = 6.0 * run.text.getLength() + 6.0;
+    const double length = 6.0 * characters + 6.0;
     const OdGePoint3d corners[4] = {OdGePoint3d(-6.0, -4.0, 0.0), OdGePoint3d(length, -4.0, 0.0),
                                     OdGePoint3d(length, 5.0, 0.0), OdGePoint3d(-6.0, 5.0, 0.0)};
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
@@ -1307,7 +1334,8 @@ void CKvVectorizer::polyline(const Frame& frame, const OdGePoint3d* points, int 
     {
         if (closed)
         {
-            std::vector<OdGePoint3d> path(points, points + n);
+            std::vector<OdGePoint3d>& path = m_closedPath;
+            path.assign(points, points + n);
             path.push_back(points[0]);
             dashed(frame, path.data(), n + 1);
         }
@@ -1381,7 +1409,8 @@ void CKvVectorizer::dashed(const Frame& frame, const OdGePoint3d* points, int n)
         m_pattern = saved;
         return;
     }
-    std::vector<OdGePoint3d> dash;
+    std::vector<OdGePoint3d>& dash = m_dash;
+    dash.clear();
     size_t d = 0;                                       // the pattern element in force
     double left = std::fabs(pattern.dashes[0]) * scale; // what is left of it
     bool drawing = pattern.dashes[0] >= 0;
@@ -1497,31 +1526,35 @@ void CKvVectorizer::drawHatchPattern(const Frame& frame, const OdDbHatch* hatch,
     // coordinates) by the even-odd rule; they are drawn continuous whatever the linetype.
     const OdGeMatrix3d ocs = ocsToWorld(hatch->normal());
     const OdGeMatrix3d toPlane = ocs.inverse();
-    std::vector<std::vector<OdGePoint2d>> loops;
+    // Loops, pattern and segments in buffers kept from hatch to hatch.
+    std::vector<std::vector<OdGePoint2d>>& loops = m_hatchLoops;
+    loops.resize(counts.size());
     size_t at = 0;
-    for (OdInt32 count : counts)
+    for (size_t l = 0; l < counts.size(); ++l)
     {
-        std::vector<OdGePoint2d> loop;
-        for (OdInt32 i = 0; i < count; ++i, ++at)
+        std::vector<OdGePoint2d>& loop = loops[l];
+        loop.clear();
+        for (OdInt32 i = 0; i < counts[l]; ++i, ++at)
         {
-            const OdGePoint3d p = toPlane * m_model2[at];
+            const OdGePoint3d& m = m_model2[at];
+            const OdGePoint3d p = kvTransformPoint(toPlane, m.x, m.y, m.z);
             loop.emplace_back(p.x, p.y);
         }
-        loops.push_back(std::move(loop));
     }
-    std::vector<CKvHatchPatternFiller::Line> pattern;
-    OdGeDoubleArray dashes;
-    for (int i = 0; i < hatch->numPatternDefinitions(); ++i)
+    std::vector<CKvHatchPatternFiller::Line>& pattern = m_hatchPattern;
+    const int definitions = hatch->numPatternDefinitions();
+    pattern.resize(size_t(std::max(0, definitions)));
+    for (int i = 0; i < definitions; ++i)
     {
-        CKvHatchPatternFiller::Line line;
+        CKvHatchPatternFiller::Line& line = pattern[size_t(i)];
         double bx, by, ox, oy;
-        hatch->getPatternDefinitionAt(i, line.angle, bx, by, ox, oy, dashes);
+        hatch->getPatternDefinitionAt(i, line.angle, bx, by, ox, oy, m_hatchDashes);
         line.base = OdGePoint2d(bx, by);
         line.offset = OdGePoint2d(ox, oy);
-        line.dashes.assign(dashes.begin(), dashes.end());
-        pattern.push_back(std::move(line));
+        line.dashes.assign(m_hatchDashes.begin(), m_hatchDashes.end());
     }
-    std::vector<CKvHatchPatternFiller::Segment> segments;
+    std::vector<CKvHatchPatternFiller::Segment>& segments = m_hatchSegments;
+    segments.clear();
     if (pattern.empty() || !CKvHatchPatternFiller::Fill(loops, pattern, segments))
         return;
     const Pattern* linetype = m_pattern;
@@ -1529,7 +1562,7 @@ void CKvVectorizer::drawHatchPattern(const Frame& frame, const OdDbHatch* hatch,
     const double z = hatch->elevation();
     for (const CKvHatchPatternFiller::Segment& s : segments)
     {
-        const OdGePoint3d ends[2] = {ocs * OdGePoint3d(s.from.x, s.from.y, z), ocs * OdGePoint3d(s.to.x, s.to.y, z)};
+        const OdGePoint3d ends[2] = {kvTransformPoint(ocs, s.from.x, s.from.y, z), kvTransformPoint(ocs, s.to.x, s.to.y, z)};
         polyline(frame, ends, 2);
     }
     m_pattern = linetype;
@@ -1605,12 +1638,21 @@ void CKvVectorizer::drawMText(const Frame& frame, const OdDbMText* mt, const CKv
         }
     };
     auto at = [&](const OdGePoint2d& p) { return location + dir * p.x + up * p.y; };
+    // Runs mostly share their font: its string is made again only when it changes.
+    StyleInfo runStyle;
+    std::wstring runFontKey, scratch;
+    bool runFontKnown = false;
     for (const CKvMTextLayout::Run& run : layout.Runs())
     {
         applyColour(run.format);
-        StyleInfo runStyle;
-        runStyle.fontFile = OdString(CKvMTextLayout::FontKey(run.format).c_str());
-        runStyle.lineFont = run.format.lineFont;
+        const std::wstring& key = CKvMTextLayout::FontKey(run.format, scratch);
+        if (!runFontKnown || key != runFontKey || runStyle.lineFont != run.format.lineFont)
+        {
+            runStyle.fontFile = OdString(key.c_str());
+            runStyle.lineFont = run.format.lineFont;
+            runFontKey = key;
+            runFontKnown = true;
+        }
         drawText(frame, OdString(run.text.c_str()), at(run.origin), normal, rotation, run.format.height,
                  run.format.widthFactor, run.format.oblique, false, false, runStyle);
     }
@@ -1628,9 +1670,6 @@ void CKvVectorizer::drawTextLines(const Frame& frame, const OdString& raw, const
                                   const OdGeMatrix3d& textToModelMatrix)
 {
     const std::wstring in = raw.c_str();
-    if (in.find(L"%%u") == std::wstring::npos && in.find(L"%%U") == std::wstring::npos &&
-        in.find(L"%%o") == std::wstring::npos && in.find(L"%%O") == std::wstring::npos)
-        return;
     // %%u and %%o switch the line under and over the text on and off; x in text units.
     double x = 0.0, underFrom = 0.0, overFrom = 0.0;
     bool under = false, over = false;

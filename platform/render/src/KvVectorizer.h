@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KvGsMetafileContext.h"
+#include "KvHatchPatternFiller.h"
 
 #include "DbCurves.h"
 #include "DbObjectId.h"
@@ -87,6 +88,8 @@ private:
     void pollAbort();
     const LayerInfo& layerOf(const OdDbObjectId& layerId);
     const StyleInfo& styleOf(const OdDbEntity* entity, const OdString& styleName);
+    // The style of that name read from the entity's drawing.
+    static StyleInfo readStyle(const OdDbEntity* entity, const OdString& styleName);
     // The dash pattern of the linetype of that name; null for a continuous one.
     const Pattern* patternOf(OdDbDatabase* db, const OdString& linetypeName);
     // The entity's linetype with ByLayer and ByBlock resolved.
@@ -100,8 +103,10 @@ private:
     void drawEntity(const OdDbEntity* entity, const Frame& frame);
     void drawInsert(const OdDbEntity* entity, const Frame& frame, const CKvDrawTraits& traits,
                     const LayerInfo* layer);
+    // The block opened already by the caller, or null to open it here.
     void drawBlockAt(const OdDbObjectId& blockId, const OdGeMatrix3d& blockToWorld, const Frame& frame,
-                     const CKvDrawTraits& traits, const LayerInfo* layer, const Pattern* pattern);
+                     const CKvDrawTraits& traits, const LayerInfo* layer, const Pattern* pattern,
+                     const OdDbBlockTableRecord* opened = nullptr);
 
     // Output helpers: points in the frame's model coordinates.
     void polyline(const Frame& frame, const OdGePoint3d* points, int n, bool closed = false);
@@ -160,8 +165,8 @@ private:
     void drawHatchPattern(const Frame& frame, const OdDbHatch* hatch, const std::vector<OdInt32>& counts);
     // Whether the text's glyphs all lie beyond the clip, judged from a box that holds every
     // glyph of that many characters (nothing is shaped for text that does not show).
-    bool textCulled(const CKvTextRun& run) const;
-    void drawText(const Frame& frame, const OdString& text, const OdGePoint3d& origin,
+    bool textCulled(const OdGeMatrix3d& textToOutput, int characters) const;
+    void drawText(const Frame& frame, OdString text, const OdGePoint3d& origin,
                   const OdGeVector3d& normal, double rotation, double height, double widthFactor,
                   double oblique, bool mirrorX, bool mirrorY, const StyleInfo& style);
 
@@ -180,6 +185,8 @@ private:
     std::vector<const void*> m_blockPath; // the blocks being drawn through, outermost first
     std::unordered_map<const void*, LayerInfo> m_layers;
     std::unordered_map<std::wstring, StyleInfo> m_styles;
+    std::wstring m_lastStyleName;
+    const StyleInfo* m_lastStyle = nullptr;
     std::unordered_map<std::wstring, std::unique_ptr<Pattern>> m_patterns;
     // The dash pattern and its scale for the entity being drawn (null: continuous).
     const Pattern* m_pattern = nullptr;
@@ -195,6 +202,14 @@ private:
     CKvCurvePath m_curveOut;                  // scratch, output coordinates
     std::vector<OdGePoint3d> m_splinePoints;  // scratch of appendSplineCurves
     std::vector<double> m_splineKnots;
+    // Scratch of dashed lines: a closed path with its first point again, the dash being made.
+    std::vector<OdGePoint3d> m_closedPath;
+    std::vector<OdGePoint3d> m_dash;
+    // Scratch of drawHatchPattern.
+    std::vector<std::vector<OdGePoint2d>> m_hatchLoops;
+    std::vector<CKvHatchPatternFiller::Line> m_hatchPattern;
+    std::vector<CKvHatchPatternFiller::Segment> m_hatchSegments;
+    OdGeDoubleArray m_hatchDashes;
     std::vector<double>
         m_spline; // scratch of the spline evaluation // start and end width of each polyline piece
 };
