@@ -24,12 +24,34 @@ double CKvGsMetafileContext::TextAdvance(const OdString& text, const OdString& f
     return CKvTextFont::ForStyle(fontFile.c_str(), lineFont).Advance(text.c_str());
 }
 
+namespace
+{
+const CKvTextFont& fontOf(const CKvTextRun& text)
+{
+    const std::wstring file = text.fontFile.isEmpty() ? std::wstring(kDefaultLineFont) : fontFileOf(text);
+    return CKvTextFont::ForStyle(file, text.lineFont || text.fontFile.isEmpty());
+}
+} // namespace
+
+void CKvGsMetafileContext::TextHullPoints(const CKvTextRun& text, std::vector<OdGePoint3d>& out)
+{
+    const CKvTextFont& font = fontOf(text);
+    double x = 0.0;
+    const OdChar* s = text.text.c_str();
+    for (int i = 0; s[i]; ++i)
+    {
+        const CKvTextFont::Glyph& glyph = font.GlyphOf(s[i]);
+        for (const OdGePoint2d& p : glyph.hull)
+            out.push_back(text.textToOutput * OdGePoint3d(x + p.x, p.y, 0));
+        x += glyph.advance;
+    }
+}
+
 void CKvGsMetafileContext::ShapeText(const CKvTextRun& text,
                                      const std::function<void(OdInt32, const OdGePoint3d*)>& stroke,
                                      const std::function<void(OdInt32, const OdInt32*, const OdGePoint3d*)>& fill)
 {
-    const std::wstring file = text.fontFile.isEmpty() ? std::wstring(kDefaultLineFont) : fontFileOf(text);
-    const CKvTextFont& font = CKvTextFont::ForStyle(file, text.lineFont || text.fontFile.isEmpty());
+    const CKvTextFont& font = fontOf(text);
     std::vector<OdGePoint3d> points;
     std::vector<OdInt32> counts;
     double x = 0.0;
