@@ -16,6 +16,13 @@ void CKvExtentsContext::shellOut(OdInt32 loops, const OdInt32* counts, const OdG
 
 void CKvExtentsContext::textOut(const CKvTextRun& text)
 {
+    // A hull's image is the box of the points' images under an affine map only.
+    const OdGeMatrix3d& m = text.textToOutput;
+    if (m(3, 0) != 0.0 || m(3, 1) != 0.0 || m(3, 2) != 0.0 || m(3, 3) != 1.0)
+    {
+        CKvGsMetafileContext::textOut(text);
+        return;
+    }
     m_glyphPoints.clear();
     TextHullPoints(text, m_glyphPoints);
     AddPoints(OdInt32(m_glyphPoints.size()), m_glyphPoints.data());

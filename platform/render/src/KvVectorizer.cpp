@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cwchar>
 #include <cwctype>
 
 namespace
@@ -109,9 +110,9 @@ OdGeMatrix3d textToModel(const OdGePoint3d& origin, const OdGeVector3d& normal, 
 
 OdString withControlCodes(const OdString& text)
 {
-    const std::wstring in = text.c_str();
-    if (in.find(L"%%") == std::wstring::npos)
+    if (!std::wcsstr(text.c_str(), L"%%"))
         return text;
+    const std::wstring in = text.c_str();
     std::wstring out;
     out.reserve(in.size());
     for (size_t i = 0; i < in.size(); ++i)
@@ -588,10 +589,10 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
             break;
         const StyleInfo& style = styleOf(entity, text->textStyleName());
         const double h = text->height() > 0 ? text->height() : style.fixedHeight;
-        const OdString s =
-            withControlCodes(kind == OdDb::kEntityAttributeDefinition && text->textString().isEmpty()
-                                 ? static_cast<const OdDbAttributeDefinition*>(entity)->tag()
-                                 : text->textString());
+        const OdString raw = text->textString();
+        const OdString s = withControlCodes(kind == OdDb::kEntityAttributeDefinition && raw.isEmpty()
+                                                ? static_cast<const OdDbAttributeDefinition*>(entity)->tag()
+                                                : raw);
         const OdGeVector3d normal = text->normal();
         const OdGeMatrix3d ocs = ocsToWorld(normal);
         const double wf = text->widthFactor() > 0 ? text->widthFactor() : 1.0;
@@ -645,9 +646,11 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         }
         drawText(frame, s, isZ(normal) ? origin : ocs * origin, normal, text->rotation(), height, widthFactor,
                  text->oblique(), text->isMirroredInX(), text->isMirroredInY(), style);
-        drawTextLines(frame, text->textString(), style,
-                      textToModel(isZ(normal) ? origin : ocs * origin, normal, text->rotation(), height, widthFactor,
-                                  text->oblique(), text->isMirroredInX(), text->isMirroredInY()));
+        // Only text with control codes can have lines under or over it.
+        if (std::wcsstr(raw.c_str(), L"%%"))
+            drawTextLines(frame, raw, style,
+                          textToModel(isZ(normal) ? origin : ocs * origin, normal, text->rotation(), height,
+                                      widthFactor, text->oblique(), text->isMirroredInX(), text->isMirroredInY()));
         break;
     }
     case OdDb::kEntityMText:
@@ -1085,11 +1088,23 @@ void CKvVectorizer::appendArcExtremes(std::vector<OdGePoint3d>& out, const OdGeP
                 pick(k + 1);
             }
         }
+    // Full circles share their vertices' angles: their cosines and sines are kept.
+    const bool fullTurn = start == 0.0 && sweep == kTwoPi && segments <= 65536;
+    if (fullTurn && int(m_turn.size()) != segments + 1)
+    {
+        m_turn.resize(size_t(segments) + 1);
+        for (int k = 0; k <= segments; ++k)
+        {
+            const double t = k == segments ? start + sweep : start + sweep / segments * k;
+            m_turn[size_t(k)] = std::make_pair(std::cos(t), std::sin(t));
+        }
+    }
     for (int j = 0; j < count; ++j)
     {
         const int k = picked[j];
         const double t = k == segments ? start + sweep : start + sweep / segments * k;
-        const double ct = std::cos(t), st = std::sin(t);
+        const double ct = fullTurn ? m_turn[size_t(k)].first : std::cos(t);
+        const double st = fullTurn ? m_turn[size_t(k)].second : std::sin(t);
         out.push_back(OdGePoint3d(c.x + xAxis.x * ct + yAxis.x * st, c.y + xAxis.y * ct + yAxis.y * st,
                                   c.z + xAxis.z * ct + yAxis.z * st));
     }

@@ -249,6 +249,8 @@ private:
     std::vector<OdGePoint3d> m_model2;
     std::vector<std::pair<double, double>> m_widths;
     mutable std::vector<OdGePoint3d> m_bulge; // scratch of appendBulge
+    // The cosine and sine of each vertex of a full circle in appendArcExtremes.
+    mutable std::vector<std::pair<double, double>> m_turn;
     CKvCurvePath m_curve;                     // scratch, model coordinates
     CKvCurvePath m_curveOut;                  // scratch, output coordinates
     std::vector<OdGePoint3d> m_splinePoints;  // scratch of appendSplineCurves
