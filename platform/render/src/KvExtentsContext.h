@@ -8,7 +8,8 @@
 
 // A draw context that keeps only the box of what reaches it, for the extents pass of the
 // view protocol. Text comes as the corners of its glyphs' hulls, the same box as every point
-// of their strokes and outlines. While a collector is set, points go into it instead of the
+// of their strokes and outlines, or not at all when the box of those corners lies inside the
+// box so far. While a collector is set, points go into it instead of the
 // box: the vectoriser gathers a block's points in the block's own coordinates that way.
 class CKvExtentsContext : public CKvGsMetafileContext
 {
@@ -50,5 +51,6 @@ public:
 private:
     OdGeExtents3d m_box;
     std::vector<OdGePoint3d>* m_collector = nullptr;
-    std::vector<OdGePoint3d> m_glyphPoints; // scratch of textOut
+    std::vector<OdGePoint2d> m_glyphPoints; // scratch of textOut, in text units
+    std::vector<OdGePoint3d> m_textPoints;  // the same in output coordinates
 };

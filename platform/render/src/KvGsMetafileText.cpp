@@ -33,7 +33,7 @@ const CKvTextFont& fontOf(const CKvTextRun& text)
 }
 } // namespace
 
-void CKvGsMetafileContext::TextHullPoints(const CKvTextRun& text, std::vector<OdGePoint3d>& out)
+void CKvGsMetafileContext::TextHullPoints(const CKvTextRun& text, std::vector<OdGePoint2d>& out)
 {
     const CKvTextFont& font = fontOf(text);
     double x = 0.0;
@@ -42,7 +42,7 @@ void CKvGsMetafileContext::TextHullPoints(const CKvTextRun& text, std::vector<Od
     {
         const CKvTextFont::Glyph& glyph = font.GlyphOf(s[i]);
         for (const OdGePoint2d& p : glyph.hull)
-            out.push_back(text.textToOutput * OdGePoint3d(x + p.x, p.y, 0));
+            out.push_back(OdGePoint2d(x + p.x, p.y));
         x += glyph.advance;
     }
 }

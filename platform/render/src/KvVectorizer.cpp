@@ -359,7 +359,8 @@ void CKvVectorizer::drawBlock(const OdDbBlockTableRecord* block, const Frame& fr
 bool CKvVectorizer::deferred(const OdDbEntity* entity) const
 {
     const OdDb::EntityKind kind = entity->entityKind();
-    return kind == OdDb::kEntityBlockReference || kind == OdDb::kEntityDimension ||
+    return kind == OdDb::kEntityBlockReference || kind == OdDb::kEntityDimension || kind == OdDb::kEntityText ||
+           kind == OdDb::kEntityMText ||
            (kind == OdDb::kEntityHatch && !static_cast<const OdDbHatch*>(entity)->isSolidFill());
 }
 

@@ -50,9 +50,10 @@ public:
     //   output scale where that changes its points), and each reference hands over the hull
     //   mapped by its transform, or nothing when the mapped box of the block lies inside the
     //   box so far;
-    // - block references, dimensions and patterned hatches of the drawable's own block come
-    //   after its other entities, and a hatch's pattern lines are not made when the box of
-    //   its loops lies inside the box so far.
+    // - block references, dimensions, text and patterned hatches of the drawable's own block
+    //   come after its other entities, and a hatch's pattern lines are not made when the box
+    //   of its loops lies inside the box so far (nor text handed over, see
+    //   CKvExtentsContext).
     void SetBoundsOnly(CKvExtentsContext* boundsContext) { m_bounds = boundsContext; }
 
     void Draw(const OdGiDrawable* drawable);
