@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <utility>
 
 namespace
 {
@@ -81,7 +82,7 @@ void CKvMTextLayout::parse(const std::wstring& in, const Params& params, std::ve
         Item item;
         item.text = text;
         item.format = f;
-        items.push_back(item);
+        items.push_back(std::move(item));
         text.clear();
     };
     auto special = [&](Item::Kind kind)
@@ -91,7 +92,7 @@ void CKvMTextLayout::parse(const std::wstring& in, const Params& params, std::ve
         item.kind = kind;
         item.text = kind == Item::kSpace ? L" " : L"";
         item.format = f;
-        items.push_back(item);
+        items.push_back(std::move(item));
     };
     // The value of a code up to its ';' (or the end).
     auto value = [&](size_t& i)
@@ -276,7 +277,7 @@ void CKvMTextLayout::parse(const std::wstring& in, const Params& params, std::ve
                 item.down = v.substr(at + 1);
                 item.stackType = v[at];
             }
-            items.push_back(item);
+            items.push_back(std::move(item));
             break;
         }
         default:
