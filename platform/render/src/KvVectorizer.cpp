@@ -375,12 +375,11 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
     if (!resolveTraits(entity, frame, traits, layer))
         return;
     const OdDb::EntityKind kind = entity->entityKind();
-    const Pattern* pattern = resolvePattern(entity, frame, layer);
     if (kind == OdDb::kEntityBlockReference || kind == OdDb::kEntityDimension)
     {
         // The reference's own layer being off hides only what takes its layer.
         const Pattern* saved = m_pattern;
-        m_pattern = pattern;
+        m_pattern = resolvePattern(entity, frame, layer);
         drawInsert(entity, frame, traits, layer);
         m_pattern = saved;
         return;
@@ -393,7 +392,7 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
                        kind == OdDb::kEntityEllipse || kind == OdDb::kEntityPolyline ||
                        kind == OdDb::kEntity2dPolyline || kind == OdDb::kEntity3dPolyline ||
                        kind == OdDb::kEntitySpline;
-    m_pattern = curve ? pattern : nullptr;
+    m_pattern = curve ? resolvePattern(entity, frame, layer) : nullptr;
     m_patternScale = (entity->linetypeScale() > 0 ? entity->linetypeScale() : 1.0) * m_context.GetLinetypeViewScale();
 
     switch (kind)
