@@ -160,6 +160,10 @@ public:
     static double TextAdvance(const OdString& text);
     // The width of the text in text-frame units, in the font of a style's font file.
     static double TextAdvance(const OdString& text, const OdString& fontFile, bool lineFont);
+    // Appends, in text units (before textToOutput), the corners of each glyph's convex hull
+    // along the run: under an affine textToOutput the box of every point ShapeText gives, for
+    // far fewer points.
+    static void TextHullPoints(const CKvTextRun& text, std::vector<OdGePoint2d>& out);
     // Hands the text's glyphs over in output coordinates: each stroke to the first callback,
     // each glyph's outline loops (even-odd) to the second.
     static void ShapeText(const CKvTextRun& text,

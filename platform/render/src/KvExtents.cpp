@@ -1,6 +1,6 @@
 // The extents of drawables, for the SDK's view protocol: the vectoriser drawing into a
 // context that only keeps the box of what reaches it.
-#include "KvGsMetafileContext.h"
+#include "KvExtentsContext.h"
 #include "KvRenderTestSupport.h"
 #include "KvVectorizer.h"
 
@@ -9,38 +9,26 @@
 
 namespace
 {
-class ExtentsContext : public CKvGsMetafileContext
+// The box of every point of every glyph's strokes and outlines, as the pass took it before
+// text came as the hulls of its glyphs.
+class AllGlyphPointsContext : public CKvExtentsContext
 {
 public:
-    ExtentsContext() : CKvGsMetafileContext(true) { SetDisableSmallObjectsAsPoints(true); }
-    void polylineOut(OdInt32 n, const OdGePoint3d* p) override
-    {
-        for (OdInt32 i = 0; i < n; ++i)
-            m_box.addPoint(p[i]);
-    }
-    void polygonOut(OdInt32 n, const OdGePoint3d* p, const OdGeVector3d*) override { polylineOut(n, p); }
-    void shellOut(OdInt32 loops, const OdInt32* counts, const OdGePoint3d* p) override
-    {
-        for (OdInt32 l = 0; l < loops; ++l)
-        {
-            polylineOut(counts[l], p);
-            p += counts[l];
-        }
-    }
-    OdGeExtents3d m_box;
+    void textOut(const CKvTextRun& text) override { CKvGsMetafileContext::textOut(text); }
 };
 
 bool extentsOf(const OdGiDrawable* drawable, const OdGeMatrix3d& worldToOutput, OdGeExtents3d& extents,
                volatile bool* abortFlag, bool boundsOnly)
 {
-    ExtentsContext context;
+    CKvExtentsContext boundsContext;
+    AllGlyphPointsContext fullContext;
+    CKvExtentsContext& context = boundsOnly ? boundsContext : fullContext;
     CKvVectorizer vectorizer(context, worldToOutput, false);
     // A fixed tessellation: the output scale says nothing about the drawing's size here.
     vectorizer.SetFixedCircleSegments(256);
-    // Arcs then hand over only the vertices of that tessellation that can be extreme: the
-    // same box, up to the rounding of their angles (some 1e-15 of the arc's size, far below
-    // the millionth of the drawing's size that the box may move by).
-    vectorizer.SetBoundsOnly(boundsOnly);
+    // The same box as every point drawn, up to rounding (some 1e-15 of the drawing's size,
+    // far below the millionth that the box may move by), for a fraction of the work.
+    vectorizer.SetBoundsOnly(boundsOnly ? &context : nullptr);
     vectorizer.SetAbort(abortFlag, nullptr);
     try
     {
@@ -50,7 +38,7 @@ bool extentsOf(const OdGiDrawable* drawable, const OdGeMatrix3d& worldToOutput, 
     {
         return false;
     }
-    extents = context.m_box;
+    extents = context.Box();
     return extents.isValidExtents();
 }
 

@@ -20,13 +20,34 @@ double CKvGsMetafileContext::TextAdvance(const OdString& text, const OdString& f
     return CKvTextFont::ForStyle(fontFile.c_str(), lineFont).Advance(text.c_str());
 }
 
+namespace
+{
+const CKvTextFont& fontOf(const CKvTextRun& text)
+{
+    return text.fontFile.isEmpty() ? CKvTextFont::ForStyle(kDefaultLineFont, true)
+                                   : CKvTextFont::ForStyle(text.fontFile.c_str(), text.lineFont);
+}
+} // namespace
+
+void CKvGsMetafileContext::TextHullPoints(const CKvTextRun& text, std::vector<OdGePoint2d>& out)
+{
+    const CKvTextFont& font = fontOf(text);
+    double x = 0.0;
+    const OdChar* s = text.text.c_str();
+    for (int i = 0; s[i]; ++i)
+    {
+        const CKvTextFont::Glyph& glyph = font.GlyphOf(s[i]);
+        for (const OdGePoint2d& p : glyph.hull)
+            out.push_back(OdGePoint2d(x + p.x, p.y));
+        x += glyph.advance;
+    }
+}
+
 void CKvGsMetafileContext::ShapeText(const CKvTextRun& text,
                                      const std::function<void(OdInt32, const OdGePoint3d*)>& stroke,
                                      const std::function<void(OdInt32, const OdInt32*, const OdGePoint3d*)>& fill)
 {
-    const CKvTextFont& font =
-        text.fontFile.isEmpty() ? CKvTextFont::ForStyle(kDefaultLineFont, true)
-                                : CKvTextFont::ForStyle(text.fontFile.c_str(), text.lineFont);
+    const CKvTextFont& font = fontOf(text);
     // The points of each glyph go through buffers of the thread kept from run to run; an
     // output that shapes text itself gets buffers of its own.
     struct Buffers

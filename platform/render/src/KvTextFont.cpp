@@ -1,5 +1,6 @@
 #include "KvTextFont.h"
 
+#include "KvConvexHull.h"
 #include "KvHersheyFont.h"
 #include "KvOutlineFont.h"
 
@@ -116,6 +117,10 @@ CKvTextFont::Glyph CKvTextFont::makeGlyph(wchar_t c) const
         g.advance = m_hershey ? m_hershey->Advance(L' ') : 0.3;
     else
         g = missingGlyph();
+    for (const auto* lines : {&g.strokes, &g.fills})
+        for (const std::vector<OdGePoint2d>& line : *lines)
+            g.hull.insert(g.hull.end(), line.begin(), line.end());
+    KvConvexHull::Reduce(g.hull);
     return g;
 }
 

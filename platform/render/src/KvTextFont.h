@@ -22,6 +22,9 @@ public:
         double advance = 0.0;
         std::vector<std::vector<OdGePoint2d>> strokes; // open polylines, drawn with the pen
         std::vector<std::vector<OdGePoint2d>> fills;   // closed loops, filled by the even-odd rule
+        // The corners of the convex hull of every point of the strokes and fills: the same
+        // box as all of them under any affine map.
+        std::vector<OdGePoint2d> hull;
     };
 
     // The font of a style's font file; cached for the process, safe from any thread. The

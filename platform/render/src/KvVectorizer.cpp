@@ -1,5 +1,7 @@
 #include "KvVectorizer.h"
 
+#include "KvConvexHull.h"
+#include "KvExtentsContext.h"
 #include "KvFitPointSpline.h"
 #include "KvHatchPatternFiller.h"
 #include "KvMTextLayout.h"
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cwchar>
 #include <cwctype>
 
 namespace
@@ -64,6 +67,11 @@ bool bulgeArc(const OdGePoint3d& p0, const OdGePoint3d& p1, double bulge, OdGePo
     center = OdGePoint3d(mid.x - dy / chord * h, mid.y + dx / chord * h, p0.z);
     start = std::atan2(p0.y - center.y, p0.x - center.x);
     return true;
+}
+
+bool withoutPerspective(const OdGeMatrix3d& m)
+{
+    return m.entry[3][0] == 0.0 && m.entry[3][1] == 0.0 && m.entry[3][2] == 0.0 && m.entry[3][3] == 1.0;
 }
 
 bool isZ(const OdGeVector3d& n)
@@ -111,9 +119,9 @@ bool hasLineCodes(const OdString& raw)
 
 OdString withControlCodes(const OdString& text)
 {
-    const std::wstring in = text.c_str();
-    if (in.find(L"%%") == std::wstring::npos)
+    if (!std::wcsstr(text.c_str(), L"%%"))
         return text;
+    const std::wstring in = text.c_str();
     std::wstring out;
     out.reserve(in.size());
     for (size_t i = 0; i < in.size(); ++i)
@@ -349,12 +357,30 @@ bool CKvVectorizer::resolveTraits(const OdDbEntity* entity, const Frame& frame, 
 
 void CKvVectorizer::drawBlock(const OdDbBlockTableRecord* block, const Frame& frame)
 {
+    // The bounds pass draws what most often lies inside the box of the rest last, when
+    // the box can tell so before the work is done.
+    const bool defer = m_bounds && frame.depth == 0 && !m_bounds->IsCollecting();
+    std::vector<OdDbEntityPtr> later;
     for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step())
     {
         OdDbEntityPtr entity = it->entity();
-        if (!entity.isNull())
+        if (entity.isNull())
+            continue;
+        if (defer && deferred(entity.get()))
+            later.push_back(entity);
+        else
             drawEntity(entity.get(), frame);
     }
+    for (const OdDbEntityPtr& entity : later)
+        drawEntity(entity.get(), frame);
+}
+
+bool CKvVectorizer::deferred(const OdDbEntity* entity) const
+{
+    const OdDb::EntityKind kind = entity->entityKind();
+    return kind == OdDb::kEntityBlockReference || kind == OdDb::kEntityDimension || kind == OdDb::kEntityText ||
+           kind == OdDb::kEntityMText ||
+           (kind == OdDb::kEntityHatch && !static_cast<const OdDbHatch*>(entity)->isSolidFill());
 }
 
 void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
@@ -368,12 +394,11 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
     if (!resolveTraits(entity, frame, traits, layer))
         return;
     const OdDb::EntityKind kind = entity->entityKind();
-    const Pattern* pattern = resolvePattern(entity, frame, layer);
     if (kind == OdDb::kEntityBlockReference || kind == OdDb::kEntityDimension)
     {
         // The reference's own layer being off hides only what takes its layer.
         const Pattern* saved = m_pattern;
-        m_pattern = pattern;
+        m_pattern = resolvePattern(entity, frame, layer);
         drawInsert(entity, frame, traits, layer);
         m_pattern = saved;
         return;
@@ -386,7 +411,7 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
                        kind == OdDb::kEntityEllipse || kind == OdDb::kEntityPolyline ||
                        kind == OdDb::kEntity2dPolyline || kind == OdDb::kEntity3dPolyline ||
                        kind == OdDb::kEntitySpline;
-    m_pattern = curve ? pattern : nullptr;
+    m_pattern = curve ? resolvePattern(entity, frame, layer) : nullptr;
     m_patternScale = (entity->linetypeScale() > 0 ? entity->linetypeScale() : 1.0) * m_context.GetLinetypeViewScale();
 
     switch (kind)
@@ -526,6 +551,7 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         for (int i = 1; i < n; ++i)
             lenPx += ctrl[i].distanceTo(ctrl[i - 1]);
         lenPx *= frame.scale;
+        m_scaleDependent = true;
         const int samples = int(std::max(8.0, std::min(4096.0, std::ceil(lenPx / 3.0))));
         const double t0 = knots[p], t1 = knots[n];
         m_model.clear();
@@ -582,10 +608,10 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
             break;
         const StyleInfo& style = styleOf(entity, text->textStyleName());
         const double h = text->height() > 0 ? text->height() : style.fixedHeight;
-        const OdString s =
-            withControlCodes(kind == OdDb::kEntityAttributeDefinition && text->textString().isEmpty()
-                                 ? static_cast<const OdDbAttributeDefinition*>(entity)->tag()
-                                 : text->textString());
+        const OdString raw = text->textString();
+        const OdString s = withControlCodes(kind == OdDb::kEntityAttributeDefinition && raw.isEmpty()
+                                                ? static_cast<const OdDbAttributeDefinition*>(entity)->tag()
+                                                : raw);
         const OdGeVector3d normal = text->normal();
         const OdGeMatrix3d ocs = ocsToWorld(normal);
         const double wf = text->widthFactor() > 0 ? text->widthFactor() : 1.0;
@@ -641,8 +667,8 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         drawText(frame, s, at, normal, text->rotation(), height, widthFactor, text->oblique(),
                  text->isMirroredInX(), text->isMirroredInY(), style);
         // The frame of the lines is made only for text that has them.
-        if (hasLineCodes(text->textString()))
-            drawTextLines(frame, text->textString(), style,
+        if (hasLineCodes(raw))
+            drawTextLines(frame, raw, style,
                           textToModel(at, normal, text->rotation(), height, widthFactor, text->oblique(),
                                       text->isMirroredInX(), text->isMirroredInY()));
         break;
@@ -720,6 +746,15 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
             break;
         if (!hatch->isSolidFill())
         {
+            // The pattern's lines lie inside the loops: nothing to add when their box does.
+            if (m_bounds && withoutPerspective(frame.toOutput) && !m_bounds->IsCollecting())
+            {
+                OdGeExtents3d loops;
+                for (const OdGePoint3d& p : m_model2)
+                    loops.addPoint(frame.toOutput * p);
+                if (loops.isValidExtents() && m_bounds->Covers(loops.minPoint(), loops.maxPoint()))
+                    break;
+            }
             drawHatchPattern(frame, hatch, counts);
             break;
         }
@@ -761,7 +796,10 @@ void CKvVectorizer::drawInsert(const OdDbEntity* entity, const Frame& frame, con
                                const LayerInfo* layer)
 {
     if (frame.depth >= kMaxDepth)
+    {
+        m_placeDependent = true;
         return;
+    }
     // The reference's linetype, which its entities of linetype ByBlock take.
     const Pattern* refPattern = m_pattern;
     if (entity->entityKind() == OdDb::kEntityDimension)
@@ -840,16 +878,30 @@ void CKvVectorizer::drawBlockAt(const OdDbObjectId& blockId, const OdGeMatrix3d&
     ++m_references;
     Frame child;
     child.toOutput = frame.toOutput * blockToWorld;
-    child.scale = child.toOutput.scale();
+    if (frame.gathering)
+    {
+        child.gathering = true;
+        child.gatheredToOutput = frame.gatheredToOutput * blockToWorld;
+        child.scale = child.gatheredToOutput.scale();
+    }
+    else
+        child.scale = child.toOutput.scale();
     child.byBlockColor = traits.color;
     child.byBlockLineWeight = traits.lineWeight;
     child.layer = layer;
     child.byBlockPattern = pattern;
     child.depth = frame.depth + 1;
+    if (m_bounds && drawBlockHull(opened, key, child))
+        return;
+    drawBlockFrame(opened, key, child);
+}
+
+void CKvVectorizer::drawBlockFrame(const OdDbBlockTableRecord* block, const void* key, const Frame& child)
+{
     m_blockPath.push_back(key);
     try
     {
-        drawBlock(opened, child);
+        drawBlock(block, child);
     }
     catch (...)
     {
@@ -857,6 +909,99 @@ void CKvVectorizer::drawBlockAt(const OdDbObjectId& blockId, const OdGeMatrix3d&
         throw;
     }
     m_blockPath.pop_back();
+}
+
+bool CKvVectorizer::drawBlockHull(const OdDbBlockTableRecord* block, const void* key, const Frame& child)
+{
+    // The hull's image is the points' box only under an affine map.
+    if (!withoutPerspective(child.toOutput))
+        return false;
+    BlockHull& entry = m_blockHulls[BlockHullKey{key, child.layer, child.byBlockPattern}];
+    if (entry.uncacheable)
+        return false;
+    const bool current = entry.made && (!entry.scaleDependent || entry.scale == child.scale);
+    // A block drawn once is drawn directly: its hull would be made for nothing.
+    if (!current && ++entry.uses < 2)
+        return false;
+    std::vector<OdGePoint3d> gathered;
+    const std::vector<OdGePoint3d>* points = &entry.hull;
+    if (!current)
+    {
+        // The block's points in its own coordinates: drawn with the identity in place of its
+        // transform, every vertex of every curve (any of them may be extreme under the maps
+        // the hull will meet), in the frame's scale.
+        Frame local = child;
+        local.toOutput = OdGeMatrix3d::kIdentity;
+        local.gathering = true;
+        local.gatheredToOutput = child.gathering ? child.gatheredToOutput : child.toOutput;
+        const bool outerScale = m_scaleDependent, outerPlace = m_placeDependent;
+        const unsigned long skippedBefore = m_referencesSkipped;
+        m_scaleDependent = m_placeDependent = false;
+        std::vector<OdGePoint3d>* outer = m_bounds->SetCollector(&gathered);
+        try
+        {
+            drawBlockFrame(block, key, local);
+        }
+        catch (...)
+        {
+            m_bounds->SetCollector(outer);
+            m_scaleDependent = outerScale;
+            m_placeDependent = outerPlace;
+            throw;
+        }
+        m_bounds->SetCollector(outer);
+        const bool scaleDependent = m_scaleDependent;
+        bool uncacheable = m_placeDependent || m_referencesSkipped != skippedBefore;
+        m_scaleDependent = outerScale;
+        m_placeDependent = outerPlace || uncacheable;
+        // A hull in the plane of the block's x and y axes stands for points in one such plane.
+        for (const OdGePoint3d& p : gathered)
+            uncacheable = uncacheable || p.z != gathered.front().z || !std::isfinite(p.x) || !std::isfinite(p.y);
+        if (uncacheable)
+        {
+            entry.uncacheable = true;
+            entry.hull.clear();
+            entry.hull.shrink_to_fit();
+            points = &gathered;
+        }
+        else
+        {
+            KvConvexHull::Reduce(gathered);
+            entry.hull.swap(gathered);
+            entry.made = true;
+            entry.scaleDependent = scaleDependent;
+            entry.scale = child.scale;
+            OdGeExtents3d box;
+            for (const OdGePoint3d& p : entry.hull)
+                box.addPoint(p);
+            entry.lo = box.isValidExtents() ? box.minPoint() : OdGePoint3d();
+            entry.hi = box.isValidExtents() ? box.maxPoint() : OdGePoint3d();
+        }
+    }
+    // What is gathered into an outer block depends on the scale as this block's points do.
+    m_scaleDependent = m_scaleDependent || entry.scaleDependent;
+    if (points->empty())
+        return true;
+    if (points == &entry.hull && !m_bounds->IsCollecting())
+    {
+        // Nothing to add when the block's box, mapped, lies inside the box so far.
+        OdGeExtents3d mapped;
+        for (int corner = 0; corner < 4; ++corner)
+            mapped.addPoint(child.toOutput * OdGePoint3d(corner & 1 ? entry.hi.x : entry.lo.x,
+                                                         corner & 2 ? entry.hi.y : entry.lo.y, entry.lo.z));
+        if (m_bounds->Covers(mapped.minPoint(), mapped.maxPoint()))
+            return true;
+    }
+    m_hullOut.resize(points->size());
+    for (size_t i = 0; i < points->size(); ++i)
+    {
+        m_hullOut[i] = child.toOutput * (*points)[i];
+        // Coordinates beyond any range leave out what they belong to: the block is drawn.
+        if (!std::isfinite(m_hullOut[i].x) || !std::isfinite(m_hullOut[i].y))
+            return false;
+    }
+    m_bounds->AddPoints(OdInt32(m_hullOut.size()), m_hullOut.data());
+    return true;
 }
 
 bool CKvVectorizer::culled(const Frame& frame, const OdGePoint3d& center, double outputRadius) const
@@ -909,17 +1054,9 @@ void CKvVectorizer::appendArc(std::vector<OdGePoint3d>& out, const OdGePoint3d& 
     }
 }
 
-namespace
-{
-bool withoutPerspective(const OdGeMatrix3d& m)
-{
-    return m.entry[3][0] == 0.0 && m.entry[3][1] == 0.0 && m.entry[3][2] == 0.0 && m.entry[3][3] == 1.0;
-}
-} // namespace
-
 bool CKvVectorizer::boundsOnlyArcs(const Frame& frame) const
 {
-    return m_boundsOnly && withoutPerspective(frame.toOutput) && !m_pattern &&
+    return m_bounds && !frame.gathering && withoutPerspective(frame.toOutput) && !m_pattern &&
            !m_context.GetViewportClipper().IsSet();
 }
 
@@ -976,11 +1113,23 @@ void CKvVectorizer::appendArcExtremes(std::vector<OdGePoint3d>& out, const OdGeP
                 pick(k + 1);
             }
         }
+    // Full circles share their vertices' angles: their cosines and sines are kept.
+    const bool fullTurn = start == 0.0 && sweep == kTwoPi && segments <= 65536;
+    if (fullTurn && int(m_turn.size()) != segments + 1)
+    {
+        m_turn.resize(size_t(segments) + 1);
+        for (int k = 0; k <= segments; ++k)
+        {
+            const double t = k == segments ? start + sweep : start + sweep / segments * k;
+            m_turn[size_t(k)] = std::make_pair(std::cos(t), std::sin(t));
+        }
+    }
     for (int j = 0; j < count; ++j)
     {
         const int k = picked[j];
         const double t = k == segments ? start + sweep : start + sweep / segments * k;
-        const double ct = std::cos(t), st = std::sin(t);
+        const double ct = fullTurn ? m_turn[size_t(k)].first : std::cos(t);
+        const double st = fullTurn ? m_turn[size_t(k)].second : std::sin(t);
         out.push_back(OdGePoint3d(c.x + xAxis.x * ct + yAxis.x * st, c.y + xAxis.y * ct + yAxis.y * st,
                                   c.z + xAxis.z * ct + yAxis.z * st));
     }
@@ -1395,6 +1544,8 @@ void CKvVectorizer::dashed(const Frame& frame, const OdGePoint3d* points, int n)
 {
     const Pattern& pattern = *m_pattern;
     const double scale = m_patternScale;
+    // Whether the dashes are drawn at all depends on the output scale.
+    m_scaleDependent = true;
     // Too fine to be seen, or so fine that it would take more dashes than the path has
     // pixels: drawn as a continuous line.
     double length = 0.0;
@@ -1591,6 +1742,7 @@ void CKvVectorizer::drawFitPointSpline(const Frame& frame, const OdDbSpline* spl
     }
     // Each span in pieces of about three output units, as control-point splines are.
     const double scale = frame.scale;
+    m_scaleDependent = true;
     const std::vector<OdGePoint3d> curve = CKvFitPointSpline::Sample(
         points, spline->startFitTangent(), spline->endFitTangent(), [scale](double chord)
         { return std::max(4, std::min(1024, int(std::ceil(chord * scale * 1.5 / 3.0)))); });

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+class CKvExtentsContext;
 class OdDbEntity;
 class OdDbHatch;
 class OdDbMText;
@@ -41,10 +42,20 @@ public:
     void SetAbort(volatile bool* abortFlag, KvProgressorUtils::Progressor* progressor);
     // Tessellate every full circle with this many segments instead of by the deviation.
     void SetFixedCircleSegments(int segments) { m_fixedSegments = segments; }
-    // For a context that keeps only the box of what reaches it: an arc without a linetype then
-    // comes as those of its tessellation's vertices that can be extreme in an output
-    // coordinate, which is the same box as all of them for a fraction of the points.
-    void SetBoundsOnly(bool boundsOnly) { m_boundsOnly = boundsOnly; }
+    // For the context this vectoriser draws into when that keeps only the box of what reaches
+    // it (null: off). The box stays that of every point drawn, for less work:
+    // - an arc without a linetype comes as those of its tessellation's vertices that can be
+    //   extreme in an output coordinate;
+    // - a block inserted more than once is drawn once into the convex hull of its points
+    //   in its own coordinates (per layer and linetype it takes from the reference, and per
+    //   output scale where that changes its points), and each reference hands over the hull
+    //   mapped by its transform, or nothing when the mapped box of the block lies inside the
+    //   box so far;
+    // - block references, dimensions, text and patterned hatches of the drawable's own block
+    //   come after its other entities, and a hatch's pattern lines are not made when the box
+    //   of its loops lies inside the box so far (nor text handed over, see
+    //   CKvExtentsContext).
+    void SetBoundsOnly(CKvExtentsContext* boundsContext) { m_bounds = boundsContext; }
 
     void Draw(const OdGiDrawable* drawable);
     unsigned long EntitiesDrawn() const { return m_entities; }
@@ -83,6 +94,10 @@ private:
         const LayerInfo* layer = nullptr;        // the reference's layer, for entities on layer "0"
         const Pattern* byBlockPattern = nullptr; // the reference's linetype (null: continuous)
         int depth = 0;
+        // While a block's hull is gathered toOutput maps into that block's coordinates; this
+        // is the model to output map the scale comes from.
+        bool gathering = false;
+        OdGeMatrix3d gatheredToOutput;
     };
 
     void pollAbort();
@@ -107,6 +122,44 @@ private:
     void drawBlockAt(const OdDbObjectId& blockId, const OdGeMatrix3d& blockToWorld, const Frame& frame,
                      const CKvDrawTraits& traits, const LayerInfo* layer, const Pattern* pattern,
                      const OdDbBlockTableRecord* opened = nullptr);
+    void drawBlockFrame(const OdDbBlockTableRecord* block, const void* key, const Frame& child);
+
+    // The bounds pass's points of a block in its own coordinates (SetBoundsOnly).
+    struct BlockHullKey
+    {
+        const void* block;
+        const LayerInfo* layer;  // the layer its entities on layer "0" take
+        const Pattern* pattern;  // the linetype its entities of linetype ByBlock take
+        bool operator==(const BlockHullKey& o) const
+        {
+            return block == o.block && layer == o.layer && pattern == o.pattern;
+        }
+    };
+    struct BlockHullKeyHash
+    {
+        size_t operator()(const BlockHullKey& k) const
+        {
+            const size_t h = std::hash<const void*>()(k.block);
+            return h ^ (std::hash<const void*>()(k.layer) * 31u) ^ (std::hash<const void*>()(k.pattern) * 131u);
+        }
+    };
+    struct BlockHull
+    {
+        int uses = 0;
+        bool made = false;
+        // Points that do not lie in one plane z = constant, or that depend on where the block
+        // is drawn (a reference cut off by the depth or the budget, or into itself).
+        bool uncacheable = false;
+        // Points that depend on the output scale (dashes, sampled splines): kept for that scale.
+        bool scaleDependent = false;
+        double scale = 0.0;
+        std::vector<OdGePoint3d> hull;
+        OdGePoint3d lo, hi; // the box of the hull
+    };
+    // Whether the block was handed over through its hull; false when it is to be drawn.
+    bool drawBlockHull(const OdDbBlockTableRecord* block, const void* key, const Frame& child);
+    // Whether an entity of the drawable's own block waits until its other entities are drawn.
+    bool deferred(const OdDbEntity* entity) const;
 
     // Output helpers: points in the frame's model coordinates.
     void polyline(const Frame& frame, const OdGePoint3d* points, int n, bool closed = false);
@@ -177,7 +230,13 @@ private:
     volatile bool* m_abort = nullptr;
     KvProgressorUtils::Progressor* m_progressor = nullptr;
     int m_fixedSegments = 0;
-    bool m_boundsOnly = false;
+    CKvExtentsContext* m_bounds = nullptr;
+    // Set while a block's hull is gathered when its points depend on the output scale, or on
+    // where the block is drawn.
+    bool m_scaleDependent = false;
+    bool m_placeDependent = false;
+    std::unordered_map<BlockHullKey, BlockHull, BlockHullKeyHash> m_blockHulls;
+    std::vector<OdGePoint3d> m_hullOut; // scratch of drawBlockHull
     unsigned long m_entities = 0;
     unsigned long m_referenceBudget;
     unsigned long m_references = 0; // drawn through, against the budget
@@ -198,6 +257,8 @@ private:
     std::vector<OdGePoint3d> m_model2;
     std::vector<std::pair<double, double>> m_widths;
     mutable std::vector<OdGePoint3d> m_bulge; // scratch of appendBulge
+    // The cosine and sine of each vertex of a full circle in appendArcExtremes.
+    mutable std::vector<std::pair<double, double>> m_turn;
     CKvCurvePath m_curve;                     // scratch, model coordinates
     CKvCurvePath m_curveOut;                  // scratch, output coordinates
     std::vector<OdGePoint3d> m_splinePoints;  // scratch of appendSplineCurves

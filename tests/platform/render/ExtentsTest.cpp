@@ -3,14 +3,17 @@
 #include "KvRenderTestSupport.h"
 
 #include "AbstractViewPE.h"
+#include "DbCurves.h"
 #include "DbDictionary.h"
 #include "DbLayout.h"
+#include "DbSymbolTable.h"
 #include "KvDatabase.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -82,20 +85,76 @@ void expectSameExtents(const std::string& path)
     }
     EXPECT_GT(compared, 0);
 }
+// The drawings of make-extents-kinds.py written into the folder; its path, empty when they
+// could not be written.
+std::string writeKinds(const QTemporaryDir& folder)
+{
+    const std::string dir = folder.path().toStdString();
+    const bool written =
+        folder.isValid() &&
+        std::system((std::string(KV_PYTHON) + " " + KV_MAKE_EXTENTS_KINDS + " " + dir).c_str()) == 0;
+    return written ? dir : std::string();
+}
+
+// expectSameExtents on each of the drawings of make-extents-kinds.py named.
+void expectSameExtentsOf(std::initializer_list<const char*> names)
+{
+    QTemporaryDir folder;
+    const std::string dir = writeKinds(folder);
+    ASSERT_FALSE(dir.empty());
+    for (const char* name : names)
+    {
+        SCOPED_TRACE(name);
+        expectSameExtents(dir + "/" + name + ".dxf");
+    }
+}
 } // namespace
 
 TEST(Extents, EveryEntityKindHasTheFullVectorisersBox)
 {
+    expectSameExtentsOf({"lines", "arcs", "circles", "ellipses", "splines", "polylines", "text", "mtext",
+                         "hatches", "blocks", "inserts", "dimensions", "viewports"});
+}
+
+// A block's points gathered once and mapped to each reference: the far reference of each
+// drawing differs from the two before it in what the gathered points depend on.
+TEST(Extents, EveryReferenceOfABlockHasTheFullVectorisersBox)
+{
+    expectSameExtentsOf({"insert-turned", "insert-tilted", "insert-array", "insert-layer-off",
+                         "insert-byblock-linetype", "insert-scale", "insert-nested-scale",
+                         "insert-nested-rescaled", "insert-nested-twice", "insert-not-planar",
+                         "insert-inside-itself"});
+}
+
+// What one pass gathered of a block is not what the next one takes: the block may have
+// changed in between.
+TEST(Extents, APassAfterABlockChangedHasTheChangedBox)
+{
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const std::string dir = folder.path().toStdString();
-    ASSERT_EQ(std::system((std::string(KV_PYTHON) + " " + KV_MAKE_EXTENTS_KINDS + " " + dir).c_str()), 0);
-    for (const char* kind : {"lines", "arcs", "circles", "ellipses", "splines", "polylines", "text", "mtext",
-                             "hatches", "blocks", "dimensions", "viewports"})
-    {
-        SCOPED_TRACE(kind);
-        expectSameExtents(dir + "/" + kind + ".dxf");
-    }
+    const std::string dir = writeKinds(folder);
+    ASSERT_FALSE(dir.empty());
+    CKvDatabasePtr db = load(dir + "/insert-turned.dxf");
+    const OdGiExtentsFunc pass = odgiExtentsFunc();
+    OdDbObjectPtr model = db->getModelSpaceId().openObject();
+    OdGeExtents3d before, after, reference;
+    ASSERT_TRUE(pass(model.get(), OdGeMatrix3d::kIdentity, before, nullptr));
+
+    OdDbSymbolTablePtr blocks = OdDbSymbolTable::cast(db->getBlockTableId().openObject());
+    OdDbBlockTableRecordPtr leaf = OdDbBlockTableRecord::cast(blocks->getAt(OD_T("LEAF"), OdDb::kForWrite));
+    ASSERT_FALSE(leaf.isNull());
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setStartPoint(OdGePoint3d(0, 0, 0));
+    line->setEndPoint(OdGePoint3d(0, 300, 0));
+    line->setLayer(db->getLayerZeroId());
+    leaf->appendOdDbEntity(line.get());
+    leaf.release();
+
+    ASSERT_TRUE(pass(model.get(), OdGeMatrix3d::kIdentity, after, nullptr));
+    ASSERT_TRUE(
+        KvRenderTest::fullVectoriserExtents(model.get(), OdGeMatrix3d::kIdentity, reference, nullptr));
+    EXPECT_GT(after.maxPoint().y, before.maxPoint().y + 100);
+    EXPECT_NEAR(after.maxPoint().y, reference.maxPoint().y, 1e-9);
+    EXPECT_NEAR(after.minPoint().x, reference.minPoint().x, 1e-9);
 }
 
 TEST(Extents, TheSamplePlanAndThePageSheetsHaveTheFullVectorisersBox)

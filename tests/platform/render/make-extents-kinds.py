@@ -2,7 +2,8 @@
 """Writes one drawing per entity kind into the folder given as the argument, for the test
 that takes their extents both ways: <kind>.dxf, whose model space (and, for viewports.dxf,
 its paper layout "Sheet") holds several entities of that kind at odd angles, sizes and
-normals, some with a dashed linetype.
+normals, some with a dashed linetype; and insert-<case>.dxf, one drawing per way a block's
+points could differ between its references (INSERT_CASES).
 """
 import math
 import os
@@ -108,6 +109,177 @@ def blocks(doc, msp):
     msp.add_blockref("TAG", (10, 40), dxfattribs={"extrusion": TILTED, "linetype": "DASHED"})
 
 
+def inserts(doc, msp):
+    """Blocks inserted many times each (the pass draws a block once and maps its points):
+    turned, mirrored, scaled unevenly, nested, in arrays, with attributes, tilted, taking
+    their layer and linetype from the reference, on layers that are off or frozen."""
+    doc.layers.add("OFF").off()
+    doc.layers.add("FROZEN").freeze()
+    doc.layers.add("DASHES", linetype="DASHED")
+    leaf = doc.blocks.new("LEAF")
+    leaf.add_circle((0, 0), 2)
+    leaf.add_arc((3, 0), 1.5, 30, 150)
+    leaf.add_line((-2, -2), (2, 2), dxfattribs={"linetype": "BYBLOCK"})
+    leaf.add_line((-3, 1), (9, 1.5))  # on layer "0": takes the reference's layer and its linetype
+    leaf.add_line((0, -6), (0, 14), dxfattribs={"layer": "FROZEN"})
+    leaf.add_line((-9, 0), (-4, 0), dxfattribs={"layer": "OFF"})
+    leaf.add_text("leaf", height=1.1, rotation=25).set_placement((1, -3))
+    leaf.add_attdef("NAME", (0, -4), dxfattribs={"height": 1.2})
+    # Points that depend on the output scale: sampled splines and short dashes.
+    leaf.add_spline([(4, 4), (6, 9), (9, 3), (11, 7)])
+    leaf.add_line((-2, 5), (2.2, 7.9), dxfattribs={"linetype": "DASHED", "ltscale": 0.4})
+    pair = doc.blocks.new("PAIR")
+    pair.add_blockref("LEAF", (0, 0))
+    pair.add_blockref("LEAF", (12, 3), dxfattribs={"rotation": 90, "xscale": -1})
+    pair.add_ellipse((6, -5), major_axis=(4, 1), ratio=0.4)
+    tower = doc.blocks.new("TOWER")
+    tower.add_blockref("PAIR", (0, 0))
+    tower.add_blockref("PAIR", (0, 20), dxfattribs={"rotation": 15, "xscale": 0.5, "yscale": 2})
+    tower.add_blockref("LEAF", (25, 0), dxfattribs={"layer": "DASHES"})
+    solid = doc.blocks.new("SOLID")  # not in one plane: z varies
+    solid.add_line((0, 0, 0), (5, 5, 8))
+    solid.add_circle((2, 0, 3), 1.5, dxfattribs={"extrusion": TILTED})
+    cases = [  # (block, position, rotation, x scale, y scale, attributes)
+        ("LEAF", (0, 0), 0, 1, 1, {}),
+        ("LEAF", (20, 0), 33, 2.5, 1.3 * 2.5, {}),
+        ("LEAF", (45, 0), -70, 0.7, 0.9, {"layer": "OFF"}),
+        ("LEAF", (70, 0), 0, -1, 1, {"linetype": "DASHED"}),  # mirrored
+        ("LEAF", (90, 0), 180, 1, -3, {"layer": "DASHES"}),
+        ("LEAF", (110, 0), 10, 1, 1, {"layer": "FROZEN"}),
+        ("LEAF", (-80, 60), 0, 1, 1, {"layer": "FROZEN"}),  # would stretch the box
+        ("PAIR", (0, 40), 0, 1, 1, {}),
+        ("PAIR", (40, 40), 120, 1.5, 0.5, {}),
+        ("PAIR", (80, 40), -45, -2, 2, {}),
+        ("TOWER", (0, 80), 0, 1, 1, {}),
+        ("TOWER", (60, 80), 200, 0.8, -1.1, {}),
+        ("TOWER", (120, 80), 7, 3, 3, {"layer": "OFF"}),
+        ("SOLID", (150, 0), 0, 1, 1, {}),
+        ("SOLID", (160, 20), 40, 2, 1, {}),
+        ("SOLID", (170, 40), -30, 1, -1, {}),
+    ]
+    for name, at, angle, sx, sy, attribs in cases:
+        ref = msp.add_blockref(name, at, dxfattribs=dict(rotation=angle, xscale=sx, yscale=sy, **attribs))
+        if name == "LEAF":
+            ref.add_auto_attribs({"NAME": "R%d" % at[0]})
+    msp.add_blockref("LEAF", (30, -30), dxfattribs={"extrusion": TILTED, "linetype": "DASHED"})
+    msp.add_blockref("PAIR", (60, -40), dxfattribs={"extrusion": (-0.6, 0, 0.8), "rotation": 30})
+    grid = msp.add_blockref("LEAF", (-60, -20), dxfattribs={"rotation": 20, "xscale": 0.6, "yscale": 0.6})
+    grid.grid(size=(3, 4), spacing=(8, 11))  # an array of references
+    grid = msp.add_blockref("PAIR", (-140, 10), dxfattribs={"rotation": -15})
+    grid.grid(size=(2, 3), spacing=(25, 30))
+
+
+def far(msp, name, attribs, near=None, grid=None):
+    """The block inserted twice near the origin (its points are gathered by then), with the
+    near attributes (by default the far ones), and once more far out with the far ones,
+    where that reference alone makes the box's far corner."""
+    for i, at in enumerate(((0, 0), (8, 3))):
+        placed = dict(attribs if near is None else near)
+        placed["rotation"] = placed.get("rotation", 0) + 20 * i
+        msp.add_blockref(name, at, dxfattribs=placed)
+    ref = msp.add_blockref(name, (400, 250), dxfattribs=attribs)
+    if grid:
+        ref.grid(size=grid, spacing=(30, 40))
+
+
+def leaf(doc):
+    b = doc.blocks.new("LEAF")
+    b.add_circle((0, 0), 2)
+    b.add_lwpolyline([(0, 0, 0, 0, 0.8), (6, 2, 0, 0, 0)], format="xyseb")
+    b.add_text("leaf", height=1.1, rotation=25).set_placement((1, -3))
+    return b
+
+
+def spline_block(doc):
+    doc.blocks.new("SPL").add_open_spline([(0, 0), (2, 6), (5, -3), (7, 2)], degree=3)
+
+
+def insert_turned(doc, msp):
+    leaf(doc)
+    far(msp, "LEAF", {"rotation": 33, "xscale": -2.5, "yscale": 0.7})
+
+
+def insert_tilted(doc, msp):
+    leaf(doc)
+    far(msp, "LEAF", {"extrusion": TILTED, "rotation": 70, "xscale": 3}, near={})
+
+
+def insert_array(doc, msp):
+    leaf(doc)
+    far(msp, "LEAF", {"rotation": -15, "yscale": -1}, grid=(3, 2))
+
+
+def insert_layer_off(doc, msp):
+    # Entities on layer "0" take the reference's layer: off there, they do not show.
+    doc.layers.add("OFF").off()
+    leaf(doc).add_line((-3, 1), (30, 1.5))
+    far(msp, "LEAF", {"layer": "OFF"}, near={})
+
+
+def insert_byblock_linetype(doc, msp):
+    # Entities of linetype ByBlock take the reference's: its dashes end short of the line's end.
+    b = doc.blocks.new("MARK")
+    b.add_circle((0, 0), 1)
+    b.add_line((0, 0), (10.514, 0), dxfattribs={"linetype": "BYBLOCK"})
+    far(msp, "MARK", {"linetype": "DASHED", "xscale": 2, "yscale": 2}, near={"xscale": 2, "yscale": 2})
+
+
+def insert_scale(doc, msp):
+    # A sampled spline's points depend on the output scale.
+    spline_block(doc)
+    far(msp, "SPL", {"xscale": 9, "yscale": 9}, near={})
+
+
+def insert_nested_scale(doc, msp):
+    # The same one block down, the inner block's points first gathered inside the outer's.
+    spline_block(doc)
+    doc.blocks.new("NEST").add_blockref("SPL", (1, 1))
+    far(msp, "NEST", {"xscale": 9, "yscale": 9})
+
+
+def insert_nested_rescaled(doc, msp):
+    spline_block(doc)
+    doc.blocks.new("NEST").add_blockref("SPL", (1, 1))
+    far(msp, "NEST", {"xscale": 9, "yscale": 9}, near={})
+
+
+def insert_nested_twice(doc, msp):
+    # Two blocks down: the scale of the innermost comes through two gathered blocks.
+    spline_block(doc)
+    doc.blocks.new("NEST").add_blockref("SPL", (1, 1))
+    doc.blocks.new("TOP").add_blockref("NEST", (2, 0), dxfattribs={"rotation": 30})
+    far(msp, "TOP", {"xscale": 9, "yscale": 9})
+
+
+def insert_not_planar(doc, msp):
+    # A post standing on a square: its top lies inside the square's outline.
+    b = doc.blocks.new("POST")
+    b.add_lwpolyline([(0, 0), (10, 0), (10, 10), (0, 10)], close=True)
+    b.add_line((5, 5, 0), (5, 5, 30))
+    far(msp, "POST", {"rotation": 10})
+
+
+def insert_inside_itself(doc, msp):
+    # A holds B and B holds A: inside A, B is drawn without A, on its own with it.
+    a = doc.blocks.new("A")
+    b = doc.blocks.new("B")
+    a.add_circle((0, 0), 1)
+    a.add_blockref("B", (5, 0))
+    b.add_circle((0, 0), 1)
+    b.add_blockref("A", (0, 5))
+    for at in ((0, 0), (3, 3)):
+        msp.add_blockref("A", at)
+    msp.add_blockref("B", (400, 250))
+
+
+INSERT_CASES = {"insert-turned": insert_turned, "insert-tilted": insert_tilted, "insert-array": insert_array,
+                "insert-layer-off": insert_layer_off, "insert-byblock-linetype": insert_byblock_linetype,
+                "insert-scale": insert_scale, "insert-nested-scale": insert_nested_scale,
+                "insert-nested-rescaled": insert_nested_rescaled, "insert-nested-twice": insert_nested_twice,
+                "insert-not-planar": insert_not_planar,
+                "insert-inside-itself": insert_inside_itself}
+
+
 def dimensions(msp):
     msp.add_linear_dim(base=(0, 15), p1=(0, 0), p2=(40, 5)).render()
     msp.add_aligned_dim(p1=(50, 0), p2=(80, 25), distance=6).render()
@@ -136,7 +308,11 @@ def main():
         doc, msp = new()
         write(msp)
         doc.saveas(os.path.join(folder, name + ".dxf"))
-    for name, write in (("blocks", blocks), ("viewports", viewports)):
+    for name, write in (("blocks", blocks), ("inserts", inserts), ("viewports", viewports)):
+        doc, msp = new()
+        write(doc, msp)
+        doc.saveas(os.path.join(folder, name + ".dxf"))
+    for name, write in INSERT_CASES.items():
         doc, msp = new()
         write(doc, msp)
         doc.saveas(os.path.join(folder, name + ".dxf"))
