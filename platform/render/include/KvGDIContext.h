@@ -4,6 +4,7 @@
 #include "KvLineTextSink.h"
 
 #include <QFont>
+#include <QPainterPath>
 #include <QPen>
 #include <QPointF>
 #include <QVector>
@@ -69,6 +70,8 @@ public:
 
 private:
     void applyPen();
+    // A run in its font's strokes and fills, the strokes with the pen.
+    void paintTextStrokes(const CKvTextRun& text);
     // The invisible text laid under a line font's strokes (see SetSearchableLineText).
     void searchableText(const CKvTextRun& text);
     // Hands a line font's run to the sink; false when the sink leaves it to be stroked.
@@ -82,6 +85,7 @@ private:
 
     QPainter* m_painter = nullptr;
     QVector<QPointF> m_points;
+    QPainterPath m_textStrokes;
     QPen m_pen;
     QColor m_color;
     bool m_saved = false;

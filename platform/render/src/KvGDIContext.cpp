@@ -214,7 +214,7 @@ void CKvGDIContext::textOut(const CKvTextRun& text)
     if (!m_ttfAsText || !outline)
     {
         // Strokes of line fonts with the pen, glyph outlines filled.
-        CKvGsMetafileContext::textOut(text);
+        paintTextStrokes(text);
         if (text.lineFont && m_searchableLineText)
             searchableText(text);
         return;
@@ -252,6 +252,50 @@ void CKvGDIContext::textOut(const CKvTextRun& text)
     m_painter->setFont(font);
     m_painter->drawText(QPointF(0, 0), str);
     m_painter->restore();
+}
+
+void CKvGDIContext::paintTextStrokes(const CKvTextRun& text)
+{
+    applyPen();
+    // The run's strokes go to the painter as one path of as many subpaths: one draw call, and
+    // one element in a vector file, instead of one for each stroke.
+    QPainterPath& strokes = m_textStrokes;
+    strokes.clear();
+    const auto paintStrokes = [&]()
+    {
+        if (strokes.isEmpty())
+            return;
+        m_painter->setPen(m_pen);
+        if (m_painter->brush().style() != Qt::NoBrush)
+            m_painter->setBrush(Qt::NoBrush);
+        m_painter->drawPath(strokes);
+        strokes.clear();
+    };
+    ShapeText(
+        text,
+        [&](OdInt32 n, const OdGePoint3d* p)
+        {
+            bool dot = true;
+            for (OdInt32 i = 1; i < n && dot; ++i)
+                dot = p[i].x == p[0].x && p[i].y == p[0].y;
+            if (dot)
+            {
+                // A path drops a subpath of one point: a dot is drawn as the polyline it is.
+                paintStrokes();
+                polylineOut(n, p);
+                return;
+            }
+            strokes.moveTo(p[0].x, p[0].y);
+            for (OdInt32 i = 1; i < n; ++i)
+                strokes.lineTo(p[i].x, p[i].y);
+        },
+        [&](OdInt32 loops, const OdInt32* counts, const OdGePoint3d* p)
+        {
+            // In the order of the glyphs: what is stroked so far lies under the fill.
+            paintStrokes();
+            shellOut(loops, counts, p);
+        });
+    paintStrokes();
 }
 
 void CKvGDIContext::searchableText(const CKvTextRun& text)
