@@ -624,14 +624,23 @@ void CKvSvgPaintEngine::drawPolygon(const QPointF* points, int pointCount, Polyg
         return;
     if (mode == PolylineMode && compactMarkup && gridFor(points, pointCount))
     {
+        // As a path, which takes its lines relative to the point before; never filled.
         openGroup();
-        put(state->pen().isCosmetic() ? "<polyline fill=\"none\" vector-effect=\"non-scaling-stroke\" points=\""
-                                      : "<polyline fill=\"none\" points=\"");
-        for (int i = 0; i < pointCount; ++i)
+        put(state->pen().isCosmetic() ? "<path vector-effect=\"non-scaling-stroke\" " : "<path ");
+        if (state->brush().style() != Qt::NoBrush)
+            put("fill=\"none\" ");
+        put("d=\"M");
+        qint64 x = onGrid(points[0].x()), y = onGrid(points[0].y());
+        putGridPoint(x, y);
+        put('l');
+        for (int i = 1; i < pointCount; ++i)
         {
-            if (i > 0)
+            const qint64 px = onGrid(points[i].x()), py = onGrid(points[i].y());
+            if (i > 1)
                 put(' ');
-            putGridPoint(onGrid(points[i].x()), onGrid(points[i].y()));
+            putGridPoint(px - x, py - y);
+            x = px;
+            y = py;
         }
         put("\"/>\n");
         flush();
