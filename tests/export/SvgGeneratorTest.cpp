@@ -105,8 +105,9 @@ void paintCompactCases(QPainter& painter)
     painter.restore();
 }
 
-// The sheet painted on the generator (Qt's or the library's), as the generator wrote it.
-template <class Generator> QByteArray painted(Generator& generator)
+// The sheet (and more, when given) painted on the generator (Qt's or the library's), as the
+// generator wrote it.
+template <class Generator> QByteArray painted(Generator& generator, void (*more)(QPainter&) = nullptr)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -116,7 +117,9 @@ template <class Generator> QByteArray painted(Generator& generator)
     generator.setViewBox(QRect(0, 0, 400, 300));
     QPainter painter(&generator);
     paintSheet(painter);
-    painter.end();
+    if (more)
+        more(painter);
+    EXPECT_TRUE(painter.end());
     return bytes;
 }
 
@@ -209,15 +212,7 @@ TEST(SvgGenerator, CompactMarkupDrawsThePictureOfQtsMarkupInFewerBytes)
     {
         CKvSvgGenerator generator;
         generator.setCompactMarkup(compact);
-        QBuffer buffer(&svg[compact]);
-        generator.setOutputDevice(&buffer);
-        generator.setResolution(150);
-        generator.setSize(QSize(400, 300));
-        generator.setViewBox(QRect(0, 0, 400, 300));
-        QPainter painter(&generator);
-        paintSheet(painter);
-        paintCompactCases(painter);
-        ASSERT_TRUE(painter.end());
+        svg[compact] = painted(generator, paintCompactCases);
         QFile file(dir.filePath(compact ? "compact.svg" : "qt.svg"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(svg[compact]);
