@@ -73,7 +73,8 @@ bool CKvSvgPaintEngine::gridFor(const QPointF* points, int count)
 {
     // The longest a user unit gets in output units.
     const QTransform m = state->transform();
-    const double stretch = std::sqrt(std::max(m.m11() * m.m11() + m.m12() * m.m12(), m.m21() * m.m21() + m.m22() * m.m22()));
+    const double stretch =
+        std::sqrt(std::max(m.m11() * m.m11() + m.m12() * m.m12(), m.m21() * m.m21() + m.m22() * m.m22()));
     if (!(stretch > 0.0) || !std::isfinite(stretch))
         return false;
     m_gridDecimals = std::max(0, int(std::ceil(std::log10(stretch * 1000.0) - 1e-9)));
@@ -166,7 +167,8 @@ void CKvSvgPaintEngine::putCompactPath(const QPainterPath& path)
         case QPainterPath::CurveToElement:
             put(" C");
             putGridPoint(ex, ey);
-            for (int k = 0; k < 2 && i + 1 < count && path.elementAt(i + 1).type == QPainterPath::CurveToDataElement; ++k)
+            for (int k = 0;
+                 k < 2 && i + 1 < count && path.elementAt(i + 1).type == QPainterPath::CurveToDataElement; ++k)
             {
                 ++i;
                 const QPainterPath::Element& c = path.elementAt(i);
@@ -448,6 +450,17 @@ void CKvSvgPaintEngine::putFont(const QFont& font)
         putNumber(font.pointSizeF() * resolution / 72);
     else
         put(QByteArray::number(font.pixelSize()));
+    if (compactMarkup)
+    {
+        // The normal weight and style are SVG's defaults; no group states a font.
+        if (weight != 400)
+        {
+            put("\" font-weight=\"");
+            put(QByteArray::number(weight));
+        }
+        put(font.italic() ? "\" font-style=\"italic\"" : "\"");
+        return;
+    }
     put("\" font-weight=\"");
     put(QByteArray::number(weight));
     put(font.italic() ? "\" font-style=\"italic\" \n" : "\" font-style=\"normal\" \n");
@@ -455,7 +468,7 @@ void CKvSvgPaintEngine::putFont(const QFont& font)
 
 void CKvSvgPaintEngine::updateState(const QPaintEngineState& state)
 {
-    // Every group states the whole graphics state. With lean groups it is written before the
+    // Every group states the whole graphics state. In compact markup it is written before the
     // first element drawn in it: a state that nothing is drawn in (a painter's save followed by
     // another change, say) leaves no empty group behind.
     if (m_pendingGradient)
@@ -519,7 +532,8 @@ void CKvSvgPaintEngine::openGroup()
     m_groupPending = false;
     // A group of the same look as the open one goes on in it, unless a group opacity would
     // then composite the two together.
-    if (compactMarkup && m_groupOpen && !m_pendingGradient && m_pendingOpaque && m_openOpaque && m_pendingGroup == m_openGroup)
+    if (compactMarkup && m_groupOpen && !m_pendingGradient && m_pendingOpaque && m_openOpaque &&
+        m_pendingGroup == m_openGroup)
         return;
     if (m_groupOpen)
         put("</g>\n\n");
@@ -730,6 +744,35 @@ void CKvSvgPaintEngine::drawTextItem(const QPointF& p, const QTextItem& textItem
         return;
     }
     openGroup();
+    if (compactMarkup)
+    {
+        put("<text fill=\"");
+        put(m_stroke);
+        if (state->pen().color().alpha() != 255)
+        {
+            put("\" fill-opacity=\"");
+            put(m_strokeOpacity);
+        }
+        put("\" stroke=\"none\" xml:space=\"preserve\" ");
+        if (p.x() != 0.0)
+        {
+            put("x=\"");
+            putNumber(p.x());
+            put("\" ");
+        }
+        if (p.y() != 0.0)
+        {
+            put("y=\"");
+            putNumber(p.y());
+            put("\" ");
+        }
+        putFont(textItem.font());
+        put('>');
+        put(escaped(text));
+        put("</text>\n");
+        flush();
+        return;
+    }
     put("<text fill=\"");
     put(m_stroke);
     put("\" fill-opacity=\"");

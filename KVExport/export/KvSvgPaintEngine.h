@@ -53,9 +53,9 @@ public:
     // drawn in, and a state of the same look as the open group (without a group opacity) goes
     // on in that group; a group states only what its elements use and differs from what the
     // document's outer group and SVG's defaults give (the font is left to the text, which
-    // states its own); polylines are written as paths; coordinates of paths are written to a
-    // thousandth of an output unit, lines relative to the point before. Off, the markup is
-    // byte for byte Qt's.
+    // states its own, without the values SVG takes by default); polylines are written as
+    // paths; coordinates of paths are written to a thousandth of an output unit, lines relative
+    // to the point before. Off, the markup is byte for byte Qt's.
     bool compactMarkup = false;
 
     // Whether a write to the device failed since painting began.

@@ -218,7 +218,8 @@ TEST(SvgGenerator, CompactMarkupDrawsThePictureOfQtsMarkupInFewerBytes)
         file.write(svg[compact]);
     }
     EXPECT_LT(svg[1].size(), svg[0].size() * 3 / 4);
-    const KvExportTest::ToolResult lint = KvExportTest::runTool("xmllint", {"--noout", dir.filePath("compact.svg")});
+    const KvExportTest::ToolResult lint =
+        KvExportTest::runTool("xmllint", {"--noout", dir.filePath("compact.svg")});
     EXPECT_TRUE(lint.ok) << lint.err.toStdString();
     EXPECT_TRUE(svg[1].contains(">Plan &lt;1&gt; &amp; &quot;2&quot;</text>"));
     const QRegularExpression emptyGroup("<g [^<>]*>\\s*</g>");

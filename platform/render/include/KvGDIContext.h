@@ -3,6 +3,7 @@
 #include "KvGsMetafileContext.h"
 #include "KvLineTextSink.h"
 
+#include <QBrush>
 #include <QFont>
 #include <QPainterPath>
 #include <QPen>
@@ -88,6 +89,8 @@ private:
     QPainterPath m_textStrokes;
     QPen m_pen;
     QColor m_color;
+    QPen m_fillPen;
+    QBrush m_fillBrush;
     bool m_saved = false;
     bool m_penDirty = true;
     bool m_textAntialiasing = true;

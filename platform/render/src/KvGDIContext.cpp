@@ -75,6 +75,10 @@ void CKvGDIContext::applyPen()
     m_pen.setCosmetic(width < 1.0);
     m_pen.setCapStyle(Qt::RoundCap);
     m_pen.setJoinStyle(Qt::RoundJoin);
+    // A fill is outlined with the thinnest pen of its colour, so that thin fills show; kept
+    // with the pen, so that fill after fill the painter is handed the very same pen and brush.
+    m_fillPen = QPen(m_color, 0);
+    m_fillBrush = QBrush(m_color);
 }
 
 const QVector<QPointF>& CKvGDIContext::toQt(OdInt32 numPoints, const OdGePoint3d* points)
@@ -167,9 +171,8 @@ void CKvGDIContext::polygonOut(OdInt32 numPoints, const OdGePoint3d* vertexList,
         paintLineTextUnder(QRectF(QPointF(x0, y0), QPointF(x1, y1)));
     }
     const QVector<QPointF>& pts = toQt(numPoints, vertexList);
-    // A fill is outlined with the thinnest pen of its colour, so that thin fills show.
-    m_painter->setPen(QPen(m_color, 0));
-    m_painter->setBrush(m_color);
+    m_painter->setPen(m_fillPen);
+    m_painter->setBrush(m_fillBrush);
     m_painter->drawPolygon(pts.constData(), pts.size(), Qt::OddEvenFill);
     m_painter->setBrush(Qt::NoBrush);
 }
@@ -197,8 +200,8 @@ void CKvGDIContext::shellOut(OdInt32 numLoops, const OdInt32* counts, const OdGe
     }
     if (m_lineTextSink)
         paintLineTextUnder(path.controlPointRect());
-    m_painter->setPen(QPen(m_color, 0));
-    m_painter->setBrush(m_color);
+    m_painter->setPen(m_fillPen);
+    m_painter->setBrush(m_fillBrush);
     m_painter->drawPath(path);
     m_painter->setBrush(Qt::NoBrush);
 }
