@@ -62,6 +62,18 @@ void CKvSvgPaintEngine::putNumber(double value)
     appendNumber(m_out, value);
 }
 
+void CKvSvgPaintEngine::putNumbers(std::initializer_list<double> values, char separator)
+{
+    bool first = true;
+    for (double value : values)
+    {
+        if (!first)
+            put(separator);
+        first = false;
+        appendNumber(m_out, value);
+    }
+}
+
 void CKvSvgPaintEngine::putPoint(double x, double y)
 {
     appendNumber(m_out, x);
@@ -228,13 +240,7 @@ bool CKvSvgPaintEngine::begin(QPaintDevice*)
     if (viewBox.isValid())
     {
         put(" viewBox=\"");
-        putNumber(viewBox.left());
-        put(' ');
-        putNumber(viewBox.top());
-        put(' ');
-        putNumber(viewBox.width());
-        put(' ');
-        putNumber(viewBox.height());
+        putNumbers({viewBox.left(), viewBox.top(), viewBox.width(), viewBox.height()}, ' ');
         put("\"\n");
     }
     put(" xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
@@ -493,17 +499,7 @@ void CKvSvgPaintEngine::updateState(const QPaintEngineState& state)
     if (!compactMarkup || !m.isIdentity())
     {
         put("transform=\"matrix(");
-        putNumber(m.m11());
-        put(',');
-        putNumber(m.m12());
-        put(',');
-        putNumber(m.m21());
-        put(',');
-        putNumber(m.m22());
-        put(',');
-        putNumber(m.dx());
-        put(',');
-        putNumber(m.dy());
+        putNumbers({m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()}, ',');
         put(")\"\n");
     }
     if (!compactMarkup)
@@ -744,46 +740,29 @@ void CKvSvgPaintEngine::drawTextItem(const QPointF& p, const QTextItem& textItem
         return;
     }
     openGroup();
-    if (compactMarkup)
-    {
-        put("<text fill=\"");
-        put(m_stroke);
-        if (state->pen().color().alpha() != 255)
-        {
-            put("\" fill-opacity=\"");
-            put(m_strokeOpacity);
-        }
-        put("\" stroke=\"none\" xml:space=\"preserve\" ");
-        if (p.x() != 0.0)
-        {
-            put("x=\"");
-            putNumber(p.x());
-            put("\" ");
-        }
-        if (p.y() != 0.0)
-        {
-            put("y=\"");
-            putNumber(p.y());
-            put("\" ");
-        }
-        putFont(textItem.font());
-        put('>');
-        put(escaped(text));
-        put("</text>\n");
-        flush();
-        return;
-    }
+    // Compact, without what SVG takes by default: a position of 0, an opacity of one.
     put("<text fill=\"");
     put(m_stroke);
-    put("\" fill-opacity=\"");
-    put(m_strokeOpacity);
-    put("\" stroke=\"none\" xml:space=\"preserve\" x=\"");
-    putNumber(p.x());
-    put("\" y=\"");
-    putNumber(p.y());
-    put("\" ");
+    if (!compactMarkup || state->pen().color().alpha() != 255)
+    {
+        put("\" fill-opacity=\"");
+        put(m_strokeOpacity);
+    }
+    put("\" stroke=\"none\" xml:space=\"preserve\" ");
+    if (!compactMarkup || p.x() != 0.0)
+    {
+        put("x=\"");
+        putNumber(p.x());
+        put("\" ");
+    }
+    if (!compactMarkup || p.y() != 0.0)
+    {
+        put("y=\"");
+        putNumber(p.y());
+        put("\" ");
+    }
     putFont(textItem.font());
-    put(" >");
+    put(compactMarkup ? ">" : " >");
     put(escaped(text));
     put("</text>\n");
     flush();

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cmath>
+#include <initializer_list>
 
 class QIODevice;
 class QPainterPath;
@@ -68,6 +69,8 @@ private:
     void put(const QString& text) { m_out.append(text.toUtf8()); }
     void putNumber(double value);
     void putPoint(double x, double y);
+    // Numbers with a separator between them.
+    void putNumbers(std::initializer_list<double> values, char separator);
     // The compact coordinates: for the painter's transform, how many decimals of user units
     // keep a thousandth of an output unit; false when the transform or a coordinate leaves
     // that grid (too large, not finite), and the full numbers are written.
