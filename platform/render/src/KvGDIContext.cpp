@@ -216,8 +216,12 @@ void CKvGDIContext::textOut(const CKvTextRun& text)
         return;
     if (!m_ttfAsText || !outline)
     {
-        // Strokes of line fonts with the pen, glyph outlines filled.
-        paintTextStrokes(text);
+        // Strokes of line fonts with the pen, glyph outlines filled. A vector file takes a
+        // run's strokes as one path; a raster engine draws them as fast one by one.
+        if (TakesCurves())
+            paintTextStrokes(text);
+        else
+            CKvGsMetafileContext::textOut(text);
         if (text.lineFont && m_searchableLineText)
             searchableText(text);
         return;
