@@ -96,6 +96,9 @@ bool CKvExportSVGDevice::Save(const CKvExportSettings* settings)
         context->setPaletteBackground(GetBackground());
     m_generator.setSize(QSize(W, H));
     m_generator.setViewBox(QRect(0, 0, W, H));
+    // A plot changes the painter's state between most of its strokes and is mostly
+    // coordinates: the markup that says the same in fewer bytes.
+    m_generator.setCompactMarkup(true);
     SetUsePlotTransparency(settings->UsePlotTransparency());
 
     // A throw leaves the temporary file to the destructor, which discards it.

@@ -47,6 +47,17 @@ void CKvSvgGenerator::setOutputDevice(QIODevice* device)
         m_engine->device = device;
 }
 
+void CKvSvgGenerator::setCompactMarkup(bool compact)
+{
+    if (!m_engine->isActive())
+        m_engine->compactMarkup = compact;
+}
+
+bool CKvSvgGenerator::compactMarkup() const
+{
+    return m_engine->compactMarkup;
+}
+
 bool CKvSvgGenerator::writeFailed() const
 {
     return m_engine->failed();

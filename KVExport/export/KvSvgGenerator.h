@@ -33,6 +33,11 @@ public:
     // Where the document goes (not owned); opened for writing when it is not open.
     void setOutputDevice(QIODevice* device);
 
+    // Fewer bytes for the same picture (see CKvSvgPaintEngine::compactMarkup). Off by default:
+    // the markup is then that of QSvgGenerator.
+    void setCompactMarkup(bool compact);
+    bool compactMarkup() const;
+
     // Whether a write to the output device failed while painting.
     bool writeFailed() const;
 

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QTextItem>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -15,6 +16,10 @@ namespace
 {
 // The buffer is handed to the device when it holds this much.
 const int kFlushSize = 1 << 16;
+
+// Compact coordinates are written with at most this many decimals.
+const int kMaxGridDecimals = 9;
+const double kPowersOfTen[kMaxGridDecimals + 1] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 
 QPaintEngine::PaintEngineFeatures svgFeatures()
 {
@@ -57,11 +62,140 @@ void CKvSvgPaintEngine::putNumber(double value)
     appendNumber(m_out, value);
 }
 
+void CKvSvgPaintEngine::putNumbers(std::initializer_list<double> values, char separator)
+{
+    bool first = true;
+    for (double value : values)
+    {
+        if (!first)
+            put(separator);
+        first = false;
+        appendNumber(m_out, value);
+    }
+}
+
 void CKvSvgPaintEngine::putPoint(double x, double y)
 {
     appendNumber(m_out, x);
     m_out.append(',');
     appendNumber(m_out, y);
+}
+
+bool CKvSvgPaintEngine::gridFor(const QPointF* points, int count)
+{
+    // The longest a user unit gets in output units.
+    const QTransform m = state->transform();
+    const double stretch =
+        std::sqrt(std::max(m.m11() * m.m11() + m.m12() * m.m12(), m.m21() * m.m21() + m.m22() * m.m22()));
+    if (!(stretch > 0.0) || !std::isfinite(stretch))
+        return false;
+    m_gridDecimals = std::max(0, int(std::ceil(std::log10(stretch * 1000.0) - 1e-9)));
+    if (m_gridDecimals > kMaxGridDecimals)
+        return false;
+    m_gridScale = kPowersOfTen[m_gridDecimals];
+    // Far inside what a 64-bit integer holds, so that differences of two stay exact too.
+    const double limit = 1e15 / m_gridScale;
+    for (int i = 0; i < count; ++i)
+        if (!(std::fabs(points[i].x()) < limit && std::fabs(points[i].y()) < limit))
+            return false;
+    return true;
+}
+
+bool CKvSvgPaintEngine::gridFor(const QPainterPath& path)
+{
+    if (!gridFor(nullptr, 0))
+        return false;
+    const double limit = 1e15 / m_gridScale;
+    for (int i = 0, n = path.elementCount(); i < n; ++i)
+    {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (!(std::fabs(e.x) < limit && std::fabs(e.y) < limit))
+            return false;
+    }
+    return true;
+}
+
+void CKvSvgPaintEngine::putGridNumber(qint64 value)
+{
+    // The value in units of the grid, as a decimal number without trailing zeros.
+    char text[32];
+    char* end = text + sizeof text;
+    char* at = end;
+    const bool negative = value < 0;
+    quint64 v = negative ? quint64(-value) : quint64(value);
+    int decimals = m_gridDecimals;
+    while (decimals > 0 && v % 10 == 0)
+    {
+        v /= 10;
+        --decimals;
+    }
+    for (int i = 0; i < decimals; ++i)
+    {
+        *--at = char('0' + v % 10);
+        v /= 10;
+    }
+    if (decimals > 0)
+        *--at = '.';
+    do
+    {
+        *--at = char('0' + v % 10);
+        v /= 10;
+    } while (v);
+    if (negative)
+        *--at = '-';
+    m_out.append(at, int(end - at));
+}
+
+void CKvSvgPaintEngine::putGridPoint(qint64 x, qint64 y)
+{
+    putGridNumber(x);
+    put(',');
+    putGridNumber(y);
+}
+
+void CKvSvgPaintEngine::putCompactPath(const QPainterPath& path)
+{
+    // Moves and curves absolute, lines relative to the point before on the grid (so that
+    // rounding does not add up along a path); a run of lines after one command letter.
+    qint64 x = 0, y = 0;
+    bool inLines = false;
+    const int count = path.elementCount();
+    for (int i = 0; i < count; ++i)
+    {
+        const QPainterPath::Element& e = path.elementAt(i);
+        const qint64 ex = onGrid(e.x), ey = onGrid(e.y);
+        switch (e.type)
+        {
+        case QPainterPath::MoveToElement:
+            put(i > 0 ? " M" : "M");
+            putGridPoint(ex, ey);
+            inLines = false;
+            break;
+        case QPainterPath::LineToElement:
+            put(inLines ? ' ' : 'l');
+            putGridPoint(ex - x, ey - y);
+            inLines = true;
+            break;
+        case QPainterPath::CurveToElement:
+            put(" C");
+            putGridPoint(ex, ey);
+            for (int k = 0;
+                 k < 2 && i + 1 < count && path.elementAt(i + 1).type == QPainterPath::CurveToDataElement; ++k)
+            {
+                ++i;
+                const QPainterPath::Element& c = path.elementAt(i);
+                put(' ');
+                putGridPoint(onGrid(c.x), onGrid(c.y));
+            }
+            inLines = false;
+            break;
+        default:
+            continue;
+        }
+        const QPainterPath::Element& last = path.elementAt(i);
+        x = onGrid(last.x);
+        y = onGrid(last.y);
+    }
 }
 
 void CKvSvgPaintEngine::flush(bool always)
@@ -87,7 +221,9 @@ bool CKvSvgPaintEngine::begin(QPaintDevice*)
         return false;
     }
     m_failed = false;
-    m_afterFirstUpdate = false;
+    m_groupOpen = false;
+    m_groupPending = false;
+    m_pendingGradient = false;
     m_gradients = 0;
     m_out.clear();
     m_out.reserve(kFlushSize + kFlushSize / 4);
@@ -104,13 +240,7 @@ bool CKvSvgPaintEngine::begin(QPaintDevice*)
     if (viewBox.isValid())
     {
         put(" viewBox=\"");
-        putNumber(viewBox.left());
-        put(' ');
-        putNumber(viewBox.top());
-        put(' ');
-        putNumber(viewBox.width());
-        put(' ');
-        putNumber(viewBox.height());
+        putNumbers({viewBox.left(), viewBox.top(), viewBox.width(), viewBox.height()}, ' ');
         put("\"\n");
     }
     put(" xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
@@ -137,7 +267,7 @@ bool CKvSvgPaintEngine::begin(QPaintDevice*)
 
 bool CKvSvgPaintEngine::end()
 {
-    if (m_afterFirstUpdate)
+    if (m_groupOpen)
         put("</g>\n");
     put("</g>\n</svg>\n");
     flush(true);
@@ -165,8 +295,11 @@ void CKvSvgPaintEngine::putPen(const QPen& pen)
         appendNumber(m_strokeOpacity, pen.color().alphaF());
         put("stroke=\"");
         put(m_stroke);
-        put("\" stroke-opacity=\"");
-        put(m_strokeOpacity);
+        if (!compactMarkup || pen.color().alpha() != 255)
+        {
+            put("\" stroke-opacity=\"");
+            put(m_strokeOpacity);
+        }
         put("\" ");
         if (pen.style() != Qt::SolidLine)
         {
@@ -277,8 +410,11 @@ void CKvSvgPaintEngine::putBrush(const QBrush& brush)
     case Qt::SolidPattern:
         put("fill=\"");
         putColour(brush.color());
-        put("\" fill-opacity=\"");
-        putNumber(brush.color().alphaF());
+        if (!compactMarkup || brush.color().alpha() != 255)
+        {
+            put("\" fill-opacity=\"");
+            putNumber(brush.color().alphaF());
+        }
         put("\" ");
         break;
     case Qt::LinearGradientPattern:
@@ -320,6 +456,17 @@ void CKvSvgPaintEngine::putFont(const QFont& font)
         putNumber(font.pointSizeF() * resolution / 72);
     else
         put(QByteArray::number(font.pixelSize()));
+    if (compactMarkup)
+    {
+        // The normal weight and style are SVG's defaults; no group states a font.
+        if (weight != 400)
+        {
+            put("\" font-weight=\"");
+            put(QByteArray::number(weight));
+        }
+        put(font.italic() ? "\" font-style=\"italic\"" : "\"");
+        return;
+    }
     put("\" font-weight=\"");
     put(QByteArray::number(weight));
     put(font.italic() ? "\" font-style=\"italic\" \n" : "\" font-style=\"normal\" \n");
@@ -327,41 +474,72 @@ void CKvSvgPaintEngine::putFont(const QFont& font)
 
 void CKvSvgPaintEngine::updateState(const QPaintEngineState& state)
 {
-    // Every group states the whole graphics state.
-    if (m_afterFirstUpdate)
-        put("</g>\n\n");
+    // Every group states the whole graphics state. In compact markup it is written before the
+    // first element drawn in it: a state that nothing is drawn in (a painter's save followed by
+    // another change, say) leaves no empty group behind.
+    if (m_pendingGradient)
+        --m_gradients;
+    m_pendingGradient = false;
+    m_pendingDefs.clear();
+    std::swap(m_out, m_pendingDefs);
     const QBrush brush = state.brush();
     if (brush.style() == Qt::LinearGradientPattern && brush.gradient())
         putGradient(*brush.gradient(), false);
     else if (brush.style() == Qt::RadialGradientPattern && brush.gradient())
         putGradient(*brush.gradient(), true);
+    m_pendingGradient = !m_out.isEmpty();
+    std::swap(m_out, m_pendingDefs);
+
+    m_pendingGroup.clear();
+    std::swap(m_out, m_pendingGroup);
     put("<g ");
     putBrush(brush);
     putPen(state.pen());
     const QTransform m = state.transform();
-    put("transform=\"matrix(");
-    putNumber(m.m11());
-    put(',');
-    putNumber(m.m12());
-    put(',');
-    putNumber(m.m21());
-    put(',');
-    putNumber(m.m22());
-    put(',');
-    putNumber(m.dx());
-    put(',');
-    putNumber(m.dy());
-    put(")\"\n");
-    putFont(state.font());
-    if (!qFuzzyIsNull(state.opacity() - 1))
+    if (!compactMarkup || !m.isIdentity())
+    {
+        put("transform=\"matrix(");
+        putNumbers({m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()}, ',');
+        put(")\"\n");
+    }
+    if (!compactMarkup)
+        putFont(state.font());
+    m_pendingOpaque = qFuzzyIsNull(state.opacity() - 1);
+    if (!m_pendingOpaque)
     {
         put("opacity=\"");
         putNumber(state.opacity());
         put("\" ");
     }
     put(">\n");
-    m_afterFirstUpdate = true;
-    flush();
+    std::swap(m_out, m_pendingGroup);
+    m_groupPending = true;
+    if (!compactMarkup)
+    {
+        openGroup();
+        flush();
+    }
+}
+
+void CKvSvgPaintEngine::openGroup()
+{
+    if (!m_groupPending)
+        return;
+    m_groupPending = false;
+    // A group of the same look as the open one goes on in it, unless a group opacity would
+    // then composite the two together.
+    if (compactMarkup && m_groupOpen && !m_pendingGradient && m_pendingOpaque && m_openOpaque &&
+        m_pendingGroup == m_openGroup)
+        return;
+    if (m_groupOpen)
+        put("</g>\n\n");
+    put(m_pendingDefs);
+    put(m_pendingGroup);
+    m_pendingDefs.clear();
+    m_pendingGradient = false;
+    std::swap(m_openGroup, m_pendingGroup);
+    m_openOpaque = m_pendingOpaque;
+    m_groupOpen = true;
 }
 
 const char* CKvSvgPaintEngine::vectorEffect() const
@@ -371,6 +549,7 @@ const char* CKvSvgPaintEngine::vectorEffect() const
 
 void CKvSvgPaintEngine::drawEllipse(const QRectF& r)
 {
+    openGroup();
     const bool circle = r.width() == r.height();
     put(circle ? "<circle" : "<ellipse");
     if (state->pen().isCosmetic())
@@ -398,6 +577,17 @@ void CKvSvgPaintEngine::drawEllipse(const QRectF& r)
 
 void CKvSvgPaintEngine::drawPath(const QPainterPath& path)
 {
+    openGroup();
+    if (compactMarkup && gridFor(path))
+    {
+        put(state->pen().isCosmetic() ? "<path vector-effect=\"non-scaling-stroke\" " : "<path ");
+        // Even-odd is the outer group's rule.
+        put(path.fillRule() == Qt::OddEvenFill ? "d=\"" : "fill-rule=\"nonzero\" d=\"");
+        putCompactPath(path);
+        put("\"/>\n");
+        flush();
+        return;
+    }
     put("<path vector-effect=\"");
     put(vectorEffect());
     put(path.fillRule() == Qt::OddEvenFill ? "\" fill-rule=\"evenodd\" d=\"" : "\" fill-rule=\"nonzero\" d=\"");
@@ -442,8 +632,33 @@ void CKvSvgPaintEngine::drawPolygon(const QPointF* points, int pointCount, Polyg
 {
     if (pointCount < 2)
         return;
+    if (mode == PolylineMode && compactMarkup && gridFor(points, pointCount))
+    {
+        // As a path, which takes its lines relative to the point before; never filled.
+        openGroup();
+        put(state->pen().isCosmetic() ? "<path vector-effect=\"non-scaling-stroke\" " : "<path ");
+        if (state->brush().style() != Qt::NoBrush)
+            put("fill=\"none\" ");
+        put("d=\"M");
+        qint64 x = onGrid(points[0].x()), y = onGrid(points[0].y());
+        putGridPoint(x, y);
+        put('l');
+        for (int i = 1; i < pointCount; ++i)
+        {
+            const qint64 px = onGrid(points[i].x()), py = onGrid(points[i].y());
+            if (i > 1)
+                put(' ');
+            putGridPoint(px - x, py - y);
+            x = px;
+            y = py;
+        }
+        put("\"/>\n");
+        flush();
+        return;
+    }
     if (mode == PolylineMode)
     {
+        openGroup();
         put("<polyline fill=\"none\" vector-effect=\"");
         put(vectorEffect());
         put("\" points=\"");
@@ -467,6 +682,7 @@ void CKvSvgPaintEngine::drawPolygon(const QPointF* points, int pointCount, Polyg
 
 void CKvSvgPaintEngine::drawRects(const QRectF* rects, int rectCount)
 {
+    openGroup();
     for (int i = 0; i < rectCount; ++i)
     {
         put("<rect");
@@ -492,6 +708,7 @@ void CKvSvgPaintEngine::drawPixmap(const QRectF& r, const QPixmap& pixmap, const
 
 void CKvSvgPaintEngine::drawImage(const QRectF& r, const QImage& image, const QRectF&, Qt::ImageConversionFlags)
 {
+    openGroup();
     put("<image x=\"");
     putNumber(r.x());
     put("\" y=\"");
@@ -522,17 +739,30 @@ void CKvSvgPaintEngine::drawTextItem(const QPointF& p, const QTextItem& textItem
         QPaintEngine::drawTextItem(p, textItem);
         return;
     }
+    openGroup();
+    // Compact, without what SVG takes by default: a position of 0, an opacity of one.
     put("<text fill=\"");
     put(m_stroke);
-    put("\" fill-opacity=\"");
-    put(m_strokeOpacity);
-    put("\" stroke=\"none\" xml:space=\"preserve\" x=\"");
-    putNumber(p.x());
-    put("\" y=\"");
-    putNumber(p.y());
-    put("\" ");
+    if (!compactMarkup || state->pen().color().alpha() != 255)
+    {
+        put("\" fill-opacity=\"");
+        put(m_strokeOpacity);
+    }
+    put("\" stroke=\"none\" xml:space=\"preserve\" ");
+    if (!compactMarkup || p.x() != 0.0)
+    {
+        put("x=\"");
+        putNumber(p.x());
+        put("\" ");
+    }
+    if (!compactMarkup || p.y() != 0.0)
+    {
+        put("y=\"");
+        putNumber(p.y());
+        put("\" ");
+    }
     putFont(textItem.font());
-    put(" >");
+    put(compactMarkup ? ">" : " >");
     put(escaped(text));
     put("</text>\n");
     flush();

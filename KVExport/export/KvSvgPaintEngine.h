@@ -9,7 +9,11 @@
 #include <QSize>
 #include <QString>
 
+#include <cmath>
+#include <initializer_list>
+
 class QIODevice;
+class QPainterPath;
 
 // The paint engine of CKvSvgGenerator: writes the SVG document as it is painted, element by
 // element, through a small buffer to its output device, so that the memory it takes does not
@@ -46,6 +50,14 @@ public:
     QString title = QStringLiteral("Qt SVG Document");
     QString description = QStringLiteral("Generated with Qt");
     QIODevice* device = nullptr;
+    // Compact markup, the same picture in fewer bytes: no group is written that nothing is
+    // drawn in, and a state of the same look as the open group (without a group opacity) goes
+    // on in that group; a group states only what its elements use and differs from what the
+    // document's outer group and SVG's defaults give (the font is left to the text, which
+    // states its own, without the values SVG takes by default); polylines are written as
+    // paths; coordinates of paths are written to a thousandth of an output unit, lines relative
+    // to the point before. Off, the markup is byte for byte Qt's.
+    bool compactMarkup = false;
 
     // Whether a write to the device failed since painting began.
     bool failed() const { return m_failed; }
@@ -57,19 +69,43 @@ private:
     void put(const QString& text) { m_out.append(text.toUtf8()); }
     void putNumber(double value);
     void putPoint(double x, double y);
+    // Numbers with a separator between them.
+    void putNumbers(std::initializer_list<double> values, char separator);
+    // The compact coordinates: for the painter's transform, how many decimals of user units
+    // keep a thousandth of an output unit; false when the transform or a coordinate leaves
+    // that grid (too large, not finite), and the full numbers are written.
+    bool gridFor(const QPointF* points, int count);
+    bool gridFor(const QPainterPath& path);
+    qint64 onGrid(double value) const { return qint64(std::llround(value * m_gridScale)); }
+    void putGridNumber(qint64 value);
+    void putGridPoint(qint64 x, qint64 y);
+    void putCompactPath(const QPainterPath& path);
     void putColour(const QColor& colour);
     void putPen(const QPen& pen);
     void putBrush(const QBrush& brush);
     void putFont(const QFont& font);
     void putGradient(const QGradient& gradient, bool radial);
     const char* vectorEffect() const;
+    // Writes the group of the painter's state before an element is drawn in it.
+    void openGroup();
     // Hands the buffer to the device once it holds enough (or always, at the end).
     void flush(bool always = false);
 
     QByteArray m_out;
     bool m_failed = false;
-    bool m_afterFirstUpdate = false;
     int m_gradients = 0;
+    // The group of the painter's state, written once something is drawn in it, with the
+    // gradient it fills with; the group open in the document.
+    bool m_groupPending = false;
+    bool m_pendingGradient = false;
+    bool m_pendingOpaque = true;
+    QByteArray m_pendingDefs;
+    QByteArray m_pendingGroup;
+    bool m_groupOpen = false;
+    bool m_openOpaque = true;
+    QByteArray m_openGroup;
+    int m_gridDecimals = 0;
+    double m_gridScale = 1.0;
     // The pen's colour and opacity, which text is filled with.
     QByteArray m_stroke;
     QByteArray m_strokeOpacity;

@@ -12,10 +12,15 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QSvgGenerator>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace
 {
@@ -62,8 +67,47 @@ void paintSheet(QPainter& painter)
     painter.drawImage(QRectF(360, 260, 20, 15), picture);
 }
 
-// The sheet painted on the generator (Qt's or the library's), as the generator wrote it.
-template <class Generator> QByteArray painted(Generator& generator)
+// What compact markup writes differently: a gradient, a winding fill, a path of curves and
+// lines, states that draw nothing or look alike, and coordinates under a strong scale.
+void paintCompactCases(QPainter& painter)
+{
+    QLinearGradient gradient(0, 0, 60, 0);
+    gradient.setColorAt(0, Qt::red);
+    gradient.setColorAt(1, Qt::blue);
+    painter.fillRect(QRectF(10, 150, 60, 30), gradient);
+    painter.setPen(QPen(Qt::darkGreen, 0));
+    painter.setBrush(Qt::yellow);
+    const QPointF star[] = {{150, 10}, {180, 90}, {110, 40}, {190, 40}, {120, 90}};
+    painter.drawPolygon(star, 5, Qt::WindingFill);
+    painter.setBrush(Qt::NoBrush);
+    QPainterPath mixed(QPointF(210.3333, 20.6667));
+    mixed.lineTo(230.1, 20.05);
+    mixed.cubicTo(240, 10, 250, 30, 260.777, 20.001);
+    mixed.lineTo(270.5, 60.25);
+    mixed.lineTo(215.125, 60.0625);
+    mixed.moveTo(215, 70);
+    mixed.lineTo(265, 70);
+    painter.drawPath(mixed);
+    for (int i = 0; i < 3; ++i)
+    {
+        painter.save();
+        const QPointF line[] = {{10, 200.0 + 5 * i}, {90.12345, 200.0 + 5 * i}};
+        painter.drawPolyline(line, 2);
+        painter.restore();
+    }
+    painter.save();
+    painter.scale(0.01, 0.01);
+    painter.setPen(QPen(Qt::magenta, 100));
+    QPainterPath scaled(QPointF(12345.678, 23456.789));
+    scaled.lineTo(18765.4321, 24000.5);
+    scaled.lineTo(12345.678, 27000.25);
+    painter.drawPath(scaled);
+    painter.restore();
+}
+
+// The sheet (and more, when given) painted on the generator (Qt's or the library's), as the
+// generator wrote it.
+template <class Generator> QByteArray painted(Generator& generator, void (*more)(QPainter&) = nullptr)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -73,7 +117,9 @@ template <class Generator> QByteArray painted(Generator& generator)
     generator.setViewBox(QRect(0, 0, 400, 300));
     QPainter painter(&generator);
     paintSheet(painter);
-    painter.end();
+    if (more)
+        more(painter);
+    EXPECT_TRUE(painter.end());
     return bytes;
 }
 
@@ -152,6 +198,78 @@ TEST(SvgGenerator, DefinesGradientsBeforeUseAndWritesAWellFormedDocument)
     const QColor left = image.pixelColor(2, image.height() / 4);
     EXPECT_GT(left.red(), 200);
     EXPECT_LT(left.blue(), 60);
+}
+
+// Compact markup is the same picture in fewer bytes: two readers draw it as they draw Qt's
+// markup of the same painting, it is well formed, its text is there to be found, and it
+// has no group that draws nothing.
+TEST(SvgGenerator, CompactMarkupDrawsThePictureOfQtsMarkupInFewerBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray svg[2];
+    for (bool compact : {false, true})
+    {
+        CKvSvgGenerator generator;
+        generator.setCompactMarkup(compact);
+        svg[compact] = painted(generator, paintCompactCases);
+        QFile file(dir.filePath(compact ? "compact.svg" : "qt.svg"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(svg[compact]);
+    }
+    EXPECT_LT(svg[1].size(), svg[0].size() * 3 / 4);
+    const KvExportTest::ToolResult lint =
+        KvExportTest::runTool("xmllint", {"--noout", dir.filePath("compact.svg")});
+    EXPECT_TRUE(lint.ok) << lint.err.toStdString();
+    EXPECT_TRUE(svg[1].contains(">Plan &lt;1&gt; &amp; &quot;2&quot;</text>"));
+    const QRegularExpression emptyGroup("<g [^<>]*>\\s*</g>");
+    EXPECT_TRUE(QString::fromUtf8(svg[0]).contains(emptyGroup)) << "the sheet has a state that draws nothing";
+    EXPECT_FALSE(QString::fromUtf8(svg[1]).contains(emptyGroup));
+
+    // The coordinates moved by a thousandth of an output unit at most: a pixel's ink by one
+    // step of a reader's antialiasing at most (a sample of its grid), and only at a few.
+    struct Difference
+    {
+        int largest = 0;
+        int pixels = 0;
+    };
+    const auto difference = [](const QImage& a, const QImage& b)
+    {
+        Difference d;
+        if (a.size() != b.size())
+            return Difference{255, a.width() * a.height()};
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+            {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                           std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+                d.largest = std::max(d.largest, most);
+                d.pixels += most > 2 ? 1 : 0;
+            }
+        return d;
+    };
+    QImage rsvg[2], qtsvg[2];
+    for (int compact : {0, 1})
+    {
+        const QString name = compact ? "compact" : "qt";
+        ASSERT_TRUE(KvExportTest::runTool("rsvg-convert", {"--dpi-x", "300", "--dpi-y", "300", "-o",
+                                                           dir.filePath(name + ".png"), dir.filePath(name + ".svg")})
+                        .ok);
+        rsvg[compact] = QImage(dir.filePath(name + ".png")).convertToFormat(QImage::Format_ARGB32);
+        QSvgRenderer renderer(svg[compact]);
+        ASSERT_TRUE(renderer.isValid());
+        qtsvg[compact] = QImage(800, 600, QImage::Format_ARGB32);
+        qtsvg[compact].fill(Qt::transparent);
+        QPainter painter(&qtsvg[compact]);
+        renderer.render(&painter);
+    }
+    ASSERT_FALSE(rsvg[0].isNull());
+    for (const Difference& d : {difference(rsvg[0], rsvg[1]), difference(qtsvg[0], qtsvg[1])})
+    {
+        EXPECT_LE(d.largest, 32);
+        EXPECT_LT(d.pixels, 200);
+    }
 }
 
 TEST(SvgGenerator, ReportsADeviceThatDoesNotTakeTheBytes)

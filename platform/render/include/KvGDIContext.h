@@ -3,7 +3,9 @@
 #include "KvGsMetafileContext.h"
 #include "KvLineTextSink.h"
 
+#include <QBrush>
 #include <QFont>
+#include <QPainterPath>
 #include <QPen>
 #include <QPointF>
 #include <QVector>
@@ -69,6 +71,8 @@ public:
 
 private:
     void applyPen();
+    // A run in its font's strokes and fills, the strokes with the pen.
+    void paintTextStrokes(const CKvTextRun& text);
     // The invisible text laid under a line font's strokes (see SetSearchableLineText).
     void searchableText(const CKvTextRun& text);
     // Hands a line font's run to the sink; false when the sink leaves it to be stroked.
@@ -82,8 +86,11 @@ private:
 
     QPainter* m_painter = nullptr;
     QVector<QPointF> m_points;
+    QPainterPath m_textStrokes;
     QPen m_pen;
     QColor m_color;
+    QPen m_fillPen;
+    QBrush m_fillBrush;
     bool m_saved = false;
     bool m_penDirty = true;
     bool m_textAntialiasing = true;

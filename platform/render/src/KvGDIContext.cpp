@@ -75,6 +75,10 @@ void CKvGDIContext::applyPen()
     m_pen.setCosmetic(width < 1.0);
     m_pen.setCapStyle(Qt::RoundCap);
     m_pen.setJoinStyle(Qt::RoundJoin);
+    // A fill is outlined with the thinnest pen of its colour, so that thin fills show; kept
+    // with the pen, so that fill after fill the painter is handed the very same pen and brush.
+    m_fillPen = QPen(m_color, 0);
+    m_fillBrush = QBrush(m_color);
 }
 
 const QVector<QPointF>& CKvGDIContext::toQt(OdInt32 numPoints, const OdGePoint3d* points)
@@ -167,9 +171,8 @@ void CKvGDIContext::polygonOut(OdInt32 numPoints, const OdGePoint3d* vertexList,
         paintLineTextUnder(QRectF(QPointF(x0, y0), QPointF(x1, y1)));
     }
     const QVector<QPointF>& pts = toQt(numPoints, vertexList);
-    // A fill is outlined with the thinnest pen of its colour, so that thin fills show.
-    m_painter->setPen(QPen(m_color, 0));
-    m_painter->setBrush(m_color);
+    m_painter->setPen(m_fillPen);
+    m_painter->setBrush(m_fillBrush);
     m_painter->drawPolygon(pts.constData(), pts.size(), Qt::OddEvenFill);
     m_painter->setBrush(Qt::NoBrush);
 }
@@ -197,8 +200,8 @@ void CKvGDIContext::shellOut(OdInt32 numLoops, const OdInt32* counts, const OdGe
     }
     if (m_lineTextSink)
         paintLineTextUnder(path.controlPointRect());
-    m_painter->setPen(QPen(m_color, 0));
-    m_painter->setBrush(m_color);
+    m_painter->setPen(m_fillPen);
+    m_painter->setBrush(m_fillBrush);
     m_painter->drawPath(path);
     m_painter->setBrush(Qt::NoBrush);
 }
@@ -213,8 +216,12 @@ void CKvGDIContext::textOut(const CKvTextRun& text)
         return;
     if (!m_ttfAsText || !outline)
     {
-        // Strokes of line fonts with the pen, glyph outlines filled.
-        CKvGsMetafileContext::textOut(text);
+        // Strokes of line fonts with the pen, glyph outlines filled. A vector file takes a
+        // run's strokes as one path; a raster engine draws them as fast one by one.
+        if (TakesCurves())
+            paintTextStrokes(text);
+        else
+            CKvGsMetafileContext::textOut(text);
         if (text.lineFont && m_searchableLineText)
             searchableText(text);
         return;
@@ -252,6 +259,50 @@ void CKvGDIContext::textOut(const CKvTextRun& text)
     m_painter->setFont(font);
     m_painter->drawText(QPointF(0, 0), str);
     m_painter->restore();
+}
+
+void CKvGDIContext::paintTextStrokes(const CKvTextRun& text)
+{
+    applyPen();
+    // The run's strokes go to the painter as one path of as many subpaths: one draw call, and
+    // one element in a vector file, instead of one for each stroke.
+    QPainterPath& strokes = m_textStrokes;
+    strokes.clear();
+    const auto paintStrokes = [&]()
+    {
+        if (strokes.isEmpty())
+            return;
+        m_painter->setPen(m_pen);
+        if (m_painter->brush().style() != Qt::NoBrush)
+            m_painter->setBrush(Qt::NoBrush);
+        m_painter->drawPath(strokes);
+        strokes.clear();
+    };
+    ShapeText(
+        text,
+        [&](OdInt32 n, const OdGePoint3d* p)
+        {
+            bool dot = true;
+            for (OdInt32 i = 1; i < n && dot; ++i)
+                dot = p[i].x == p[0].x && p[i].y == p[0].y;
+            if (dot)
+            {
+                // A path drops a subpath of one point: a dot is drawn as the polyline it is.
+                paintStrokes();
+                polylineOut(n, p);
+                return;
+            }
+            strokes.moveTo(p[0].x, p[0].y);
+            for (OdInt32 i = 1; i < n; ++i)
+                strokes.lineTo(p[i].x, p[i].y);
+        },
+        [&](OdInt32 loops, const OdInt32* counts, const OdGePoint3d* p)
+        {
+            // In the order of the glyphs: what is stroked so far lies under the fill.
+            paintStrokes();
+            shellOut(loops, counts, p);
+        });
+    paintStrokes();
 }
 
 void CKvGDIContext::searchableText(const CKvTextRun& text)
