@@ -2161,6 +2161,9 @@ void readFile(OdDbDatabase* database, const std::string& path, ReadReport& repor
         std::isdigit(static_cast<unsigned char>(start[2])) && start.find('\n') == std::string::npos)
         throw readError(eInvalidInput, path, "DWG files are not supported, only DXF");
 
+    // About one object for every hundred bytes of a drawing: the handle map is made that
+    // large at once instead of growing as the objects come.
+    database->reserveObjects(got / 100);
     Reader reader(database, report);
     const bool withDxflib = KvDxfTest::readsWithDxflib();
     if (!withDxflib)

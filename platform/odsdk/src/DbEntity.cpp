@@ -11,12 +11,10 @@
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdDbEntity, OdDbObject)
 
-namespace
-{
-// One copy of each linetype name that entities refer to: a drawing's entities name a few
-// linetypes, many times over. The names are kept for the life of the process, since
-// entities of any database (and entities of none) may point at them.
-const OdString& sharedName(const OdString& name)
+// One copy of each name that entities refer to (linetypes, text styles): a drawing's
+// entities name a few, many times over. The names are kept for the life of the process,
+// since entities of any database (and entities of none) may point at them.
+const OdString& OdDbObjectInternals::sharedName(const OdString& name)
 {
     struct Hash
     {
@@ -31,7 +29,6 @@ const OdString& sharedName(const OdString& name)
     std::lock_guard<std::mutex> lock(names->lock);
     return *names->names.insert(name).first;
 }
-} // namespace
 
 const OdCmEntityColor OdCmEntityColor::kByLayerColor(OdCmEntityColor::kByLayer);
 const OdCmEntityColor OdCmEntityColor::kByBlockColor(OdCmEntityColor::kByBlock);
@@ -138,7 +135,7 @@ void OdDbEntity::setLinetype(const OdString& linetypeName)
     if (linetypeName.isEmpty() || linetypeName.iCompare(OD_T("ByLayer")) == 0)
         m_pLinetype = nullptr;
     else
-        m_pLinetype = &sharedName(linetypeName);
+        m_pLinetype = &OdDbObjectInternals::sharedName(linetypeName);
 }
 
 double OdDbEntity::linetypeScale() const

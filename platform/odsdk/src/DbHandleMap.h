@@ -68,8 +68,11 @@ private:
   static const std::size_t kMinSlots = 64;
 
   std::size_t slotOf(OdUInt64 handle) const {
-    // Fibonacci hashing spreads the runs of consecutive handles a file holds.
-    return static_cast<std::size_t>((handle * 0x9E3779B97F4A7C15ull) >> m_shift) & (m_slots.size() - 1);
+    // A file's handles come in runs of consecutive numbers: the low byte is kept, so that
+    // a run fills neighbouring slots, and the rest is spread by Fibonacci hashing, so that
+    // handles of a common stride do not crowd into one part of the table.
+    const OdUInt64 spread = ((handle >> 8) * 0x9E3779B97F4A7C15ull) >> 8;
+    return static_cast<std::size_t>((handle & 0xFF) ^ (spread << 8)) & (m_slots.size() - 1);
   }
   void place(OdUInt64 handle, OdDbStub* pStub) {
     const std::size_t mask = m_slots.size() - 1;
@@ -82,9 +85,6 @@ private:
   void rehash(std::size_t slots) {
     std::vector<Slot> old(slots);
     old.swap(m_slots);
-    m_shift = 64;
-    for (std::size_t n = slots; n > 1; n >>= 1)
-      --m_shift;
     for (const Slot& slot : old)
       if (slot.handle != 0)
         place(slot.handle, slot.pStub);
@@ -93,7 +93,6 @@ private:
   std::vector<Slot> m_slots;
   std::size_t m_size = 0;
   OdUInt64 m_largest = 0;
-  unsigned int m_shift = 58;  // 64 - log2(slots)
 };
 
 #endif

@@ -90,6 +90,9 @@ struct OdDbObjectInternals {
   // setXData without the write check.
   static void setXData(const OdDbObject* pObj, const OdResBuf* pXData);
 
+  // The process's one copy of that name, for entities to point at.
+  static const OdString& sharedName(const OdString& name);
+
   // A symbol-table record's name without the read check.
   static OdString recordName(const OdDbSymbolTableRecord* pRecord);
 
