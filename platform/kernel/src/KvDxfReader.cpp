@@ -875,6 +875,8 @@ public:
                     p->setThickness(m_previous.thickness);
                     p->setNormal(extrusion());
                     m_widths = m_previous.widths;
+                    // One width pair came with each vertex: the vertices take exactly their room.
+                    p->reset(static_cast<unsigned int>(m_widths.size()));
                     pEnt = p;
                 }
                 else if ((d.flags & 8) != 0)

@@ -131,8 +131,8 @@ void OdDbDatabase::releaseObjects() {
       OdDbObjectInternals::detachFromDatabase(stub.m_pObject);
     }
   });
-  m_pData->stubs.clear();
   m_pData->objects.clear();
+  m_pData->stubs.clear();
   for (OdDbObject* pObj : objects)
     pObj->release();
 }
@@ -176,7 +176,7 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* pObj, OdDbObjectId ownerId,
     if (!pFound) {
       pStub = m_pData->stubs.make();
       pStub->m_handle = handle;
-      m_pData->objects.insert(handle, pStub);
+      m_pData->objects.insert(pStub);
     } else if (!pFound->m_pObject) {
       pStub = pFound;  // an id made beforehand by getOdDbObjectId(handle, true)
     }
@@ -189,7 +189,7 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* pObj, OdDbObjectId ownerId,
         ++m_pData->nextHandle;
     pStub = m_pData->stubs.make();
     pStub->m_handle = m_pData->nextHandle++;
-    m_pData->objects.insert(pStub->m_handle, pStub);
+    m_pData->objects.insert(pStub);
   }
   pStub->m_pDb = this;
   pStub->m_pObject = pObj;
@@ -213,7 +213,7 @@ OdDbObjectId OdDbDatabase::getOdDbObjectId(const OdDbHandle& handle, bool create
   OdDbStub* pStub = m_pData->stubs.make();
   pStub->m_handle = handle;
   pStub->m_pDb = this;
-  m_pData->objects.insert(handle, pStub);
+  m_pData->objects.insert(pStub);
   return OdDbObjectId(pStub);
 }
 

@@ -1,15 +1,14 @@
-// The handle map of a database: handle to record, an open-addressed table of one word
-// pair per slot (handles are never 0, which marks a free slot).
+// The handle map of a database: handle to record, an open-addressed table of one record
+// pointer per slot (null marks a free slot). A record keeps its handle for as long as it
+// is in the map, so the slot needs no copy of it.
 #ifndef DB_HANDLE_MAP_H
 #define DB_HANDLE_MAP_H
 
-#include "OdaCommon.h"
+#include "DbInternals.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-struct OdDbStub;
 
 class OdDbHandleMap {
 public:
@@ -20,24 +19,22 @@ public:
     if (handle == 0)
       return nullptr;
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = slotOf(handle); ; i = (i + 1) & mask) {
-      const Slot& slot = m_slots[i];
-      if (slot.handle == handle)
-        return slot.pStub;
-      if (slot.handle == 0)
-        return nullptr;
+    for (std::size_t i = slotOf(handle);; i = (i + 1) & mask) {
+      OdDbStub* pStub = m_slots[i];
+      if (!pStub || pStub->m_handle == handle)
+        return pStub;
     }
   }
   bool contains(OdUInt64 handle) const { return find(handle) != nullptr; }
 
-  // Enters a handle that is not in the map yet (not 0).
-  void insert(OdUInt64 handle, OdDbStub* pStub) {
+  // Enters a record whose handle (not 0) is not in the map yet.
+  void insert(OdDbStub* pStub) {
     if ((m_size + 1) * 4 > m_slots.size() * 3)
       rehash(m_slots.size() * 2);
-    place(handle, pStub);
+    place(pStub);
     ++m_size;
-    if (handle > m_largest)
-      m_largest = handle;
+    if (pStub->m_handle > m_largest)
+      m_largest = pStub->m_handle;
   }
 
   // Room for that many handles without growing.
@@ -55,16 +52,12 @@ public:
   OdUInt64 largest() const { return m_largest; }
 
   void clear() {
-    std::vector<Slot>(kMinSlots).swap(m_slots);
+    std::vector<OdDbStub*>(kMinSlots).swap(m_slots);
     m_size = 0;
     m_largest = 0;
   }
 
 private:
-  struct Slot {
-    OdUInt64 handle = 0;
-    OdDbStub* pStub = nullptr;
-  };
   static const std::size_t kMinSlots = 64;
 
   std::size_t slotOf(OdUInt64 handle) const {
@@ -74,23 +67,22 @@ private:
     const OdUInt64 spread = ((handle >> 8) * 0x9E3779B97F4A7C15ull) >> 8;
     return static_cast<std::size_t>((handle & 0xFF) ^ (spread << 8)) & (m_slots.size() - 1);
   }
-  void place(OdUInt64 handle, OdDbStub* pStub) {
+  void place(OdDbStub* pStub) {
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t i = slotOf(handle);
-    while (m_slots[i].handle != 0)
+    std::size_t i = slotOf(pStub->m_handle);
+    while (m_slots[i])
       i = (i + 1) & mask;
-    m_slots[i].handle = handle;
-    m_slots[i].pStub = pStub;
+    m_slots[i] = pStub;
   }
   void rehash(std::size_t slots) {
-    std::vector<Slot> old(slots);
+    std::vector<OdDbStub*> old(slots);
     old.swap(m_slots);
-    for (const Slot& slot : old)
-      if (slot.handle != 0)
-        place(slot.handle, slot.pStub);
+    for (OdDbStub* pStub : old)
+      if (pStub)
+        place(pStub);
   }
 
-  std::vector<Slot> m_slots;
+  std::vector<OdDbStub*> m_slots;
   std::size_t m_size = 0;
   OdUInt64 m_largest = 0;
 };
