@@ -21,7 +21,8 @@ struct OdDbStub {
   OdDbDatabase* m_pDb = nullptr;
   OdDbObject* m_pObject = nullptr;
   OdUInt64 m_handle = 0;
-  OdUInt32 m_generation = 1;
+  // Atomic: a stale id on one thread may read it while another database takes the record.
+  std::atomic<OdUInt32> m_generation{1};
   // Open counts for the test hooks, valid for the epoch they were counted in.
   unsigned int m_countEpoch = 0;
   int m_reads = 0;

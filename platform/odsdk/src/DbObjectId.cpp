@@ -45,10 +45,10 @@ unsigned int OdDbObjectInternals::countEpoch() { return g_countEpoch; }
 void OdDbObjectInternals::newCountEpoch() { ++g_countEpoch; }
 
 OdDbObjectId::OdDbObjectId(OdDbStub* pStub)
-    : m_pStub(pStub), m_generation(pStub ? pStub->m_generation : 0) {}
+    : m_pStub(pStub), m_generation(pStub ? pStub->m_generation.load(std::memory_order_relaxed) : 0) {}
 
 OdDbStub* OdDbObjectId::stub() const {
-  return m_pStub && m_pStub->m_generation == m_generation ? m_pStub : nullptr;
+  return m_pStub && m_pStub->m_generation.load(std::memory_order_relaxed) == m_generation ? m_pStub : nullptr;
 }
 
 bool OdDbObjectId::isValid() const {

@@ -47,8 +47,8 @@ void OdDbStubPool::clear() {
     stub.m_writes = 0;
     stub.m_countEpoch = 0;
     // Generation 0 is never a record's: a default id (null record) is not mistaken for one.
-    if (++stub.m_generation == 0)
-      stub.m_generation = 1;
+    const OdUInt32 next = stub.m_generation.load(std::memory_order_relaxed) + 1;
+    stub.m_generation.store(next == 0 ? 1 : next, std::memory_order_relaxed);
   });
   if (!m_blocks.empty()) {
     FreeBlocks& pool = freeBlocks();
