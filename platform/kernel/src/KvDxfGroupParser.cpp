@@ -125,6 +125,38 @@ std::string_view strippedLine(const char* b, const char* e, bool mayHoldNul, boo
     return std::string_view(b, static_cast<size_t>(e - b));
 }
 
+// The common code line, read at once: blanks, at most nine digits and the line end (a
+// carriage return before it allowed). The code is set and the start of the next line
+// answered; null for any other line, which strippedLine and dxflibInt read.
+const char* plainCodeLine(const char* p, const char* end, unsigned int& code)
+{
+    while (p < end && *p == ' ')
+        ++p;
+    const char* const first = p;
+    unsigned int v = 0;
+    while (p < end && *p >= '0' && *p <= '9' && p - first < 9)
+        v = v * 10 + static_cast<unsigned int>(*p++ - '0');
+    if (p == first)
+        return nullptr;
+    if (p < end && *p == '\r')
+        ++p;
+    if (p >= end || *p != '\n')
+        return nullptr;
+    code = v;
+    return p + 1;
+}
+
+// The line end after p, null when the data ends first. Values are mostly short: they are
+// looked through a byte at a time before memchr takes over.
+const char* lineEnd(const char* p, const char* end)
+{
+    const char* const shortEnd = end - p > 32 ? p + 32 : end;
+    for (; p < shortEnd; ++p)
+        if (*p == '\n')
+            return p;
+    return p < end ? static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p))) : nullptr;
+}
+
 class GroupParser
 {
 public:
@@ -144,15 +176,24 @@ public:
         const bool mayHoldNul = std::memchr(data, '\0', size) != nullptr;
         while (p < end)
         {
-            const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-            const std::string_view codeText = strippedLine(p, nl ? nl : end, mayHoldNul, true);
-            p = nl ? nl + 1 : end;
+            unsigned int code = 0;
+            const char* afterCode = mayHoldNul ? nullptr : plainCodeLine(p, end, code);
+            if (afterCode)
+            {
+                p = afterCode;
+            }
+            else
+            {
+                const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+                const std::string_view codeText = strippedLine(p, nl ? nl : end, mayHoldNul, true);
+                p = nl ? nl + 1 : end;
+                code = static_cast<unsigned int>(dxflibInt(codeText));
+            }
             if (p >= end)
                 break; // a code without its value
-            nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            const char* nl = lineEnd(p, end);
             const std::string_view value = strippedLine(p, nl ? nl : end, mayHoldNul, false);
             p = nl ? nl + 1 : end;
-            const unsigned int code = static_cast<unsigned int>(dxflibInt(codeText));
             if (m_sink)
             {
                 m_sink->groupValue(code, value);

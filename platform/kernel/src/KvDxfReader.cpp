@@ -875,6 +875,8 @@ public:
                     p->setThickness(m_previous.thickness);
                     p->setNormal(extrusion());
                     m_widths = m_previous.widths;
+                    // One width pair came with each vertex: the vertices take exactly their room.
+                    p->reset(static_cast<unsigned int>(m_widths.size()));
                     pEnt = p;
                 }
                 else if ((d.flags & 8) != 0)
@@ -2161,6 +2163,9 @@ void readFile(OdDbDatabase* database, const std::string& path, ReadReport& repor
         std::isdigit(static_cast<unsigned char>(start[2])) && start.find('\n') == std::string::npos)
         throw readError(eInvalidInput, path, "DWG files are not supported, only DXF");
 
+    // About one object for every hundred bytes of a drawing: the handle map is made that
+    // large at once instead of growing as the objects come.
+    database->reserveObjects(got / 100);
     Reader reader(database, report);
     const bool withDxflib = KvDxfTest::readsWithDxflib();
     if (!withDxflib)

@@ -31,6 +31,14 @@ public:
   // database and owner. Throws OdError(eAlreadyInDb) for an object already resident.
   OdDbObjectId addOdDbObject(OdDbObject* pObj, OdDbObjectId ownerId = OdDbObjectId::kNull,
                              OdDbHandle handle = 0);
+  // Room in the handle map for that many objects, so that reading a drawing of a known
+  // size does not grow it step by step. A hint: more objects may still be added.
+  void reserveObjects(OdUInt64 count);
+  // A count that goes up whenever the drawing may have changed: an object opened for write
+  // (or upgraded to write), added or erased, the current layout set, a header variable
+  // set. Equal counts mean nothing was changed in between.
+  OdUInt64 modificationCount() const;
+
   // The id of that handle; null when none (a new id without object when createIfNotFound).
   OdDbObjectId getOdDbObjectId(const OdDbHandle& handle, bool createIfNotFound = false);
 

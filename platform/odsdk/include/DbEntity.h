@@ -85,7 +85,7 @@ protected:
 
 private:
   OdDbObjectId m_layerId;
-  OdString m_linetype;  // empty: ByLayer
+  const OdString* m_pLinetype = nullptr;  // a shared name that lives as long as the process; null: ByLayer
   double m_linetypeScale = 1.0;
   OdCmColor m_color;
   OdInt16 m_lineWeight = OdDb::kLnWtByLayer;

@@ -14,6 +14,9 @@
 #include "Gi/GiDrawable.h"
 #include "ResBuf.h"
 
+#include <atomic>
+#include <memory>
+
 class OdDbObject : public OdGiDrawable {
 public:
   ODRX_DECLARE_MEMBERS(OdDbObject);
@@ -61,8 +64,22 @@ private:
   OdDbObject(const OdDbObject&) = delete;
   OdDbObject& operator=(const OdDbObject&) = delete;
 
-  struct Data;
-  Data* m_pData;
+  // Extended data and the extension dictionary: few objects have them.
+  struct Extras;
+  // The object's bookkeeping, held in the object itself.
+  struct Data {
+    Data();
+    ~Data();
+    OdDbStub* pStub = nullptr;   // set while resident
+    OdDbDatabase* pDb = nullptr;  // the database a non-resident object records
+    OdDbObjectId ownerId;
+    // Read by any thread that reads the object; changed under OdDbObjectInternals::openLock.
+    std::atomic<OdDb::OpenMode> openMode{OdDb::kNotOpen};
+    std::atomic<int> openBaseRefs{0};  // references held when the object was opened
+    bool erased = false;
+    std::unique_ptr<Extras> pExtras;  // made when first needed
+  };
+  Data m_data;
   friend struct OdDbObjectInternals;
 };
 

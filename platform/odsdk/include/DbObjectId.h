@@ -5,7 +5,7 @@
 #include "OdArray.h"
 #include "RxObject.h"
 
-#include <memory>
+#include <cstdint>
 
 namespace OdDb {
 enum OpenMode { kNotOpen = -1, kForRead = 0, kForWrite = 1, kForNotify = 2 };
@@ -37,8 +37,11 @@ private:
   OdUInt64 m_value;
 };
 
-// Refers to an object of a database. Ids are shared records, so an id stays safe to use
-// after its database is gone (it is then no longer valid and opens nothing).
+// Refers to an object of a database: a record the database keeps for the object, and the
+// generation of that record. Records outlive their database (they are kept for the next
+// database to use, with a new generation), so an id stays safe to use after its database
+// is gone: it is then no longer valid, opens nothing, records no database and has the
+// null handle. Copying an id copies two words.
 class OdDbObjectId {
 public:
   OdDbObjectId() = default;
@@ -57,20 +60,27 @@ public:
   OdResult openObject(OdDbObjectPtr& pObj, OdDb::OpenMode openMode = OdDb::kForRead,
                       bool openErasedOne = false) const;
 
-  bool operator==(const OdDbObjectId& id) const { return m_pStub == id.m_pStub; }
-  bool operator!=(const OdDbObjectId& id) const { return m_pStub != id.m_pStub; }
+  bool operator==(const OdDbObjectId& id) const { return m_pStub == id.m_pStub && m_generation == id.m_generation; }
+  bool operator!=(const OdDbObjectId& id) const { return !(*this == id); }
   bool operator<(const OdDbObjectId& id) const;
   bool operator!() const { return isNull(); }
-  void setNull() { m_pStub.reset(); }
+  void setNull() {
+    m_pStub = nullptr;
+    m_generation = 0;
+  }
 
   static const OdDbObjectId kNull;
 
-  // Internal: the shared record behind the id.
-  explicit OdDbObjectId(std::shared_ptr<OdDbStub> pStub) : m_pStub(std::move(pStub)) {}
-  const std::shared_ptr<OdDbStub>& stub() const { return m_pStub; }
+  // Internal: the record behind the id while it is the record of this id, else null.
+  OdDbStub* stub() const;
+  // Internal: an id of the record in its current generation.
+  explicit OdDbObjectId(OdDbStub* pStub);
+  // A number for hashing: equal ids give equal numbers.
+  std::size_t hashValue() const { return reinterpret_cast<std::uintptr_t>(m_pStub) ^ m_generation; }
 
 private:
-  std::shared_ptr<OdDbStub> m_pStub;
+  OdDbStub* m_pStub = nullptr;
+  std::uint32_t m_generation = 0;
 };
 
 typedef OdArray<OdDbObjectId, OdMemoryAllocator<OdDbObjectId> > OdDbObjectIdArray;

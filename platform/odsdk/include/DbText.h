@@ -114,7 +114,7 @@ public:
     OdString textStyleName() const
     {
         assertReadEnabled();
-        return m_style;
+        return m_pStyle ? *m_pStyle : OdString();
     }
     void setTextStyleName(const OdString& styleName);
     double thickness() const
@@ -134,7 +134,7 @@ private:
     OdGePoint3d m_alignmentPoint;
     OdGeVector3d m_normal = OdGeVector3d::kZAxis;
     OdString m_text;
-    OdString m_style;
+    const OdString* m_pStyle = nullptr; // a shared name that lives as long as the process
     double m_height = 0.0;
     double m_rotation = 0.0;
     double m_widthFactor = 1.0;
@@ -287,7 +287,7 @@ public:
     OdString textStyleName() const
     {
         assertReadEnabled();
-        return m_style;
+        return m_pStyle ? *m_pStyle : OdString();
     }
     void setTextStyleName(const OdString& styleName);
 
@@ -301,7 +301,7 @@ private:
     OdGeVector3d m_normal = OdGeVector3d::kZAxis;
     OdGeVector3d m_direction = OdGeVector3d::kXAxis;
     OdString m_contents;
-    OdString m_style;
+    const OdString* m_pStyle = nullptr; // a shared name that lives as long as the process
     double m_textHeight = 0.0;
     double m_width = 0.0;
     double m_lineSpacing = 1.0;

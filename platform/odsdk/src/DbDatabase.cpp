@@ -1,12 +1,13 @@
 #include "DbDatabase.h"
 
 #include "DbDictionary.h"
+#include "DbHandleMap.h"
 #include "DbInternals.h"
 #include "DbLayout.h"
 #include "DbSymbolTable.h"
 
 #include <algorithm>
-#include <map>
+#include <atomic>
 
 ODRX_CONS_DEFINE_MEMBERS(OdDbDatabase, OdRxObject, RXIMPL_CONSTR)
 
@@ -50,8 +51,10 @@ OdDbObjectId addLayoutWithBlock(OdDbDatabase* pDb, const OdString& layoutName, c
 }  // namespace
 
 struct OdDbDatabase::Data {
-  std::map<OdUInt64, std::shared_ptr<OdDbStub> > objects;
+  OdDbStubPool stubs;     // the records of every handle given out
+  OdDbHandleMap objects;  // handle to record
   OdUInt64 nextHandle = 1;
+  std::atomic<OdUInt64> modifications{0};
   OdDbObjectId namedObjects;
   OdDbObjectId blockTable;
   OdDbObjectId regAppTable;
@@ -121,19 +124,17 @@ void OdDbDatabase::makeNew() {
 void OdDbDatabase::releaseObjects() {
   // Every id stops being valid first, then the database lets go of its references.
   std::vector<OdDbObject*> objects;
-  objects.reserve(m_pData->objects.size());
-  for (auto& entry : m_pData->objects) {
-    OdDbStub& stub = *entry.second;
+  objects.reserve(m_pData->stubs.size());
+  m_pData->stubs.forEach([&](OdDbStub& stub) {
     if (stub.m_pObject) {
       objects.push_back(stub.m_pObject);
       OdDbObjectInternals::detachFromDatabase(stub.m_pObject);
     }
-    stub.m_pDb = nullptr;
-    stub.m_pObject = nullptr;
-  }
+  });
+  m_pData->objects.clear();
+  m_pData->stubs.clear();
   for (OdDbObject* pObj : objects)
     pObj->release();
-  m_pData->objects.clear();
 }
 
 OdDbDatabase::~OdDbDatabase() {
@@ -144,10 +145,24 @@ OdDbDatabase::~OdDbDatabase() {
 void OdDbDatabase::resetToNew() {
   releaseObjects();
   const OdString fileName = m_pData->fileName;
+  const OdUInt64 modifications = m_pData->modifications + 1;
   delete m_pData;
   m_pData = new Data;
   m_pData->fileName = fileName;
   makeNew();
+  // The count goes on from where it was: a cache of the old contents never matches.
+  m_pData->modifications += modifications;
+}
+
+void OdDbDatabase::reserveObjects(OdUInt64 count) {
+  m_pData->objects.reserve(static_cast<std::size_t>(std::min<OdUInt64>(count, OdUInt64(1) << 28)));
+}
+
+OdUInt64 OdDbDatabase::modificationCount() const { return m_pData->modifications.load(std::memory_order_relaxed); }
+
+void OdDbObjectInternals::noteModified(OdDbDatabase* pDb) {
+  if (pDb)
+    pDb->m_pData->modifications.fetch_add(1, std::memory_order_relaxed);
 }
 
 OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* pObj, OdDbObjectId ownerId, OdDbHandle handle) {
@@ -155,27 +170,26 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* pObj, OdDbObjectId ownerId,
     throw OdError(eNullObjectPointer);
   if (pObj->isDBRO())
     throw OdError(eAlreadyInDb);
-  std::shared_ptr<OdDbStub> pStub;
+  OdDbStub* pStub = nullptr;
   if (!handle.isNull()) {
-    auto it = m_pData->objects.find(handle);
-    if (it == m_pData->objects.end()) {
-      pStub = std::make_shared<OdDbStub>();
+    OdDbStub* pFound = m_pData->objects.find(handle);
+    if (!pFound) {
+      pStub = m_pData->stubs.make();
       pStub->m_handle = handle;
-      m_pData->objects[handle] = pStub;
-    } else if (!it->second->m_pObject) {
-      pStub = it->second;  // an id made beforehand by getOdDbObjectId(handle, true)
+      m_pData->objects.insert(pStub);
+    } else if (!pFound->m_pObject) {
+      pStub = pFound;  // an id made beforehand by getOdDbObjectId(handle, true)
     }
   }
   if (!pStub) {
     // Past the largest handle no handle is taken.
-    const auto& objects = m_pData->objects;
-    if (!objects.empty() && objects.rbegin()->first >= m_pData->nextHandle)
-      while (objects.count(m_pData->nextHandle))
+    const OdDbHandleMap& objects = m_pData->objects;
+    if (objects.largest() >= m_pData->nextHandle)
+      while (objects.contains(m_pData->nextHandle))
         ++m_pData->nextHandle;
-    pStub = std::make_shared<OdDbStub>();
+    pStub = m_pData->stubs.make();
     pStub->m_handle = m_pData->nextHandle++;
-    // New handles are mostly the largest: the hint makes reading a drawing linear.
-    m_pData->objects.emplace_hint(m_pData->objects.end(), pStub->m_handle, pStub);
+    m_pData->objects.insert(pStub);
   }
   pStub->m_pDb = this;
   pStub->m_pObject = pObj;
@@ -185,21 +199,21 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* pObj, OdDbObjectId ownerId,
   d.pDb = this;
   d.ownerId = ownerId;
   d.openMode = OdDb::kNotOpen;
+  m_pData->modifications.fetch_add(1, std::memory_order_relaxed);
   return OdDbObjectId(pStub);
 }
 
 OdDbObjectId OdDbDatabase::getOdDbObjectId(const OdDbHandle& handle, bool createIfNotFound) {
   if (handle.isNull())
     return OdDbObjectId();
-  auto it = m_pData->objects.find(handle);
-  if (it != m_pData->objects.end())
-    return OdDbObjectId(it->second);
+  if (OdDbStub* pFound = m_pData->objects.find(handle))
+    return OdDbObjectId(pFound);
   if (!createIfNotFound)
     return OdDbObjectId();
-  auto pStub = std::make_shared<OdDbStub>();
+  OdDbStub* pStub = m_pData->stubs.make();
   pStub->m_handle = handle;
   pStub->m_pDb = this;
-  m_pData->objects[handle] = pStub;
+  m_pData->objects.insert(pStub);
   return OdDbObjectId(pStub);
 }
 
@@ -245,7 +259,10 @@ OdDbObjectId OdDbDatabase::getTextStyleStandardId() const { return m_pData->text
 
 #define OD_HEADER_VARIABLE(Name, Type, member)                                                                \
   Type OdDbDatabase::get##Name() const { return m_pData->member; }                                            \
-  void OdDbDatabase::set##Name(const Type& value) { m_pData->member = value; }
+  void OdDbDatabase::set##Name(const Type& value) {                                                          \
+    m_pData->member = value;                                                                                  \
+    OdDbObjectInternals::noteModified(this);                                                                  \
+  }
 
 OD_HEADER_VARIABLE(LIMMIN, OdGePoint2d, limMin)
 OD_HEADER_VARIABLE(LIMMAX, OdGePoint2d, limMax)
@@ -272,12 +289,14 @@ void OdDbDatabase::setCurrentLayout(const OdString& layoutName) {
   if (id.isNull())
     throw OdError(eKeyNotFound, OdString(OD_T("No layout named ")) + layoutName);
   m_pData->currentLayout = id;
+  OdDbObjectInternals::noteModified(this);
 }
 
 void OdDbDatabase::setCurrentLayout(const OdDbObjectId& layoutId) {
   if (layoutId.database() != this || OdDbLayout::cast(OdDbObjectInternals::peek(layoutId)).isNull())
     throw OdError(eKeyNotFound);
   m_pData->currentLayout = layoutId;
+  OdDbObjectInternals::noteModified(this);
 }
 
 OdDbObjectId OdDbDatabase::findLayoutNamed(const OdString& layoutName) const {
@@ -355,6 +374,7 @@ bool OdDbDatabase::getPSTYLEMODE() const {
 
 void OdDbDatabase::setPSTYLEMODE(bool colorDependent) {
   m_pData->colorDependentStyles = colorDependent;
+  OdDbObjectInternals::noteModified(this);
 }
 
 bool OdDbDatabase::getLWDISPLAY() const {
@@ -363,6 +383,7 @@ bool OdDbDatabase::getLWDISPLAY() const {
 
 void OdDbDatabase::setLWDISPLAY(bool display) {
   m_pData->lineweightDisplay = display;
+  OdDbObjectInternals::noteModified(this);
 }
 
 bool OdDbDatabase::getPSLTSCALE() const {
@@ -371,11 +392,15 @@ bool OdDbDatabase::getPSLTSCALE() const {
 
 void OdDbDatabase::setPSLTSCALE(bool scaleByViewport) {
   m_pData->paperSpaceLinetypeScale = scaleByViewport;
+  OdDbObjectInternals::noteModified(this);
 }
 
 OdDb::MeasurementValue OdDbDatabase::getMEASUREMENT() const { return m_pData->measurement; }
 
-void OdDbDatabase::setMEASUREMENT(OdDb::MeasurementValue measurement) { m_pData->measurement = measurement; }
+void OdDbDatabase::setMEASUREMENT(OdDb::MeasurementValue measurement) {
+  m_pData->measurement = measurement;
+  OdDbObjectInternals::noteModified(this);
+}
 
 const OdString& OdDbDatabase::getFilename() const {
   return m_pData->fileName;

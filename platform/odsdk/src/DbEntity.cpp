@@ -5,8 +5,30 @@
 #include "DbInternals.h"
 
 #include <cmath>
+#include <functional>
+#include <mutex>
+#include <unordered_set>
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdDbEntity, OdDbObject)
+
+// One copy of each name that entities refer to (linetypes, text styles): a drawing's
+// entities name a few, many times over. The names are kept for the life of the process,
+// since entities of any database (and entities of none) may point at them.
+const OdString& OdDbObjectInternals::sharedName(const OdString& name)
+{
+    struct Hash
+    {
+        std::size_t operator()(const OdString& s) const { return std::hash<std::wstring>()(s.str()); }
+    };
+    struct Names
+    {
+        std::mutex lock;
+        std::unordered_set<OdString, Hash> names;
+    };
+    static Names* names = new Names; // never destroyed: entities may outlive statics
+    std::lock_guard<std::mutex> lock(names->lock);
+    return *names->names.insert(name).first;
+}
 
 const OdCmEntityColor OdCmEntityColor::kByLayerColor(OdCmEntityColor::kByLayer);
 const OdCmEntityColor OdCmEntityColor::kByBlockColor(OdCmEntityColor::kByBlock);
@@ -104,16 +126,16 @@ OdString OdDbEntity::layer() const
 OdString OdDbEntity::linetype() const
 {
     assertReadEnabled();
-    return m_linetype.isEmpty() ? OdString(OD_T("ByLayer")) : m_linetype;
+    return m_pLinetype ? *m_pLinetype : OdString(OD_T("ByLayer"));
 }
 
 void OdDbEntity::setLinetype(const OdString& linetypeName)
 {
     assertWriteEnabled();
-    if (linetypeName.iCompare(OD_T("ByLayer")) == 0)
-        m_linetype = OdString();
+    if (linetypeName.isEmpty() || linetypeName.iCompare(OD_T("ByLayer")) == 0)
+        m_pLinetype = nullptr;
     else
-        m_linetype = linetypeName;
+        m_pLinetype = &OdDbObjectInternals::sharedName(linetypeName);
 }
 
 double OdDbEntity::linetypeScale() const
@@ -155,7 +177,7 @@ void OdDbEntity::copyFrom(const OdRxObject* pSource)
     if (pSrc && pSrc != this)
     {
         m_layerId = pSrc->m_layerId;
-        m_linetype = pSrc->m_linetype;
+        m_pLinetype = pSrc->m_pLinetype;
         m_linetypeScale = pSrc->m_linetypeScale;
         m_color = pSrc->m_color;
         m_lineWeight = pSrc->m_lineWeight;

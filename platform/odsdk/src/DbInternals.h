@@ -13,26 +13,59 @@ class OdDbSymbolTableRecord;
 #include <utility>
 #include <vector>
 
-// The shared record behind an object id. It outlives its database: the database clears
-// m_pDb and m_pObject when it goes, the object clears m_pObject when it is destroyed.
+// The record behind an object id. Records are made in blocks by OdDbStubPool and live as
+// long as the process: when its database goes, a record's generation goes up and ids of
+// the old generation are no longer valid; the record is then kept for another database.
+// The object clears m_pObject when it is destroyed.
 struct OdDbStub {
   OdDbDatabase* m_pDb = nullptr;
   OdDbObject* m_pObject = nullptr;
   OdUInt64 m_handle = 0;
+  // Atomic: a stale id on one thread may read it while another database takes the record.
+  std::atomic<OdUInt32> m_generation{1};
   // Open counts for the test hooks, valid for the epoch they were counted in.
+  unsigned int m_countEpoch = 0;
   int m_reads = 0;
   int m_writes = 0;
-  unsigned int m_countEpoch = 0;
 };
 
-struct OdDbObject::Data {
-  std::shared_ptr<OdDbStub> pStub;  // set while resident
-  OdDbDatabase* pDb = nullptr;      // the database a non-resident object records
-  OdDbObjectId ownerId;
-  bool erased = false;
-  // Read by any thread that reads the object; changed under OdDbObjectInternals::openLock.
-  std::atomic<OdDb::OpenMode> openMode{OdDb::kNotOpen};
-  std::atomic<long> openBaseRefs{0};  // references held when the object was opened
+// The records of one database, taken from blocks shared by every database of the process.
+class OdDbStubPool {
+public:
+  OdDbStubPool() = default;
+  ~OdDbStubPool() { clear(); }
+  OdDbStubPool(const OdDbStubPool&) = delete;
+  OdDbStubPool& operator=(const OdDbStubPool&) = delete;
+
+  // A cleared record of a new generation.
+  OdDbStub* make() {
+    if (m_used == kBlockSize || m_blocks.empty()) {
+      m_blocks.push_back(takeBlock());
+      m_used = 0;
+    }
+    return &m_blocks.back()[m_used++];
+  }
+  std::size_t size() const { return m_blocks.empty() ? 0 : (m_blocks.size() - 1) * kBlockSize + m_used; }
+  // Each record of this pool in the order made.
+  template <class F> void forEach(F f) {
+    for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+      const std::size_t n = b + 1 == m_blocks.size() ? m_used : kBlockSize;
+      for (std::size_t i = 0; i < n; ++i)
+        f(m_blocks[b][i]);
+    }
+  }
+  // Every record ends its generation; the blocks go back for other databases.
+  void clear();
+
+  static const std::size_t kBlockSize = 1024;
+
+private:
+  static OdDbStub* takeBlock();
+  std::vector<OdDbStub*> m_blocks;
+  std::size_t m_used = 0;
+};
+
+struct OdDbObject::Extras {
   std::vector<std::pair<OdString, OdResBufPtr> > xdata;  // each chain starts with its 1001 group
   OdDbObjectId extensionDictionary;
 };
@@ -42,7 +75,9 @@ struct OdDbObjectInternals {
   // Serialises the open bookkeeping (open mode, base references, open counts), so that
   // threads may open one object for reading at the same time.
   static std::mutex& openLock();
-  static OdDbObject::Data& data(const OdDbObject* pObj) { return *pObj->m_pData; }
+  static OdDbObject::Data& data(const OdDbObject* pObj) { return const_cast<OdDbObject*>(pObj)->m_data; }
+  // The object's extras, made when asked for.
+  static OdDbObject::Extras& extras(const OdDbObject* pObj);
   static OdDbDatabase::Data& data(const OdDbDatabase* pDb) { return *pDb->m_pData; }
 
   // The object behind the id, if any (not erased unless asked), without opening it.
@@ -56,11 +91,17 @@ struct OdDbObjectInternals {
   // setXData without the write check.
   static void setXData(const OdDbObject* pObj, const OdResBuf* pXData);
 
+  // The process's one copy of that name, for entities to point at.
+  static const OdString& sharedName(const OdString& name);
+
   // A symbol-table record's name without the read check.
   static OdString recordName(const OdDbSymbolTableRecord* pRecord);
 
   // A block table record's entities, erased ones too, without the read check.
   static const OdDbObjectIdArray& entityIds(const OdDbBlockTableRecord* pBlock);
+
+  // The database's modification count goes up (nothing for a null database).
+  static void noteModified(OdDbDatabase* pDb);
 
   static unsigned int countEpoch();
   static void newCountEpoch();

@@ -8,20 +8,33 @@
 
 ODRX_CONS_DEFINE_MEMBERS(OdDbObject, OdGiDrawable, RXIMPL_CONSTR)
 
-OdDbObject::OdDbObject() : m_pData(new Data) {}
+OdDbObject::Data::Data() = default;
+
+OdDbObject::Data::~Data() = default;
+
+OdDbObject::OdDbObject() = default;
 
 OdDbObject::~OdDbObject() {
-  if (m_pData->pStub && m_pData->pStub->m_pObject == this)
-    m_pData->pStub->m_pObject = nullptr;
-  delete m_pData;
+  if (m_data.pStub && m_data.pStub->m_pObject == this)
+    m_data.pStub->m_pObject = nullptr;
 }
 
 // --- internals ----------------------------------------------------------------------------
 
+OdDbObject::Extras& OdDbObjectInternals::extras(const OdDbObject* pObj) {
+  auto& pExtras = data(pObj).pExtras;
+  if (!pExtras)
+    pExtras.reset(new OdDbObject::Extras);
+  return *pExtras;
+}
+
 OdDbObject* OdDbObjectInternals::peek(const OdDbObjectId& id, bool erasedToo) {
-  if (!id.isValid())
+  const OdDbStub* pStub = id.stub();
+  if (!pStub || !pStub->m_pDb)
     return nullptr;
-  OdDbObject* pObj = id.stub()->m_pObject;
+  OdDbObject* pObj = pStub->m_pObject;
+  if (!pObj)
+    return nullptr;
   if (!erasedToo && data(pObj).erased)
     return nullptr;
   return pObj;
@@ -34,11 +47,13 @@ OdDbObjectPtr OdDbObjectInternals::open(const OdDbObjectId& id, OdDb::OpenMode m
   OdDbObject::Data& d = data(pObj);
   std::lock_guard<std::mutex> lock(openLock());
   if (d.openMode == OdDb::kNotOpen) {
-    d.openBaseRefs = pObj->numRefs();
+    d.openBaseRefs = static_cast<int>(pObj->numRefs());
     d.openMode = OdDb::kForRead;
   }
-  if (mode == OdDb::kForWrite)
+  if (mode == OdDb::kForWrite) {
     d.openMode = OdDb::kForWrite;
+    noteModified(d.pStub->m_pDb);
+  }
   if (counted) {
     OdDbStub& stub = *id.stub();
     const unsigned int epoch = countEpoch();
@@ -62,7 +77,7 @@ void OdDbObjectInternals::detachFromDatabase(OdDbObject* pObj) {
     d.pStub->m_pObject = nullptr;
     d.pStub->m_pDb = nullptr;
   }
-  d.pStub.reset();
+  d.pStub = nullptr;
   d.pDb = nullptr;
   d.openMode = OdDb::kNotOpen;
 }
@@ -75,49 +90,50 @@ std::mutex& OdDbObjectInternals::openLock() {
 void OdDbObject::odrxRefsDropped(long remaining) {
   // Another holder remains: nothing closes. Only a release down to the references of
   // the open needs the lock.
-  if (m_pData->openMode == OdDb::kNotOpen || remaining > m_pData->openBaseRefs)
+  if (m_data.openMode == OdDb::kNotOpen || remaining > m_data.openBaseRefs)
     return;
   // The count read again under the lock: an open on another thread may have added to it.
   std::lock_guard<std::mutex> lock(OdDbObjectInternals::openLock());
   (void)remaining;
-  if (m_pData->openMode != OdDb::kNotOpen && numRefs() <= m_pData->openBaseRefs)
-    m_pData->openMode = OdDb::kNotOpen;
+  if (m_data.openMode != OdDb::kNotOpen && numRefs() <= m_data.openBaseRefs)
+    m_data.openMode = OdDb::kNotOpen;
 }
 
 // --- identity -----------------------------------------------------------------------------
 
 OdDbObjectId OdDbObject::objectId() const {
-  return m_pData->pStub ? OdDbObjectId(m_pData->pStub) : OdDbObjectId();
+  return OdDbObjectId(m_data.pStub);
 }
 
-OdDbObjectId OdDbObject::ownerId() const { return m_pData->ownerId; }
+OdDbObjectId OdDbObject::ownerId() const { return m_data.ownerId; }
 
 void OdDbObject::setOwnerId(OdDbObjectId ownerId) {
   assertWriteEnabled();
-  m_pData->ownerId = ownerId;
+  m_data.ownerId = ownerId;
 }
 
 OdDbDatabase* OdDbObject::database() const {
-  return m_pData->pStub ? m_pData->pStub->m_pDb : m_pData->pDb;
+  return m_data.pStub ? m_data.pStub->m_pDb : m_data.pDb;
 }
 
-bool OdDbObject::isDBRO() const { return m_pData->pStub && m_pData->pStub->m_pDb; }
+bool OdDbObject::isDBRO() const { return m_data.pStub && m_data.pStub->m_pDb; }
 
-bool OdDbObject::isErased() const { return m_pData->erased; }
+bool OdDbObject::isErased() const { return m_data.erased; }
 
 OdResult OdDbObject::erase(bool erasing) {
   assertWriteEnabled();
-  if (m_pData->erased == erasing)
+  if (m_data.erased == erasing)
     return erasing ? eWasErased : eWasNotErased;
-  m_pData->erased = erasing;
+  m_data.erased = erasing;
+  OdDbObjectInternals::noteModified(database());
   return eOk;
 }
 
 // --- open modes ---------------------------------------------------------------------------
 
-bool OdDbObject::isReadEnabled() const { return !isDBRO() || m_pData->openMode != OdDb::kNotOpen; }
+bool OdDbObject::isReadEnabled() const { return !isDBRO() || m_data.openMode != OdDb::kNotOpen; }
 
-bool OdDbObject::isWriteEnabled() const { return !isDBRO() || m_pData->openMode == OdDb::kForWrite; }
+bool OdDbObject::isWriteEnabled() const { return !isDBRO() || m_data.openMode == OdDb::kForWrite; }
 
 void OdDbObject::assertReadEnabled() const {
   if (!isReadEnabled())
@@ -132,25 +148,26 @@ void OdDbObject::assertWriteEnabled() const {
 OdResult OdDbObject::upgradeOpen() {
   if (!isDBRO())
     return eOk;
-  if (m_pData->openMode == OdDb::kNotOpen)
+  if (m_data.openMode == OdDb::kNotOpen)
     return eNotOpenForRead;
-  m_pData->openMode = OdDb::kForWrite;
+  m_data.openMode = OdDb::kForWrite;
+  OdDbObjectInternals::noteModified(database());
   return eOk;
 }
 
 OdResult OdDbObject::downgradeOpen() {
   if (!isDBRO())
     return eOk;
-  if (m_pData->openMode != OdDb::kForWrite)
+  if (m_data.openMode != OdDb::kForWrite)
     return eNotOpenForWrite;
-  m_pData->openMode = OdDb::kForRead;
+  m_data.openMode = OdDb::kForRead;
   return eOk;
 }
 
 OdDb::OpenMode OdDbObject::openMode() const {
   if (!isDBRO())
     return OdDb::kForWrite;
-  return m_pData->openMode;
+  return m_data.openMode;
 }
 
 // --- extended data ------------------------------------------------------------------------
@@ -159,7 +176,9 @@ OdResBufPtr OdDbObject::xData(const OdString& regappName) const {
   assertReadEnabled();
   OdResBufPtr pHead;
   OdResBufPtr pTail;
-  for (const auto& entry : m_pData->xdata) {
+  if (!m_data.pExtras)
+    return pHead;
+  for (const auto& entry : m_data.pExtras->xdata) {
     if (!regappName.isEmpty() && entry.first.iCompare(regappName) != 0)
       continue;
     OdResBufPtr pCopy = entry.second->copyChain();
@@ -210,7 +229,9 @@ void OdDbObjectInternals::setXData(const OdDbObject* pObj, const OdResBuf* pXDat
       if (!isRegisteredApp(pDb, piece.first))
         throw OdError(eRegappIdNotFound, OdString(OD_T("Application not registered: ")) + piece.first);
   }
-  auto& stored = data(pObj).xdata;
+  if (pieces.empty() && !data(pObj).pExtras)
+    return;
+  auto& stored = extras(pObj).xdata;
   for (auto& piece : pieces) {
     auto it = stored.begin();
     while (it != stored.end() && it->first.iCompare(piece.first) != 0)
@@ -231,15 +252,16 @@ void OdDbObjectInternals::setXData(const OdDbObject* pObj, const OdResBuf* pXDat
 
 OdDbObjectId OdDbObject::extensionDictionary() const {
   assertReadEnabled();
-  return m_pData->extensionDictionary;
+  return m_data.pExtras ? m_data.pExtras->extensionDictionary : OdDbObjectId();
 }
 
 void OdDbObject::createExtensionDictionary() {
   assertWriteEnabled();
-  if (!isDBRO() || !m_pData->extensionDictionary.isNull())
+  if (!isDBRO() || !extensionDictionary().isNull())
     return;
   OdDbDictionaryPtr pDict = OdDbDictionary::createObject();
-  m_pData->extensionDictionary = database()->addOdDbObject(pDict, objectId());
+  const OdDbObjectId dictId = database()->addOdDbObject(pDict, objectId());
+  OdDbObjectInternals::extras(this).extensionDictionary = dictId;
 }
 
 // --- copying ------------------------------------------------------------------------------
@@ -253,7 +275,9 @@ void OdDbObject::copyFrom(const OdRxObject* pSource) {
   if (pSrc == this)
     return;
   std::vector<std::pair<OdString, OdResBufPtr> > xdata;
-  for (const auto& entry : pSrc->m_pData->xdata)
-    xdata.emplace_back(entry.first, entry.second->copyChain());
-  m_pData->xdata.swap(xdata);
+  if (pSrc->m_data.pExtras)
+    for (const auto& entry : pSrc->m_data.pExtras->xdata)
+      xdata.emplace_back(entry.first, entry.second->copyChain());
+  if (!xdata.empty() || m_data.pExtras)
+    OdDbObjectInternals::extras(this).xdata.swap(xdata);
 }

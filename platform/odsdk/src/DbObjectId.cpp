@@ -44,15 +44,31 @@ unsigned int OdDbObjectInternals::countEpoch() { return g_countEpoch; }
 
 void OdDbObjectInternals::newCountEpoch() { ++g_countEpoch; }
 
-bool OdDbObjectId::isValid() const { return m_pStub && m_pStub->m_pDb && m_pStub->m_pObject; }
+OdDbObjectId::OdDbObjectId(OdDbStub* pStub)
+    : m_pStub(pStub), m_generation(pStub ? pStub->m_generation.load(std::memory_order_relaxed) : 0) {}
+
+OdDbStub* OdDbObjectId::stub() const {
+  return m_pStub && m_pStub->m_generation.load(std::memory_order_relaxed) == m_generation ? m_pStub : nullptr;
+}
+
+bool OdDbObjectId::isValid() const {
+  const OdDbStub* pStub = stub();
+  return pStub && pStub->m_pDb && pStub->m_pObject;
+}
 
 bool OdDbObjectId::isErased() const {
   return isValid() && OdDbObjectInternals::data(m_pStub->m_pObject).erased;
 }
 
-OdDbDatabase* OdDbObjectId::database() const { return m_pStub ? m_pStub->m_pDb : nullptr; }
+OdDbDatabase* OdDbObjectId::database() const {
+  const OdDbStub* pStub = stub();
+  return pStub ? pStub->m_pDb : nullptr;
+}
 
-OdDbHandle OdDbObjectId::getHandle() const { return m_pStub ? OdDbHandle(m_pStub->m_handle) : OdDbHandle(); }
+OdDbHandle OdDbObjectId::getHandle() const {
+  const OdDbStub* pStub = stub();
+  return pStub ? OdDbHandle(pStub->m_handle) : OdDbHandle();
+}
 
 OdDbObjectPtr OdDbObjectId::openObject(OdDb::OpenMode openMode, bool openErasedOne) const {
   return OdDbObjectInternals::open(*this, openMode, openErasedOne, true);
@@ -82,5 +98,7 @@ bool OdDbObjectId::operator<(const OdDbObjectId& id) const {
   const OdUInt64 b = id.getHandle();
   if (a != b)
     return a < b;
-  return std::less<const OdDbStub*>()(m_pStub.get(), id.m_pStub.get());
+  if (m_pStub != id.m_pStub)
+    return std::less<const OdDbStub*>()(m_pStub, id.m_pStub);
+  return m_generation < id.m_generation;
 }

@@ -1,5 +1,6 @@
 #include "DbText.h"
 
+#include "DbInternals.h"
 #include "DbSetter.h"
 
 #include <cmath>
@@ -27,10 +28,14 @@ OD_DEFINE_SETTER(OdDbText, setVerticalMode, OdDb::TextVertMode, m_vertMode)
 OD_DEFINE_SETTER(OdDbText, mirrorInX, bool, m_mirrorX)
 OD_DEFINE_SETTER(OdDbText, mirrorInY, bool, m_mirrorY)
 OD_DEFINE_SETTER(OdDbText, setTextString, const OdString&, m_text)
-OD_DEFINE_SETTER(OdDbText, setTextStyleName, const OdString&, m_style)
+void OdDbText::setTextStyleName(const OdString& styleName)
+{
+    assertWriteEnabled();
+    m_pStyle = styleName.isEmpty() ? nullptr : &OdDbObjectInternals::sharedName(styleName);
+}
 OD_DEFINE_SETTER(OdDbText, setThickness, double, m_thickness)
 OD_COPY_FROM(OdDbText, OdDbEntity, m_position = pSrc->m_position; m_alignmentPoint = pSrc->m_alignmentPoint;
-             m_normal = pSrc->m_normal; m_text = pSrc->m_text; m_style = pSrc->m_style;
+             m_normal = pSrc->m_normal; m_text = pSrc->m_text; m_pStyle = pSrc->m_pStyle;
              m_height = pSrc->m_height; m_rotation = pSrc->m_rotation; m_widthFactor = pSrc->m_widthFactor;
              m_oblique = pSrc->m_oblique; m_thickness = pSrc->m_thickness; m_horzMode = pSrc->m_horzMode;
              m_vertMode = pSrc->m_vertMode; m_mirrorX = pSrc->m_mirrorX; m_mirrorY = pSrc->m_mirrorY;)
@@ -52,9 +57,13 @@ OD_DEFINE_SETTER(OdDbMText, setWidth, double, m_width)
 OD_DEFINE_SETTER(OdDbMText, setAttachment, AttachmentPoint, m_attachment)
 OD_DEFINE_SETTER(OdDbMText, setLineSpacingFactor, double, m_lineSpacing)
 OD_DEFINE_SETTER(OdDbMText, setContents, const OdString&, m_contents)
-OD_DEFINE_SETTER(OdDbMText, setTextStyleName, const OdString&, m_style)
+void OdDbMText::setTextStyleName(const OdString& styleName)
+{
+    assertWriteEnabled();
+    m_pStyle = styleName.isEmpty() ? nullptr : &OdDbObjectInternals::sharedName(styleName);
+}
 OD_COPY_FROM(OdDbMText, OdDbEntity, m_location = pSrc->m_location; m_normal = pSrc->m_normal;
-             m_direction = pSrc->m_direction; m_contents = pSrc->m_contents; m_style = pSrc->m_style;
+             m_direction = pSrc->m_direction; m_contents = pSrc->m_contents; m_pStyle = pSrc->m_pStyle;
              m_textHeight = pSrc->m_textHeight; m_width = pSrc->m_width; m_lineSpacing = pSrc->m_lineSpacing;
              m_attachment = pSrc->m_attachment;)
 

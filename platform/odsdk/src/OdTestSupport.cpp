@@ -47,7 +47,7 @@ void clearAssertions() {
 
 OpenCounts openCounts(const OdDbObjectId& id) {
   OpenCounts counts;
-  const OdDbStub* pStub = id.stub().get();
+  const OdDbStub* pStub = id.stub();
   if (pStub && pStub->m_countEpoch == OdDbObjectInternals::countEpoch()) {
     counts.reads = pStub->m_reads;
     counts.writes = pStub->m_writes;

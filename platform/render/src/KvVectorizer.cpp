@@ -215,7 +215,7 @@ void CKvVectorizer::Draw(const OdGiDrawable* drawable)
 
 const CKvVectorizer::LayerInfo& CKvVectorizer::layerOf(const OdDbObjectId& layerId)
 {
-    const void* key = layerId.stub().get();
+    const void* key = layerId.stub();
     if (key == m_lastLayerKey && m_lastLayer)
         return *m_lastLayer;
     auto it = m_layers.find(key);
@@ -868,7 +868,7 @@ void CKvVectorizer::drawBlockAt(const OdDbObjectId& blockId, const OdGeMatrix3d&
     }
     // A block drawn inside itself (directly or through others) cannot be drawn whole; the
     // inner reference is left out. Past the budget nothing more is drawn through.
-    const void* key = blockId.stub().get();
+    const void* key = blockId.stub();
     if (m_references >= m_referenceBudget ||
         std::find(m_blockPath.begin(), m_blockPath.end(), key) != m_blockPath.end())
     {

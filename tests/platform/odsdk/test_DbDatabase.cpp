@@ -1,7 +1,12 @@
+#include "DbCurves.h"
 #include "DbLayout.h"
 #include "DbSymbolTable.h"
 #include "OdTestSupport.h"
 #include "OdsdkTestFixtures.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -90,6 +95,117 @@ TEST(DatabaseLifetimeTest, DeletedDatabaseInvalidatesIdsAndFreesObjects) {
   pKept.release();
   id = OdDbObjectId();
   EXPECT_EQ(OdTestSupport::liveAllocations(), before);
+}
+
+// The records of a deleted database's ids are taken by the next database: its ids must not
+// pass for the old ones, nor the old ones open the new objects.
+TEST(DatabaseLifetimeTest, IdsOfADeletedDatabaseStayInvalidWhenANewDatabaseTakesTheirPlace) {
+  const int kObjects = 3000;  // records of several blocks
+  std::vector<OdDbObjectId> oldIds;
+  {
+    OdDbDatabasePtr pDb = OdDbDatabase::createObject();
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    for (int i = 0; i < kObjects; ++i)
+      oldIds.push_back(pModel->appendOdDbEntity(OdDbLine::createObject()));
+  }
+  OdDbDatabasePtr pDb = OdDbDatabase::createObject();
+  OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  std::vector<OdDbObjectId> newIds;
+  for (int i = 0; i < kObjects; ++i)
+    newIds.push_back(pModel->appendOdDbEntity(OdDbCircle::createObject()));
+  std::sort(newIds.begin(), newIds.end());
+  for (const OdDbObjectId& id : oldIds) {
+    ASSERT_FALSE(id.isNull());
+    EXPECT_FALSE(id.isValid());
+    EXPECT_FALSE(id.isErased());
+    EXPECT_EQ(id.database(), nullptr);
+    EXPECT_TRUE(id.getHandle().isNull());
+    EXPECT_TRUE(id.openObject(OdDb::kForWrite).isNull());
+    EXPECT_FALSE(std::binary_search(newIds.begin(), newIds.end(), id));
+  }
+  for (const OdDbObjectId& id : newIds)
+    EXPECT_FALSE(OdDbCircle::cast(id.openObject()).isNull());
+}
+
+// Handles given by a file come in runs and in strides; each is found again, and handles
+// the database gives itself never take one.
+TEST_F(DatabaseTest, GivenHandlesAreFoundAndNewHandlesPassThem) {
+  std::vector<std::pair<OdUInt64, OdDbObjectId> > given;
+  const OdUInt64 firstFree = m_pDb->addOdDbObject(OdDbDictionary::createObject()).getHandle();
+  for (OdUInt64 h = firstFree + 1; h < firstFree + 600; ++h)  // a run just past the database's own
+    given.emplace_back(h, OdDbObjectId());
+  for (OdUInt64 k = 1; k <= 600; ++k)  // a stride that lands on one slot in a plain modulo table
+    given.emplace_back(k << 20, OdDbObjectId());
+  given.emplace_back(~OdUInt64(0), OdDbObjectId());
+  for (auto& entry : given) {
+    entry.second = m_pDb->addOdDbObject(OdDbDictionary::createObject(), OdDbObjectId::kNull, entry.first);
+    ASSERT_EQ(entry.second.getHandle(), OdDbHandle(entry.first));
+  }
+  std::vector<OdDbObjectId> made;
+  for (int i = 0; i < 700; ++i)
+    made.push_back(m_pDb->addOdDbObject(OdDbDictionary::createObject()));
+  for (const auto& entry : given)
+    EXPECT_EQ(m_pDb->getOdDbObjectId(entry.first), entry.second);
+  std::vector<OdUInt64> handles;
+  for (const OdDbObjectId& id : made) {
+    EXPECT_EQ(m_pDb->getOdDbObjectId(id.getHandle()), id);
+    handles.push_back(id.getHandle());
+  }
+  for (const auto& entry : given)
+    handles.push_back(entry.first);
+  std::sort(handles.begin(), handles.end());
+  EXPECT_EQ(std::adjacent_find(handles.begin(), handles.end()), handles.end());
+  // A handle already taken gives a new one.
+  const OdDbObjectId again = m_pDb->addOdDbObject(OdDbDictionary::createObject(), OdDbObjectId::kNull, firstFree + 1);
+  EXPECT_NE(again.getHandle(), OdDbHandle(firstFree + 1));
+  EXPECT_EQ(m_pDb->getOdDbObjectId(firstFree + 1), given.front().second);
+}
+
+// Whatever may change a plot raises the count; reading leaves it.
+TEST_F(DatabaseTest, ModificationCountRisesWithEveryChangeAndNotWithReads) {
+  const OdDbObjectId lineId = OdDbBlockTableRecordPtr(m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite))
+                                  ->appendOdDbEntity(OdDbLine::createObject());
+  struct Step {
+    const char* what;
+    std::function<void()> action;
+    bool changes;
+  };
+  const Step steps[] = {
+      {"open for read", [&] { OdDbLinePtr(lineId.safeOpenObject())->startPoint(); }, false},
+      {"find a layout", [&] { m_pDb->findLayoutNamed(OD_T("Layout1")); }, false},
+      {"open for write", [&] { lineId.safeOpenObject(OdDb::kForWrite); }, true},
+      {"upgrade an open",
+       [&] {
+         OdDbObjectPtr p = lineId.safeOpenObject();
+         const OdUInt64 before = m_pDb->modificationCount();
+         p->upgradeOpen();
+         EXPECT_GT(m_pDb->modificationCount(), before);
+       },
+       true},
+      {"append an entity",
+       [&] {
+         OdDbBlockTableRecordPtr pModel = m_pDb->getModelSpaceId().safeOpenObject();
+         const OdUInt64 before = m_pDb->modificationCount();
+         pModel->upgradeOpen();
+         pModel->appendOdDbEntity(OdDbCircle::createObject());
+         EXPECT_GT(m_pDb->modificationCount(), before + 1);
+       },
+       true},
+      {"erase", [&] { lineId.safeOpenObject(OdDb::kForWrite)->erase(); }, true},
+      {"current layout by name", [&] { m_pDb->setCurrentLayout(OD_T("Layout1")); }, true},
+      {"current layout by id", [&] { m_pDb->setCurrentLayout(m_pDb->findLayoutNamed(OD_T("Model"))); }, true},
+      {"create a layout", [&] { m_pDb->createLayout(OD_T("Sheet")); }, true},
+      {"header variable", [&] { m_pDb->setLWDISPLAY(true); }, true},
+      {"extents", [&] { m_pDb->setEXTMAX(OdGePoint3d(1, 2, 3)); }, true},
+  };
+  for (const Step& step : steps) {
+    const OdUInt64 before = m_pDb->modificationCount();
+    step.action();
+    if (step.changes)
+      EXPECT_GT(m_pDb->modificationCount(), before) << step.what;
+    else
+      EXPECT_EQ(m_pDb->modificationCount(), before) << step.what;
+  }
 }
 
 }  // namespace

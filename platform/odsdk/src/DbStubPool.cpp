@@ -1,0 +1,60 @@
+#include "DbInternals.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// Blocks of records no database holds. They are never freed: an id may point into one at
+// any time, so a record must stay readable for as long as the process runs.
+struct FreeBlocks {
+  std::mutex lock;
+  std::vector<OdDbStub*> blocks;
+};
+
+FreeBlocks& freeBlocks() {
+  static FreeBlocks* blocks = new FreeBlocks;  // never destroyed: ids may outlive statics
+  return *blocks;
+}
+
+}  // namespace
+
+OdDbStub* OdDbStubPool::takeBlock() {
+  FreeBlocks& pool = freeBlocks();
+  {
+    std::lock_guard<std::mutex> lock(pool.lock);
+    if (!pool.blocks.empty()) {
+      OdDbStub* block = pool.blocks.back();
+      pool.blocks.pop_back();
+      return block;
+    }
+  }
+  void* memory = std::malloc(kBlockSize * sizeof(OdDbStub));
+  if (!memory)
+    throw std::bad_alloc();
+  OdDbStub* block = static_cast<OdDbStub*>(memory);
+  for (std::size_t i = 0; i < kBlockSize; ++i)
+    new (block + i) OdDbStub;
+  return block;
+}
+
+void OdDbStubPool::clear() {
+  forEach([](OdDbStub& stub) {
+    stub.m_pDb = nullptr;
+    stub.m_pObject = nullptr;
+    stub.m_handle = 0;
+    stub.m_reads = 0;
+    stub.m_writes = 0;
+    stub.m_countEpoch = 0;
+    // Generation 0 is never a record's: a default id (null record) is not mistaken for one.
+    const OdUInt32 next = stub.m_generation.load(std::memory_order_relaxed) + 1;
+    stub.m_generation.store(next == 0 ? 1 : next, std::memory_order_relaxed);
+  });
+  if (!m_blocks.empty()) {
+    FreeBlocks& pool = freeBlocks();
+    std::lock_guard<std::mutex> lock(pool.lock);
+    pool.blocks.insert(pool.blocks.end(), m_blocks.begin(), m_blocks.end());
+  }
+  m_blocks.clear();
+  m_used = 0;
+}
