@@ -71,7 +71,8 @@ public:
 
 private:
     void applyPen();
-    // A run in its font's strokes and fills, the strokes with the pen.
+    // A run in its font's strokes and fills, the strokes with the pen as one painter path
+    // (for the engines that write a file: one element instead of one per stroke).
     void paintTextStrokes(const CKvTextRun& text);
     // The invisible text laid under a line font's strokes (see SetSearchableLineText).
     void searchableText(const CKvTextRun& text);
