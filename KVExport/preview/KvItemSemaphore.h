@@ -117,12 +117,16 @@ private:
         }
     }
 
-    // About 4.5 µs (a pause takes some 15 ns on the machines measured): longer than a
+    // About 27 µs (a pause takes some 18 ns on the machines measured): longer than a
     // producer under contention takes from one item to the next, so that a worker that runs
-    // short tasks catches the next item without a sleep and a wake-up. Measured with four
-    // workers on 1 µs tasks and the processors free, the pool takes 2.6 times as long without
-    // it; a longer spin gains nothing more.
-    static constexpr int kSpins = 300;
+    // short tasks catches the next item without a sleep and a wake-up, and longer than a
+    // caller takes from the end of one batch (woken from its idle wait) to the first item of
+    // the next. Every sleep costs the producer a wake-up system call, which on a virtual
+    // machine is an interrupt to another processor; with four workers on 1 µs tasks the
+    // producer is the bottleneck, and a spin of 4.5 µs still let workers fall asleep between
+    // its items. Measured with the processors free, the pool takes 2.6 times as long without
+    // any spin.
+    static constexpr int kSpins = 1500;
 
     alignas(64) std::atomic<int> m_count;
     alignas(64) std::atomic<int> m_waiters{0};

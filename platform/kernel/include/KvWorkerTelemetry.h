@@ -3,7 +3,11 @@
 #include <atomic>
 
 // The state record of a worker thread or of a worker task: awaiting work, busy, finished or
-// aborted. Written by one thread and read by any other; every access is atomic.
+// aborted. Written by one thread and read by any other; every access is atomic. A change is
+// a release store and a read an acquire load: what a thread did before it moved the record
+// is seen by a thread that reads the new state, and on x86 a change costs a plain store
+// instead of the locked exchange of a sequentially consistent one (a pool moves two records
+// several times per task).
 class CKvWorkerTelemetry
 {
 public:
@@ -19,17 +23,17 @@ public:
     CKvWorkerTelemetry(const CKvWorkerTelemetry&) = delete;
     CKvWorkerTelemetry& operator=(const CKvWorkerTelemetry&) = delete;
 
-    State state() const { return static_cast<State>(m_state.load()); }
+    State state() const { return static_cast<State>(m_state.load(std::memory_order_acquire)); }
 
     // Await also takes back the failure mark of an earlier run.
     void enterAwaitState()
     {
-        m_failed = false;
-        m_state = Await;
+        m_failed.store(false, std::memory_order_release);
+        m_state.store(Await, std::memory_order_release);
     }
-    void enterBusyState() { m_state = Busy; }
-    void enterFinishedState() { m_state = Finished; }
-    void enterAbortedState() { m_state = Aborted; }
+    void enterBusyState() { m_state.store(Busy, std::memory_order_release); }
+    void enterFinishedState() { m_state.store(Finished, std::memory_order_release); }
+    void enterAbortedState() { m_state.store(Aborted, std::memory_order_release); }
 
     bool isAwaiting() const { return state() == Await; }
     bool isBusy() const { return state() == Busy; }
@@ -38,8 +42,8 @@ public:
     bool isAborted() const { return state() == Aborted; }
 
     // Set by the worker loop when an exception escaped the task's work.
-    void markFailed() { m_failed = true; }
-    bool hasFailed() const { return m_failed; }
+    void markFailed() { m_failed.store(true, std::memory_order_release); }
+    bool hasFailed() const { return m_failed.load(std::memory_order_acquire); }
 
 private:
     std::atomic<int> m_state{Await};
