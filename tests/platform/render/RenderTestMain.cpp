@@ -1,5 +1,5 @@
-// The test main of the painting tests (the render library's and the entity preview's): they
-// need the GUI toolkit (fonts), started without a display.
+// The test main of the painting tests (the render library's, the PDF page writer's and the
+// entity preview's): they need the GUI toolkit (fonts), started without a display.
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
