@@ -11,12 +11,12 @@
 #include <atomic>
 
 // A list of items behind a recursive read-write lock, oldest first. Users may hold the lock
-// for reading and walk the list (a blocking queue's lock is not recursive, see below). Ptr is QSharedPointer<T> for task queues (QImage for the
+// for reading and walk the list. Ptr is QSharedPointer<T> for task queues (QImage for the
 // queue of reusable images); an empty queue hands out an empty Ptr.
 template <class T, class Ptr> class TKvSharedQueue
 {
 public:
-    TKvSharedQueue() : m_queueLock(QReadWriteLock::Recursive) {}
+    TKvSharedQueue() = default;
     TKvSharedQueue(const TKvSharedQueue&) = delete;
     TKvSharedQueue& operator=(const TKvSharedQueue&) = delete;
     virtual ~TKvSharedQueue() = default;
@@ -57,29 +57,20 @@ public:
         return m_list.size();
     }
 
-    mutable QReadWriteLock m_queueLock;
+    mutable QReadWriteLock m_queueLock{QReadWriteLock::Recursive};
     QList<Ptr> m_list;
     // Taken in front of the queue lock by the short steps that producers and workers take
     // once per item (enqueue, dequeue, a worker taking its task).
     CKvSpinGate m_queueGate;
-
-protected:
-    explicit TKvSharedQueue(QReadWriteLock::RecursionMode mode) : m_queueLock(mode) {}
 };
 
 // A shared queue that workers wait on. The item semaphore only wakes them: one permit per
 // queued item, plus the wake-up permits of a close. A worker that wakes on a closed queue
 // takes nothing and leaves; one that wakes on an open, empty queue waits again.
-//
-// Its queue lock is not recursive: the producer and every worker take it once per task, and
-// a recursive QReadWriteLock goes through a mutex and the owner's thread id each time (some
-// 60 ns a lock and unlock against 25), inside the step that the others wait for. Nothing
-// takes it while holding it: the pool's own steps take it one at a time, and a user that
-// holds it to walk the list must not call the queue's operations meanwhile.
 template <class T, class Ptr> class TKvSharedBlockingQueue : public TKvSharedQueue<T, Ptr>
 {
 public:
-    TKvSharedBlockingQueue() : TKvSharedQueue<T, Ptr>(QReadWriteLock::NonRecursive) {}
+    TKvSharedBlockingQueue() = default;
 
     // Appends the item and wakes one waiter; a closed queue takes the item as well.
     void enqueue(Ptr item)
