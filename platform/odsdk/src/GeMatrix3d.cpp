@@ -266,7 +266,7 @@ OdGeMatrix3d OdGeMatrix3d::mirroring(const OdGeVector3d& lineDirection)
     return OdGeMatrix3d().setToMirroring(lineDirection);
 }
 
-OdGeMatrix3d OdGeMatrix3d::planeToWorld(const OdGeVector3d& normal)
+OdGeMatrix3d OdGeMatrix3d::planeToWorldOf(const OdGeVector3d& normal)
 {
     const double len = normal.length();
     if (len <= 0.0)

@@ -85,7 +85,13 @@ public:
                                  const OdGePoint3d& center = OdGePoint3d::kOrigin);
     static OdGeMatrix3d mirroring(const OdGeVector3d& lineDirection);
     // Object coordinate system of an entity with that extrusion (the arbitrary axis rule).
-    static OdGeMatrix3d planeToWorld(const OdGeVector3d& normal);
+    // Nearly every entity lies in the world's plane: that answer needs no arithmetic.
+    static OdGeMatrix3d planeToWorld(const OdGeVector3d& normal)
+    {
+        if (normal.x == 0.0 && normal.y == 0.0 && normal.z == 1.0)
+            return OdGeMatrix3d();
+        return planeToWorldOf(normal);
+    }
 
     bool isEqualTo(const OdGeMatrix3d& m, const OdGeTol& tol = OdGeContext::gTol) const;
     bool operator==(const OdGeMatrix3d& m) const { return isEqualTo(m); }
@@ -95,6 +101,9 @@ public:
     double& operator()(int row, int column) { return entry[row][column]; }
 
     double entry[4][4];
+
+private:
+    static OdGeMatrix3d planeToWorldOf(const OdGeVector3d& normal);
 };
 
 inline OdGePoint3d operator*(const OdGeMatrix3d& m, const OdGePoint3d& p)
