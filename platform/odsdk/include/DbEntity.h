@@ -65,7 +65,8 @@ public:
   OdString layer() const;
 
   // The linetype by name: "ByLayer" (the default), "ByBlock", "Continuous" or a table name.
-  OdString linetype() const;
+  // The name is shared by every entity that names it and lives as long as the process.
+  const OdString& linetype() const;
   void setLinetype(const OdString& linetypeName);
   double linetypeScale() const;
   void setLinetypeScale(double scale);

@@ -31,9 +31,13 @@ public:
   bool isErased() const;
   OdResult erase(bool erasing = true);
 
-  bool isReadEnabled() const;
+  // An open object is readable without asking whether it is resident: every getter asks.
+  bool isReadEnabled() const { return m_data.openMode != OdDb::kNotOpen || !isDBRO(); }
   bool isWriteEnabled() const;
-  void assertReadEnabled() const;
+  void assertReadEnabled() const {
+    if (m_data.openMode == OdDb::kNotOpen)
+      assertReadEnabledClosed();
+  }
   void assertWriteEnabled() const;
   OdResult upgradeOpen();
   OdResult downgradeOpen();
@@ -63,6 +67,7 @@ protected:
 private:
   OdDbObject(const OdDbObject&) = delete;
   OdDbObject& operator=(const OdDbObject&) = delete;
+  void assertReadEnabledClosed() const;  // throws when resident
 
   // Extended data and the extension dictionary: few objects have them.
   struct Extras;

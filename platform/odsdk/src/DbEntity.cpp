@@ -123,10 +123,11 @@ OdString OdDbEntity::layer() const
     return OdDbObjectInternals::recordName(pLayer);
 }
 
-OdString OdDbEntity::linetype() const
+const OdString& OdDbEntity::linetype() const
 {
     assertReadEnabled();
-    return m_pLinetype ? *m_pLinetype : OdString(OD_T("ByLayer"));
+    static const OdString* byLayer = new OdString(OD_T("ByLayer")); // never destroyed, like the shared names
+    return m_pLinetype ? *m_pLinetype : *byLayer;
 }
 
 void OdDbEntity::setLinetype(const OdString& linetypeName)

@@ -131,12 +131,10 @@ OdResult OdDbObject::erase(bool erasing) {
 
 // --- open modes ---------------------------------------------------------------------------
 
-bool OdDbObject::isReadEnabled() const { return !isDBRO() || m_data.openMode != OdDb::kNotOpen; }
-
 bool OdDbObject::isWriteEnabled() const { return !isDBRO() || m_data.openMode == OdDb::kForWrite; }
 
-void OdDbObject::assertReadEnabled() const {
-  if (!isReadEnabled())
+void OdDbObject::assertReadEnabledClosed() const {
+  if (isDBRO())
     throw OdError(eNotOpenForRead);
 }
 

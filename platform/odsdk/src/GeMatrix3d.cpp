@@ -5,19 +5,6 @@
 
 const OdGeMatrix3d OdGeMatrix3d::kIdentity;
 
-OdGeMatrix3d::OdGeMatrix3d()
-{
-    setToIdentity();
-}
-
-OdGeMatrix3d& OdGeMatrix3d::setToIdentity()
-{
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            entry[r][c] = r == c ? 1.0 : 0.0;
-    return *this;
-}
-
 bool OdGeMatrix3d::isIdentity(const OdGeTol& tol) const
 {
     return isEqualTo(kIdentity, tol);
@@ -151,24 +138,6 @@ double OdGeMatrix3d::scale() const
     return std::max(sx, sy);
 }
 
-OdGePoint3d OdGeMatrix3d::transformPoint(const OdGePoint3d& p) const
-{
-    const double x = entry[0][0] * p.x + entry[0][1] * p.y + entry[0][2] * p.z + entry[0][3];
-    const double y = entry[1][0] * p.x + entry[1][1] * p.y + entry[1][2] * p.z + entry[1][3];
-    const double z = entry[2][0] * p.x + entry[2][1] * p.y + entry[2][2] * p.z + entry[2][3];
-    const double w = entry[3][0] * p.x + entry[3][1] * p.y + entry[3][2] * p.z + entry[3][3];
-    if (w != 1.0 && w != 0.0)
-        return OdGePoint3d(x / w, y / w, z / w);
-    return OdGePoint3d(x, y, z);
-}
-
-OdGeVector3d OdGeMatrix3d::transformVector(const OdGeVector3d& v) const
-{
-    return OdGeVector3d(entry[0][0] * v.x + entry[0][1] * v.y + entry[0][2] * v.z,
-                        entry[1][0] * v.x + entry[1][1] * v.y + entry[1][2] * v.z,
-                        entry[2][0] * v.x + entry[2][1] * v.y + entry[2][2] * v.z);
-}
-
 OdGeMatrix3d& OdGeMatrix3d::setToTranslation(const OdGeVector3d& v)
 {
     setToIdentity();
@@ -297,7 +266,7 @@ OdGeMatrix3d OdGeMatrix3d::mirroring(const OdGeVector3d& lineDirection)
     return OdGeMatrix3d().setToMirroring(lineDirection);
 }
 
-OdGeMatrix3d OdGeMatrix3d::planeToWorld(const OdGeVector3d& normal)
+OdGeMatrix3d OdGeMatrix3d::planeToWorldOf(const OdGeVector3d& normal)
 {
     const double len = normal.length();
     if (len <= 0.0)

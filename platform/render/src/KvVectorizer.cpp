@@ -321,12 +321,33 @@ const CKvVectorizer::Pattern* CKvVectorizer::patternOf(OdDbDatabase* db, const O
 const CKvVectorizer::Pattern* CKvVectorizer::resolvePattern(const OdDbEntity* entity, const Frame& frame,
                                                             const LayerInfo* layer)
 {
-    const OdString name = entity->linetype();
-    if (name.iCompare(OD_T("ByLayer")) == 0)
+    const OdString& name = entity->linetype();
+    if (&name != m_lastLinetypeName)
+    {
+        OdDbDatabase* db = entity->database();
+        if (name.iCompare(OD_T("ByLayer")) == 0)
+            m_lastLinetypeUse = LinetypeUse::ByLayer;
+        else if (name.iCompare(OD_T("ByBlock")) == 0)
+            m_lastLinetypeUse = LinetypeUse::ByBlock;
+        else if (!db)
+            return nullptr; // not kept: an entity of a database may give the same name
+        else
+        {
+            m_lastLinetypeUse = LinetypeUse::Named;
+            m_lastLinetypePattern = patternOf(db, name);
+        }
+        m_lastLinetypeName = &name;
+    }
+    switch (m_lastLinetypeUse)
+    {
+    case LinetypeUse::ByLayer:
         return layer->pattern;
-    if (name.iCompare(OD_T("ByBlock")) == 0)
+    case LinetypeUse::ByBlock:
         return frame.byBlockPattern;
-    return patternOf(entity->database(), name);
+    case LinetypeUse::Named:
+        break;
+    }
+    return entity->database() ? m_lastLinetypePattern : nullptr;
 }
 
 bool CKvVectorizer::resolveTraits(const OdDbEntity* entity, const Frame& frame, CKvDrawTraits& traits,

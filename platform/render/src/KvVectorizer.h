@@ -252,6 +252,12 @@ private:
     double m_patternScale = 1.0;
     const void* m_lastLayerKey = nullptr;
     const LayerInfo* m_lastLayer = nullptr;
+    // The last linetype name an entity gave (names are shared, so its address tells it
+    // again) and what it resolved to.
+    enum class LinetypeUse { ByLayer, ByBlock, Named };
+    const OdString* m_lastLinetypeName = nullptr;
+    LinetypeUse m_lastLinetypeUse = LinetypeUse::ByLayer;
+    const Pattern* m_lastLinetypePattern = nullptr;
     std::vector<OdGePoint3d> m_model; // scratch, model coordinates
     std::vector<OdGePoint3d> m_out;   // scratch, output coordinates
     std::vector<OdGePoint3d> m_model2;

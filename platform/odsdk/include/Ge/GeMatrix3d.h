@@ -10,11 +10,17 @@
 class OdGeMatrix3d
 {
 public:
-    OdGeMatrix3d(); // the identity
+    OdGeMatrix3d() { setToIdentity(); } // the identity
 
     static const OdGeMatrix3d kIdentity;
 
-    OdGeMatrix3d& setToIdentity();
+    OdGeMatrix3d& setToIdentity()
+    {
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                entry[r][c] = r == c ? 1.0 : 0.0;
+        return *this;
+    }
     bool isIdentity(const OdGeTol& tol = OdGeContext::gTol) const;
 
     OdGeMatrix3d operator*(const OdGeMatrix3d& m) const;
@@ -35,8 +41,23 @@ public:
     // its upper-left 3 by 3 part.
     double scale() const;
 
-    OdGePoint3d transformPoint(const OdGePoint3d& p) const; // with the projective divide
-    OdGeVector3d transformVector(const OdGeVector3d& v) const;
+    // With the projective divide. The basics are inline: drawing code maps every point.
+    OdGePoint3d transformPoint(const OdGePoint3d& p) const
+    {
+        const double x = entry[0][0] * p.x + entry[0][1] * p.y + entry[0][2] * p.z + entry[0][3];
+        const double y = entry[1][0] * p.x + entry[1][1] * p.y + entry[1][2] * p.z + entry[1][3];
+        const double z = entry[2][0] * p.x + entry[2][1] * p.y + entry[2][2] * p.z + entry[2][3];
+        const double w = entry[3][0] * p.x + entry[3][1] * p.y + entry[3][2] * p.z + entry[3][3];
+        if (w != 1.0 && w != 0.0)
+            return OdGePoint3d(x / w, y / w, z / w);
+        return OdGePoint3d(x, y, z);
+    }
+    OdGeVector3d transformVector(const OdGeVector3d& v) const
+    {
+        return OdGeVector3d(entry[0][0] * v.x + entry[0][1] * v.y + entry[0][2] * v.z,
+                            entry[1][0] * v.x + entry[1][1] * v.y + entry[1][2] * v.z,
+                            entry[2][0] * v.x + entry[2][1] * v.y + entry[2][2] * v.z);
+    }
 
     OdGeMatrix3d& setToTranslation(const OdGeVector3d& v);
     OdGeMatrix3d& setToScaling(double s, const OdGePoint3d& center = OdGePoint3d::kOrigin);
@@ -64,7 +85,13 @@ public:
                                  const OdGePoint3d& center = OdGePoint3d::kOrigin);
     static OdGeMatrix3d mirroring(const OdGeVector3d& lineDirection);
     // Object coordinate system of an entity with that extrusion (the arbitrary axis rule).
-    static OdGeMatrix3d planeToWorld(const OdGeVector3d& normal);
+    // Nearly every entity lies in the world's plane: that answer needs no arithmetic.
+    static OdGeMatrix3d planeToWorld(const OdGeVector3d& normal)
+    {
+        if (normal.x == 0.0 && normal.y == 0.0 && normal.z == 1.0)
+            return OdGeMatrix3d();
+        return planeToWorldOf(normal);
+    }
 
     bool isEqualTo(const OdGeMatrix3d& m, const OdGeTol& tol = OdGeContext::gTol) const;
     bool operator==(const OdGeMatrix3d& m) const { return isEqualTo(m); }
@@ -74,6 +101,9 @@ public:
     double& operator()(int row, int column) { return entry[row][column]; }
 
     double entry[4][4];
+
+private:
+    static OdGeMatrix3d planeToWorldOf(const OdGeVector3d& normal);
 };
 
 inline OdGePoint3d operator*(const OdGeMatrix3d& m, const OdGePoint3d& p)
