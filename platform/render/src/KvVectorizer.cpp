@@ -322,9 +322,9 @@ const CKvVectorizer::Pattern* CKvVectorizer::resolvePattern(const OdDbEntity* en
                                                             const LayerInfo* layer)
 {
     const OdString& name = entity->linetype();
-    if (&name != m_lastLinetypeName)
+    OdDbDatabase* db = entity->database();
+    if (&name != m_lastLinetypeName || db != m_lastLinetypeDatabase)
     {
-        OdDbDatabase* db = entity->database();
         if (name.iCompare(OD_T("ByLayer")) == 0)
             m_lastLinetypeUse = LinetypeUse::ByLayer;
         else if (name.iCompare(OD_T("ByBlock")) == 0)
@@ -337,6 +337,7 @@ const CKvVectorizer::Pattern* CKvVectorizer::resolvePattern(const OdDbEntity* en
             m_lastLinetypePattern = patternOf(db, name);
         }
         m_lastLinetypeName = &name;
+        m_lastLinetypeDatabase = db;
     }
     switch (m_lastLinetypeUse)
     {
@@ -347,7 +348,7 @@ const CKvVectorizer::Pattern* CKvVectorizer::resolvePattern(const OdDbEntity* en
     case LinetypeUse::Named:
         break;
     }
-    return entity->database() ? m_lastLinetypePattern : nullptr;
+    return db ? m_lastLinetypePattern : nullptr;
 }
 
 bool CKvVectorizer::resolveTraits(const OdDbEntity* entity, const Frame& frame, CKvDrawTraits& traits,

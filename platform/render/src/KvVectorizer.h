@@ -252,10 +252,11 @@ private:
     double m_patternScale = 1.0;
     const void* m_lastLayerKey = nullptr;
     const LayerInfo* m_lastLayer = nullptr;
-    // The last linetype name an entity gave (names are shared, so its address tells it
-    // again) and what it resolved to.
+    // The last linetype name an entity gave (names are shared between databases, so its
+    // address and the entity's database tell it again) and what it resolved to.
     enum class LinetypeUse { ByLayer, ByBlock, Named };
     const OdString* m_lastLinetypeName = nullptr;
+    const OdDbDatabase* m_lastLinetypeDatabase = nullptr;
     LinetypeUse m_lastLinetypeUse = LinetypeUse::ByLayer;
     const Pattern* m_lastLinetypePattern = nullptr;
     std::vector<OdGePoint3d> m_model; // scratch, model coordinates
