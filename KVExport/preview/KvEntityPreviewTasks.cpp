@@ -100,7 +100,8 @@ QImage RenderTask::releaseImage()
 void RenderTask::enterBusyState(QSharedPointer<RenderTask>&)
 {
     telemetry().enterBusyState();
-    emit started();
+    if (!isAborted())
+        emit started();
 }
 
 void RenderTask::enterAbortedState(QSharedPointer<RenderTask>&)

@@ -133,7 +133,9 @@ private:
             this->runMessagePrologue();
             this->telemetry().enterBusyState();
             task->enterBusyState(task);
-            task->runBody(m_owner);
+            // An abort of the task that came before it started leaves it unrun.
+            if (!task->isAborted())
+                task->runBody(m_owner);
             this->runMessageEpilogue();
         }
         catch (const OdError& e)

@@ -326,6 +326,23 @@ TEST(WorkerPool, RunningTasksSeeTheAbort)
     EXPECT_TRUE(a->isAborted() && b->isAborted());
 }
 
+TEST(WorkerPool, ATaskAbortedBeforeItStartsStaysAbortedAndDoesNotRun)
+{
+    PlainPool pool(1);
+    pool.start();
+    TaskPtr aborted = task(), next = task();
+    aborted->abortBeforeStart = true;
+    ASSERT_TRUE(pool.enqueue(aborted));
+    ASSERT_TRUE(pool.enqueue(next));
+    bounded([&] { pool.awaitIdle(0); });
+    EXPECT_EQ(aborted->runs, 0);
+    EXPECT_TRUE(aborted->isAborted());
+    EXPECT_FALSE(aborted->hasFinished());
+    // The worker goes on with the next task.
+    EXPECT_EQ(next->runs, 1);
+    EXPECT_TRUE(next->hasFinished());
+}
+
 TEST(WorkerPool, AbortOnAnIdlePoolReturnsAtOnce)
 {
     PlainPool pool(2);

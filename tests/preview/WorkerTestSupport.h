@@ -157,7 +157,17 @@ public:
         }
     }
 
+    // The pool's busy change of the task; with abortBeforeStart the task is aborted just
+    // before it, as when an abort lands between a worker taking the task and starting it.
+    template <class T> void enterBusyState(QSharedPointer<T>& self)
+    {
+        if (abortBeforeStart)
+            CKvWorkerTask::enterAbortedState(self);
+        CKvWorkerTask::enterBusyState(self);
+    }
+
     std::function<void(TestTask&)> m_hook;
+    bool abortBeforeStart = false;
     std::atomic<int> runs{0};
     std::atomic<bool> sawAbort{false};
     std::atomic<unsigned> m_thread{0};

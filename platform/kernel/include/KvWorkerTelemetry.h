@@ -31,14 +31,23 @@ public:
         m_failed.store(false, std::memory_order_release);
         m_state.store(Await, std::memory_order_release);
     }
-    void enterBusyState() { m_state.store(Busy, std::memory_order_release); }
+    // Busy, unless the record is aborted: an abort that lands between a worker taking its
+    // task and starting it stays, so the task does not run and never reads as finished.
+    void enterBusyState()
+    {
+        int current = m_state.load(std::memory_order_relaxed);
+        while (current != Aborted &&
+               !m_state.compare_exchange_weak(current, Busy, std::memory_order_release, std::memory_order_relaxed))
+        {
+        }
+    }
     void enterFinishedState() { m_state.store(Finished, std::memory_order_release); }
     void enterAbortedState() { m_state.store(Aborted, std::memory_order_release); }
 
     bool isAwaiting() const { return state() == Await; }
     bool isBusy() const { return state() == Busy; }
     bool hasFinished() const { return state() == Finished; }
-    // True from enterAbortedState until the next change of state.
+    // True from enterAbortedState until the record awaits work again.
     bool isAborted() const { return state() == Aborted; }
 
     // Set by the worker loop when an exception escaped the task's work.
