@@ -1,6 +1,7 @@
 #include "KvDxfReader.h"
 
 #include "KvDxfGroupParser.h"
+#include "KvDxfHandleMap.h"
 #include "KvDxfHatchPatterns.h"
 #include "KvDxfNumbers.h"
 #include "KvDxfReaderTestSupport.h"
@@ -499,7 +500,7 @@ public:
         }
         else if (g.isBlockRecord && !m_recordHandle.empty())
         {
-            m_blockRecordNames[upper(m_recordHandle)] = g.name;
+            m_blockRecordNames.set(m_recordHandle, g.name);
             m_recordHandle.clear();
         }
         else if (g.isLayoutOrPageSetup && g.kind == "LAYOUT" && !m_layout.name.empty())
@@ -554,7 +555,7 @@ public:
                 pLayer->setIsPlottable(m_previous.plotFlag != 0);
                 pLayer->setLineWeight(OdDb::lineWeightFromValue(attributes.getWidth()));
                 if (!m_previous.handle.empty())
-                    m_layerByHandle[upper(m_previous.handle)] = id;
+                    m_layerByHandle.set(m_previous.handle, id);
                 if (!attributes.getLinetype().empty())
                     pLayer->setLinetypeName(textFromDxf(attributes.getLinetype(), singleByte()));
             });
@@ -1531,7 +1532,7 @@ private:
     void rememberHandle(const OdDbBlockTableRecord* pBlock, const std::string& handle, const OdDbObjectId& id)
     {
         if (!handle.empty() && pBlock != m_pModel.get())
-            m_entityByHandle[upper(handle)] = id;
+            m_entityByHandle.set(handle, id);
     }
 
     void applyViewportLinks()
@@ -1543,16 +1544,13 @@ private:
                 continue;
             OdDbObjectIdArray frozen;
             for (const std::string& handle : links.frozenLayers)
-            {
-                const auto it = m_layerByHandle.find(handle);
-                if (it != m_layerByHandle.end())
-                    frozen.push_back(it->second);
-            }
+                if (const OdDbObjectId* layer = m_layerByHandle.find(handle))
+                    frozen.push_back(*layer);
             p->freezeLayersInViewport(frozen);
-            const auto clip = m_entityByHandle.find(links.clipEntity);
-            if (links.clipOn && clip != m_entityByHandle.end())
+            const OdDbObjectId* clip = links.clipOn ? m_entityByHandle.find(links.clipEntity) : nullptr;
+            if (clip)
             {
-                p->setNonRectClipEntityId(clip->second);
+                p->setNonRectClipEntityId(*clip);
                 p->setNonRectClipOn();
             }
         }
@@ -1799,9 +1797,8 @@ private:
         std::vector<const LayoutRecord*> others;
         for (const LayoutRecord& rec : m_layouts)
         {
-            const auto nameIt = m_blockRecordNames.find(rec.blockHandle);
-            const std::string blockName =
-                nameIt == m_blockRecordNames.end() ? std::string() : upper(nameIt->second);
+            const std::string* recordName = m_blockRecordNames.find(rec.blockHandle);
+            const std::string blockName = recordName ? upper(*recordName) : std::string();
             if (blockName == "*MODEL_SPACE")
                 setLayout(m_pDb->findLayoutNamed(OD_T("Model")), rec);
             else if (blockName == "*PAPER_SPACE")
@@ -1820,7 +1817,8 @@ private:
             const OdString name = textFromDxf(rec->name, singleByte());
             if (!m_pDb->findLayoutNamed(name).isNull())
                 continue;
-            const OdDbObjectId blockId = m_blocks[upper(m_blockRecordNames[rec->blockHandle])];
+            const std::string* recordName = m_blockRecordNames.find(rec->blockHandle);
+            const OdDbObjectId blockId = m_blocks[upper(recordName ? *recordName : std::string())];
             OdDbBlockTableRecordPtr pBlock = openBlock(blockId);
             if (pBlock.isNull() || pBlock->isLayout())
                 continue;
@@ -1910,7 +1908,7 @@ private:
     bool m_paperCurrent = false;
     ActiveVport m_activeVport;
     std::string m_recordHandle;
-    std::unordered_map<std::string, std::string> m_blockRecordNames; // by upper-case handle
+    HandleMap<std::string> m_blockRecordNames;
     LayoutRecord m_layout;
     bool m_inLayoutClass = false;
     bool m_inPlotSettingsClass = false;
@@ -1929,8 +1927,8 @@ private:
         std::vector<std::string> frozenLayers; // handles
     };
     std::vector<ViewportLinks> m_viewportLinks;
-    std::unordered_map<std::string, OdDbObjectId> m_layerByHandle;  // by upper-case handle
-    std::unordered_map<std::string, OdDbObjectId> m_entityByHandle; // outside model space
+    HandleMap<OdDbObjectId> m_layerByHandle;
+    HandleMap<OdDbObjectId> m_entityByHandle; // outside model space
 
     std::vector<OdDbAttributePtr> m_attributes;
     std::vector<std::pair<double, double>> m_widths;
