@@ -215,8 +215,11 @@ struct Groups
     double startWidth = 0.0, endWidth = 0.0;       // 40, 41 (POLYLINE and VERTEX)
     int plotFlag = 1;                              // 290 (LAYER)
     std::vector<std::pair<double, double>> widths; // 40/41 per vertex (LWPOLYLINE)
-    // Every group, for the kinds read from the groups alone (VIEWPORT, ATTDEF, DIMENSION).
+    // Every group, for the kinds read from the groups alone (VIEWPORT, ATTDEF, DIMENSION):
+    // the first allCount of all. The groups past them are kept from objects before, so
+    // that their strings keep their room.
     std::vector<std::pair<int, std::string>> all;
+    size_t allCount = 0;
     bool keepAll = false;
     // What the kind is, for the groups read at every value.
     bool isLightPolyline = false;       // LWPOLYLINE
@@ -244,7 +247,7 @@ struct Groups
         startWidth = endWidth = 0.0;
         plotFlag = 1;
         widths.clear();
-        all.clear();
+        allCount = 0;
         keepAll = kv == "VIEWPORT" || kv == "ATTDEF" || kv == "DIMENSION";
         isLightPolyline = kv == "LWPOLYLINE";
         isPolylineOrVertex = kv == "POLYLINE" || kv == "VERTEX";
@@ -255,11 +258,19 @@ struct Groups
         isAttributeDefinition = kv == "ATTDEF";
     }
 
+    void keep(int code, std::string_view value)
+    {
+        if (allCount == all.size())
+            all.emplace_back();
+        all[allCount].first = code;
+        all[allCount].second.assign(value.data(), value.size());
+        ++allCount;
+    }
     const std::string* find(int code) const
     {
-        for (const auto& g : all)
-            if (g.first == code)
-                return &g.second;
+        for (size_t i = 0; i < allCount; ++i)
+            if (all[i].first == code)
+                return &all[i].second;
         return nullptr;
     }
     double real(int code, double def = 0.0) const
@@ -374,7 +385,7 @@ public:
         }
         Groups& g = m_current;
         if (g.keepAll)
-            g.all.emplace_back(static_cast<int>(code), std::string(value));
+            g.keep(static_cast<int>(code), value);
         switch (code)
         {
         case 2:
@@ -1516,8 +1527,9 @@ private:
         // the whole drawing is read.
         ViewportLinks links;
         links.clipOn = (g.integer(90) & 0x10000) != 0;
-        for (const auto& group : g.all)
+        for (size_t i = 0; i < g.allCount; ++i)
         {
+            const auto& group = g.all[i];
             if (group.first == 340 && links.clipEntity.empty())
                 links.clipEntity = upper(group.second);
             else if (group.first == 331 || group.first == 341)
