@@ -18,25 +18,54 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Whether the value is one plain decimal number and nothing else: an optional minus, digits
-// with an optional point, and an optional exponent.
-bool isPlainReal(std::string_view s)
+// A plain decimal number that is the whole value: an optional minus, digits with an
+// optional point, and an optional exponent. True, and v its nearest double, when the value
+// is one and within range; false for anything else, which the callers read their own way.
+// Digits that fit a double exactly with a power of ten that is one too (at most 15 digits,
+// a power of at most 22) take one division of two exact numbers, rounded once: the nearest
+// double, as from_chars gives it. Other plain numbers go to from_chars.
+bool plainReal(std::string_view s, double& v)
 {
+    static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     size_t i = 0;
     const size_t n = s.size();
-    if (i < n && s[i] == '-')
+    const bool negative = n > 0 && s[0] == '-';
+    if (negative)
         ++i;
+    std::uint64_t mantissa = 0;
+    int significant = 0, scale = 0;
     size_t digits = 0;
-    while (i < n && isDigit(s[i]))
-        ++i, ++digits;
+    for (; i < n && isDigit(s[i]); ++i, ++digits)
+    {
+        if (mantissa != 0 || s[i] != '0')
+            ++significant;
+        if (significant <= 15)
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(s[i] - '0');
+    }
     if (i < n && s[i] == '.')
     {
-        ++i;
-        while (i < n && isDigit(s[i]))
-            ++i, ++digits;
+        for (++i; i < n && isDigit(s[i]); ++i, ++digits)
+        {
+            if (mantissa != 0 || s[i] != '0')
+                ++significant;
+            if (significant <= 15)
+            {
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(s[i] - '0');
+                --scale;
+            }
+        }
     }
     if (digits == 0)
         return false;
+    if (i == n && significant <= 15 && scale >= -22)
+    {
+        const double m = static_cast<double>(mantissa);
+        v = scale == 0 ? m : m / kPowers[-scale];
+        if (negative)
+            v = -v;
+        return true;
+    }
     if (i < n && (s[i] == 'e' || s[i] == 'E'))
     {
         ++i;
@@ -48,57 +77,10 @@ bool isPlainReal(std::string_view s)
         if (exponent == 0)
             return false;
     }
-    return i == n;
-}
-
-// A plain decimal number whose digits fit a double exactly and whose power of ten is one
-// too (at most 15 digits, a power of at most 22 either way): one multiplication or division
-// of two exact numbers, rounded once, is the nearest double, as from_chars gives it. False
-// for anything else.
-bool exactDecimal(std::string_view s, double& v)
-{
-    static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    size_t i = 0;
-    const size_t n = s.size();
-    const bool negative = n > 0 && s[0] == '-';
-    if (negative)
-        ++i;
-    std::uint64_t mantissa = 0;
-    int digits = 0, scale = 0;
-    bool any = false;
-    while (i < n && isDigit(s[i]))
-    {
-        any = true;
-        if (mantissa != 0 || s[i] != '0')
-            ++digits;
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(s[i++] - '0');
-        if (digits > 15)
-            return false;
-    }
-    if (i < n && s[i] == '.')
-    {
-        ++i;
-        while (i < n && isDigit(s[i]))
-        {
-            any = true;
-            if (mantissa != 0 || s[i] != '0')
-                ++digits;
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(s[i++] - '0');
-            --scale;
-            if (digits > 15)
-                return false;
-        }
-    }
-    if (!any || i != n) // an exponent, or anything else, is read the long way
+    if (i != n)
         return false;
-    if (scale < -22)
-        return false;
-    const double m = static_cast<double>(mantissa);
-    v = scale == 0 ? m : m / kPowers[-scale];
-    if (negative)
-        v = -v;
-    return true;
+    const auto result = std::from_chars(s.data(), s.data() + n, v);
+    return result.ec == std::errc() && result.ptr == s.data() + n;
 }
 
 locale_t cLocale()
@@ -129,16 +111,9 @@ long cLong(std::string_view s)
 
 double dxflibReal(std::string_view s)
 {
-    double exact = 0.0;
-    if (exactDecimal(s, exact))
-        return exact;
-    if (isPlainReal(s))
-    {
-        double v = 0.0;
-        const auto result = std::from_chars(s.data(), s.data() + s.size(), v);
-        if (result.ec == std::errc() && result.ptr == s.data() + s.size())
-            return v;
-    }
+    double plain = 0.0;
+    if (plainReal(s, plain))
+        return plain;
     std::string copy(s);
     std::replace(copy.begin(), copy.end(), ',', '.');
     std::istringstream in(copy);
@@ -149,6 +124,9 @@ double dxflibReal(std::string_view s)
 
 double cReal(std::string_view value)
 {
+    double plain = 0.0;
+    if (plainReal(value, plain))
+        return plain;
     // strtod reads up to a NUL: short values from a copy on the stack.
     char small[64];
     std::string large;

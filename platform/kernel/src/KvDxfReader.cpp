@@ -1,6 +1,7 @@
 #include "KvDxfReader.h"
 
 #include "KvDxfGroupParser.h"
+#include "KvDxfHandleMap.h"
 #include "KvDxfHatchPatterns.h"
 #include "KvDxfNumbers.h"
 #include "KvDxfReaderTestSupport.h"
@@ -214,8 +215,11 @@ struct Groups
     double startWidth = 0.0, endWidth = 0.0;       // 40, 41 (POLYLINE and VERTEX)
     int plotFlag = 1;                              // 290 (LAYER)
     std::vector<std::pair<double, double>> widths; // 40/41 per vertex (LWPOLYLINE)
-    // Every group, for the kinds read from the groups alone (VIEWPORT, ATTDEF, DIMENSION).
+    // Every group, for the kinds read from the groups alone (VIEWPORT, ATTDEF, DIMENSION):
+    // the first allCount of all. The groups past them are kept from objects before, so
+    // that their strings keep their room.
     std::vector<std::pair<int, std::string>> all;
+    size_t allCount = 0;
     bool keepAll = false;
     // What the kind is, for the groups read at every value.
     bool isLightPolyline = false;       // LWPOLYLINE
@@ -243,7 +247,7 @@ struct Groups
         startWidth = endWidth = 0.0;
         plotFlag = 1;
         widths.clear();
-        all.clear();
+        allCount = 0;
         keepAll = kv == "VIEWPORT" || kv == "ATTDEF" || kv == "DIMENSION";
         isLightPolyline = kv == "LWPOLYLINE";
         isPolylineOrVertex = kv == "POLYLINE" || kv == "VERTEX";
@@ -254,11 +258,19 @@ struct Groups
         isAttributeDefinition = kv == "ATTDEF";
     }
 
+    void keep(int code, std::string_view value)
+    {
+        if (allCount == all.size())
+            all.emplace_back();
+        all[allCount].first = code;
+        all[allCount].second.assign(value.data(), value.size());
+        ++allCount;
+    }
     const std::string* find(int code) const
     {
-        for (const auto& g : all)
-            if (g.first == code)
-                return &g.second;
+        for (size_t i = 0; i < allCount; ++i)
+            if (all[i].first == code)
+                return &all[i].second;
         return nullptr;
     }
     double real(int code, double def = 0.0) const
@@ -373,7 +385,7 @@ public:
         }
         Groups& g = m_current;
         if (g.keepAll)
-            g.all.emplace_back(static_cast<int>(code), std::string(value));
+            g.keep(static_cast<int>(code), value);
         switch (code)
         {
         case 2:
@@ -499,7 +511,7 @@ public:
         }
         else if (g.isBlockRecord && !m_recordHandle.empty())
         {
-            m_blockRecordNames[upper(m_recordHandle)] = g.name;
+            m_blockRecordNames.set(m_recordHandle, g.name);
             m_recordHandle.clear();
         }
         else if (g.isLayoutOrPageSetup && g.kind == "LAYOUT" && !m_layout.name.empty())
@@ -554,7 +566,7 @@ public:
                 pLayer->setIsPlottable(m_previous.plotFlag != 0);
                 pLayer->setLineWeight(OdDb::lineWeightFromValue(attributes.getWidth()));
                 if (!m_previous.handle.empty())
-                    m_layerByHandle[upper(m_previous.handle)] = id;
+                    m_layerByHandle.set(m_previous.handle, id);
                 if (!attributes.getLinetype().empty())
                     pLayer->setLinetypeName(textFromDxf(attributes.getLinetype(), singleByte()));
             });
@@ -1515,8 +1527,9 @@ private:
         // the whole drawing is read.
         ViewportLinks links;
         links.clipOn = (g.integer(90) & 0x10000) != 0;
-        for (const auto& group : g.all)
+        for (size_t i = 0; i < g.allCount; ++i)
         {
+            const auto& group = g.all[i];
             if (group.first == 340 && links.clipEntity.empty())
                 links.clipEntity = upper(group.second);
             else if (group.first == 331 || group.first == 341)
@@ -1531,7 +1544,7 @@ private:
     void rememberHandle(const OdDbBlockTableRecord* pBlock, const std::string& handle, const OdDbObjectId& id)
     {
         if (!handle.empty() && pBlock != m_pModel.get())
-            m_entityByHandle[upper(handle)] = id;
+            m_entityByHandle.set(handle, id);
     }
 
     void applyViewportLinks()
@@ -1543,16 +1556,13 @@ private:
                 continue;
             OdDbObjectIdArray frozen;
             for (const std::string& handle : links.frozenLayers)
-            {
-                const auto it = m_layerByHandle.find(handle);
-                if (it != m_layerByHandle.end())
-                    frozen.push_back(it->second);
-            }
+                if (const OdDbObjectId* layer = m_layerByHandle.find(handle))
+                    frozen.push_back(*layer);
             p->freezeLayersInViewport(frozen);
-            const auto clip = m_entityByHandle.find(links.clipEntity);
-            if (links.clipOn && clip != m_entityByHandle.end())
+            const OdDbObjectId* clip = links.clipOn ? m_entityByHandle.find(links.clipEntity) : nullptr;
+            if (clip)
             {
-                p->setNonRectClipEntityId(clip->second);
+                p->setNonRectClipEntityId(*clip);
                 p->setNonRectClipOn();
             }
         }
@@ -1799,9 +1809,8 @@ private:
         std::vector<const LayoutRecord*> others;
         for (const LayoutRecord& rec : m_layouts)
         {
-            const auto nameIt = m_blockRecordNames.find(rec.blockHandle);
-            const std::string blockName =
-                nameIt == m_blockRecordNames.end() ? std::string() : upper(nameIt->second);
+            const std::string* recordName = m_blockRecordNames.find(rec.blockHandle);
+            const std::string blockName = recordName ? upper(*recordName) : std::string();
             if (blockName == "*MODEL_SPACE")
                 setLayout(m_pDb->findLayoutNamed(OD_T("Model")), rec);
             else if (blockName == "*PAPER_SPACE")
@@ -1820,7 +1829,8 @@ private:
             const OdString name = textFromDxf(rec->name, singleByte());
             if (!m_pDb->findLayoutNamed(name).isNull())
                 continue;
-            const OdDbObjectId blockId = m_blocks[upper(m_blockRecordNames[rec->blockHandle])];
+            const std::string* recordName = m_blockRecordNames.find(rec->blockHandle);
+            const OdDbObjectId blockId = m_blocks[upper(recordName ? *recordName : std::string())];
             OdDbBlockTableRecordPtr pBlock = openBlock(blockId);
             if (pBlock.isNull() || pBlock->isLayout())
                 continue;
@@ -1910,7 +1920,7 @@ private:
     bool m_paperCurrent = false;
     ActiveVport m_activeVport;
     std::string m_recordHandle;
-    std::unordered_map<std::string, std::string> m_blockRecordNames; // by upper-case handle
+    HandleMap<std::string> m_blockRecordNames;
     LayoutRecord m_layout;
     bool m_inLayoutClass = false;
     bool m_inPlotSettingsClass = false;
@@ -1929,8 +1939,8 @@ private:
         std::vector<std::string> frozenLayers; // handles
     };
     std::vector<ViewportLinks> m_viewportLinks;
-    std::unordered_map<std::string, OdDbObjectId> m_layerByHandle;  // by upper-case handle
-    std::unordered_map<std::string, OdDbObjectId> m_entityByHandle; // outside model space
+    HandleMap<OdDbObjectId> m_layerByHandle;
+    HandleMap<OdDbObjectId> m_entityByHandle; // outside model space
 
     std::vector<OdDbAttributePtr> m_attributes;
     std::vector<std::pair<double, double>> m_widths;

@@ -13,6 +13,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class OdDbSymbolTableRecord : public OdDbObject {
@@ -80,7 +81,11 @@ private:
   // only while no record in a database has been renamed since it was made, else scan.
   void indexRecords();
   bool indexIsCurrent() const;
+  struct IdHash {
+    std::size_t operator()(const OdDbObjectId& id) const { return id.hashValue(); }
+  };
   OdDbObjectIdArray m_records;
+  std::unordered_set<OdDbObjectId, IdHash> m_recordSet; // the ids of m_records
   std::unordered_map<std::wstring, std::vector<OdDbObjectId>> m_index;
   unsigned long m_indexRenames = ~0ul;
 };

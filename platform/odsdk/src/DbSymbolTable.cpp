@@ -261,7 +261,7 @@ bool OdDbSymbolTable::has(const OdString& name) const { return !getAt(name).isNu
 
 bool OdDbSymbolTable::has(const OdDbObjectId& id) const {
   assertReadEnabled();
-  return !id.isNull() && m_records.contains(id) && !id.isErased();
+  return !id.isNull() && m_recordSet.count(id) != 0 && !id.isErased();
 }
 
 OdDbObjectId OdDbSymbolTable::add(OdDbSymbolTableRecord* pRecord) {
@@ -280,11 +280,12 @@ OdDbObjectId OdDbSymbolTable::add(OdDbSymbolTableRecord* pRecord) {
   } else {
     id = database()->addOdDbObject(pRecord, objectId());
   }
-  if (pRecord->isDBRO() && m_records.contains(id))
+  if (pRecord->isDBRO() && m_recordSet.count(id) != 0)
     return id;
   if (!indexIsCurrent())
     indexRecords();
   m_records.append(id);
+  m_recordSet.insert(id);
   m_index[nameKey(pRecord->m_name)].push_back(id);
   return id;
 }
@@ -302,6 +303,7 @@ void OdDbSymbolTable::copyFrom(const OdRxObject* pSource) {
   OdDbSymbolTablePtr pSrc = OdDbSymbolTable::cast(pSource);
   if (!pSrc.isNull()) {
     m_records = pSrc->m_records;
+    m_recordSet = pSrc->m_recordSet;
     m_indexRenames = ~0ul; // made again by the next add
   }
 }

@@ -478,4 +478,62 @@ TEST_F(KvDxfLoad, LoadingAgainReplacesTheDrawing)
     EXPECT_EQ(open<OdDbBlockTableRecord>(db->getModelSpaceId())->numEntities(), count);
     EXPECT_EQ(db->countLayouts(), 3u);
 }
+
+// A viewport finds its clip entity (340) and the layers frozen in it (331) by the handles
+// the file gives them, matched as text in any case: a leading 0 makes another handle, and
+// handles that are no hexadecimal numbers still match their own text. Of two entities with
+// one handle, the later is found.
+TEST_F(KvDxfLoad, ViewportsFindClipEntitiesAndFrozenLayersByHandle)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case
+    {
+        const char* circle; // the handle of the paper space circle
+        const char* layer;  // the handle of the layer Hidden
+        const char* ref;    // what the viewport gives under 340 and 331
+        bool found;
+    };
+    const Case cases[] = {
+        {"1F", "1F", "1f", true},
+        {"1f", "1f", "1F", true},
+        {"FFFFFFFFFFFFFFFF", "FFFFFFFFFFFFFFFF", "ffffffffffffffff", true},
+        {"1F", "1F", "01F", false},
+        {"01F", "01F", "1F", false},
+        {"1F", "1F", "20", false},
+        {"G1", "G1", "g1", true},
+        {" 1F", " 1F", " 1f", true},
+        {"1F", "1F", "", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.circle) + " / " + c.ref);
+        const std::string ref = c.ref;
+        const std::string text =
+            std::string("  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n"
+                        "  0\nLAYER\n  5\n") +
+            c.layer +
+            "\n  2\nHidden\n 70\n0\n 62\n7\n  6\nCONTINUOUS\n  0\nENDTAB\n  0\nENDSEC\n"
+            "  0\nSECTION\n  2\nENTITIES\n"
+            "  0\nCIRCLE\n  5\n" +
+            c.circle + "\n 67\n1\n  8\n0\n 10\n0\n 20\n0\n 40\n5\n" + "  0\nCIRCLE\n  5\n" + c.circle +
+            "\n 67\n1\n  8\n0\n 10\n1\n 20\n1\n 40\n9\n" +
+            "  0\nVIEWPORT\n  5\n30\n 67\n1\n  8\n0\n 10\n100\n 20\n80\n 40\n200\n 41\n150\n"
+            " 68\n1\n 69\n2\n 90\n65536\n331\n" +
+            ref + "\n340\n" + ref + "\n  0\nENDSEC\n  0\nEOF\n";
+        const std::string path = dir.path().toStdString() + "/clip.dxf";
+        std::ofstream(path, std::ios::binary) << text;
+        ASSERT_NO_THROW(db->LoadFile(path.c_str()));
+        auto onPaper = entitiesOf(db->getPaperSpaceId());
+        ASSERT_EQ(onPaper[OdDb::kEntityCircle].size(), 2u);
+        ASSERT_EQ(onPaper[OdDb::kEntityViewport].size(), 1u);
+        const OdDbViewport* viewport = OdDbViewport::cast(onPaper[OdDb::kEntityViewport][0].get()).get();
+        const OdDbObjectId later = onPaper[OdDb::kEntityCircle][1]->objectId();
+        EXPECT_EQ(viewport->isNonRectClipOn(), c.found);
+        EXPECT_EQ(viewport->nonRectClipEntityId(), c.found ? later : OdDbObjectId());
+        const OdDbLayerTableRecordPtr hidden = layerNamed(db.get(), OD_T("Hidden"));
+        ASSERT_FALSE(hidden.isNull());
+        EXPECT_EQ(viewport->isLayerFrozenInViewport(hidden->objectId()), c.found);
+    }
+}
 } // namespace

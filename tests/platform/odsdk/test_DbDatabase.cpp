@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -237,4 +238,40 @@ TEST_F(DatabaseTest, SymbolTableRecordsAreFoundByTheirCurrentName) {
   const OdDbObjectId newDoors = add(L"DOORS");
   EXPECT_EQ(pLayers->getAt(OD_T("Doors")), newDoors);
   EXPECT_THROW(add(L"doors"), OdError);
+}
+
+// A table of many records (a drawing has a block per dimension) keeps them in the order
+// added, knows its own records by id, and refuses a second record of a name without
+// taking it in.
+TEST_F(DatabaseTest, SymbolTablesKeepManyRecordsInOrderAndRefuseDuplicates) {
+  OdDbSymbolTablePtr pBlocks = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbSymbolTablePtr pLayers = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+  std::vector<OdDbObjectId> added;
+  for (int i = 0; i < 3000; ++i) {
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+    pBlock->setName(OdString(("*D" + std::to_string(i)).c_str()));
+    added.push_back(pBlocks->add(pBlock.get()));
+  }
+  OdDbBlockTableRecordPtr pDuplicate = OdDbBlockTableRecord::createObject();
+  pDuplicate->setName(OD_T("*d17"));
+  try {
+    pBlocks->add(pDuplicate.get());
+    ADD_FAILURE() << "a second *D17 was added";
+  } catch (const OdError& e) {
+    EXPECT_EQ(e.code(), eDuplicateKey);
+  }
+  EXPECT_FALSE(pDuplicate->isDBRO());
+
+  std::vector<OdDbObjectId> listed;
+  for (OdDbSymbolTableIteratorPtr it = pBlocks->newIterator(); !it->done(); it->step())
+    listed.push_back(it->getRecordId());
+  ASSERT_EQ(listed.size(), added.size() + 2); // after model and paper space
+  EXPECT_TRUE(std::equal(added.begin(), added.end(), listed.begin() + 2));
+  EXPECT_TRUE(pBlocks->has(added[1234]));
+  EXPECT_FALSE(pLayers->has(added[1234]));
+  EXPECT_TRUE(pLayers->has(m_pDb->getLayerZeroId()));
+  EXPECT_EQ(pBlocks->getAt(OD_T("*d2999")), added.back());
+
+  OdDbObjectPtr(added[5].safeOpenObject(OdDb::kForWrite))->erase();
+  EXPECT_FALSE(pBlocks->has(added[5]));
 }
