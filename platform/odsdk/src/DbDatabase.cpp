@@ -198,7 +198,7 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* pObj, OdDbObjectId ownerId,
   d.pStub = pStub;
   d.pDb = this;
   d.ownerId = ownerId;
-  d.openMode = OdDb::kNotOpen;
+  OdDbObjectInternals::setNotOpen(pObj);
   m_pData->modifications.fetch_add(1, std::memory_order_relaxed);
   return OdDbObjectId(pStub);
 }

@@ -72,9 +72,6 @@ struct OdDbObject::Extras {
 
 // Access for the SDK's own code, with no open-mode checks and no open counting.
 struct OdDbObjectInternals {
-  // Serialises the open bookkeeping (open mode, base references, open counts), so that
-  // threads may open one object for reading at the same time.
-  static std::mutex& openLock();
   static OdDbObject::Data& data(const OdDbObject* pObj) { return const_cast<OdDbObject*>(pObj)->m_data; }
   // The object's extras, made when asked for.
   static OdDbObject::Extras& extras(const OdDbObject* pObj);
@@ -86,6 +83,11 @@ struct OdDbObjectInternals {
   // counted: the stub's open counts of the test support go up as well.
   static OdDbObjectPtr open(const OdDbObjectId& id, OdDb::OpenMode mode, bool openErased = false,
                             bool counted = false);
+  // The erased flag, kept in the object's state word.
+  static bool isErased(const OdDbObject* pObj);
+  static void setErased(const OdDbObject* pObj, bool erased);
+  // The object is no longer open (its references stay).
+  static void setNotOpen(const OdDbObject* pObj);
   // The database lets go of an object when it is destroyed.
   static void detachFromDatabase(OdDbObject* pObj);
   // setXData without the write check.
@@ -103,6 +105,7 @@ struct OdDbObjectInternals {
   // The database's modification count goes up (nothing for a null database).
   static void noteModified(OdDbDatabase* pDb);
 
+  // The open counts of the test support: 0 until they are first reset (nothing counted).
   static unsigned int countEpoch();
   static void newCountEpoch();
 };

@@ -37,12 +37,15 @@ OdString OdDbHandle::ascii() const {
 // --- OdDbObjectId -------------------------------------------------------------------------
 
 namespace {
-std::atomic<unsigned int> g_countEpoch{1};
+std::atomic<unsigned int> g_countEpoch{0};
 }
 
 unsigned int OdDbObjectInternals::countEpoch() { return g_countEpoch; }
 
-void OdDbObjectInternals::newCountEpoch() { ++g_countEpoch; }
+void OdDbObjectInternals::newCountEpoch() {
+  if (++g_countEpoch == 0)
+    ++g_countEpoch;
+}
 
 OdDbObjectId::OdDbObjectId(OdDbStub* pStub)
     : m_pStub(pStub), m_generation(pStub ? pStub->m_generation.load(std::memory_order_relaxed) : 0) {}
@@ -57,7 +60,7 @@ bool OdDbObjectId::isValid() const {
 }
 
 bool OdDbObjectId::isErased() const {
-  return isValid() && OdDbObjectInternals::data(m_pStub->m_pObject).erased;
+  return isValid() && OdDbObjectInternals::isErased(m_pStub->m_pObject);
 }
 
 OdDbDatabase* OdDbObjectId::database() const {

@@ -48,7 +48,8 @@ void clearAssertions() {
 OpenCounts openCounts(const OdDbObjectId& id) {
   OpenCounts counts;
   const OdDbStub* pStub = id.stub();
-  if (pStub && pStub->m_countEpoch == OdDbObjectInternals::countEpoch()) {
+  const unsigned int epoch = OdDbObjectInternals::countEpoch();
+  if (pStub && epoch != 0 && pStub->m_countEpoch == epoch) {
     counts.reads = pStub->m_reads;
     counts.writes = pStub->m_writes;
   }
