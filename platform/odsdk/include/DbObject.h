@@ -15,6 +15,7 @@
 #include "ResBuf.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 class OdDbObject : public OdGiDrawable {
@@ -91,8 +92,13 @@ private:
   struct Data {
     Data();
     ~Data();
-    OdDbStub* pStub = nullptr;   // set while resident
-    OdDbDatabase* pDb = nullptr;  // the database a non-resident object records
+    // The record while resident, else the database a non-resident object records (either
+    // may be null): one word, the low bit telling which.
+    OdDbStub* stub() const { return (place & 1) ? reinterpret_cast<OdDbStub*>(place & ~std::uintptr_t(1)) : nullptr; }
+    OdDbDatabase* db() const { return (place & 1) ? nullptr : reinterpret_cast<OdDbDatabase*>(place); }
+    void setStub(OdDbStub* pStub) { place = pStub ? (reinterpret_cast<std::uintptr_t>(pStub) | 1) : 0; }
+    void setDb(OdDbDatabase* pDb) { place = reinterpret_cast<std::uintptr_t>(pDb); }
+    std::uintptr_t place = 0;
     OdDbObjectId ownerId;
     std::atomic<OdUInt64> state{1};  // one reference, not open, not erased
     std::unique_ptr<Extras> pExtras;  // made when first needed

@@ -195,8 +195,7 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* pObj, OdDbObjectId ownerId,
   pStub->m_pObject = pObj;
   pObj->addRef();
   auto& d = OdDbObjectInternals::data(pObj);
-  d.pStub = pStub;
-  d.pDb = this;
+  d.setStub(pStub);
   d.ownerId = ownerId;
   OdDbObjectInternals::setNotOpen(pObj);
   m_pData->modifications.fetch_add(1, std::memory_order_relaxed);

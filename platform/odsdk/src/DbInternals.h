@@ -23,10 +23,6 @@ struct OdDbStub {
   OdUInt64 m_handle = 0;
   // Atomic: a stale id on one thread may read it while another database takes the record.
   std::atomic<OdUInt32> m_generation{1};
-  // Open counts for the test hooks, valid for the epoch they were counted in.
-  unsigned int m_countEpoch = 0;
-  int m_reads = 0;
-  int m_writes = 0;
 };
 
 // The records of one database, taken from blocks shared by every database of the process.
@@ -105,9 +101,10 @@ struct OdDbObjectInternals {
   // The database's modification count goes up (nothing for a null database).
   static void noteModified(OdDbDatabase* pDb);
 
-  // The open counts of the test support: 0 until they are first reset (nothing counted).
-  static unsigned int countEpoch();
-  static void newCountEpoch();
+  // The open counts of the test support. Nothing is counted until they are first reset.
+  static void countOpen(const OdDbObjectId& id, bool forWrite);
+  static void openCounts(const OdDbObjectId& id, int& reads, int& writes);
+  static void resetOpenCounts();
 };
 
 #endif

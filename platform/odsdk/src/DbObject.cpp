@@ -15,8 +15,9 @@ OdDbObject::Data::~Data() = default;
 OdDbObject::OdDbObject() = default;
 
 OdDbObject::~OdDbObject() {
-  if (m_data.pStub && m_data.pStub->m_pObject == this)
-    m_data.pStub->m_pObject = nullptr;
+  OdDbStub* pStub = m_data.stub();
+  if (pStub && pStub->m_pObject == this)
+    pStub->m_pObject = nullptr;
 }
 
 // --- internals ----------------------------------------------------------------------------
@@ -40,33 +41,6 @@ OdDbObject* OdDbObjectInternals::peek(const OdDbObjectId& id, bool erasedToo) {
   return pObj;
 }
 
-namespace {
-
-// Open counts for the test support: kept only after the first reset, under a lock of
-// their own, so that opens outside tests touch nothing but the object.
-std::mutex& countLock() {
-  static std::mutex* lock = new std::mutex;  // never destroyed: objects may outlive statics
-  return *lock;
-}
-
-void countOpen(OdDbStub& stub, bool forWrite) {
-  const unsigned int epoch = OdDbObjectInternals::countEpoch();
-  if (epoch == 0)
-    return;
-  std::lock_guard<std::mutex> lock(countLock());
-  if (stub.m_countEpoch != epoch) {
-    stub.m_countEpoch = epoch;
-    stub.m_reads = 0;
-    stub.m_writes = 0;
-  }
-  if (forWrite)
-    ++stub.m_writes;
-  else
-    ++stub.m_reads;
-}
-
-}  // namespace
-
 OdDbObjectPtr OdDbObjectInternals::open(const OdDbObjectId& id, OdDb::OpenMode mode, bool openErased, bool counted) {
   OdDbObject* pObj = peek(id, openErased);
   if (!pObj || mode == OdDb::kNotOpen)
@@ -89,10 +63,8 @@ OdDbObjectPtr OdDbObjectInternals::open(const OdDbObjectId& id, OdDb::OpenMode m
   }
   if (forWrite)
     noteModified(pObj->database());
-  if (counted) {
-    if (OdDbStub* pStub = id.stub())
-      countOpen(*pStub, forWrite);
-  }
+  if (counted)
+    countOpen(id, forWrite);
   // The reference was taken with the open above.
   return OdDbObjectPtr(pObj, kOdRxObjAttach);
 }
@@ -114,12 +86,11 @@ void OdDbObjectInternals::setNotOpen(const OdDbObject* pObj) {
 
 void OdDbObjectInternals::detachFromDatabase(OdDbObject* pObj) {
   OdDbObject::Data& d = data(pObj);
-  if (d.pStub) {
-    d.pStub->m_pObject = nullptr;
-    d.pStub->m_pDb = nullptr;
+  if (OdDbStub* pStub = d.stub()) {
+    pStub->m_pObject = nullptr;
+    pStub->m_pDb = nullptr;
   }
-  d.pStub = nullptr;
-  d.pDb = nullptr;
+  d.setDb(nullptr);
   setNotOpen(pObj);
 }
 
@@ -139,7 +110,7 @@ bool OdDbObject::odrxOwnRelease() {
 // --- identity -----------------------------------------------------------------------------
 
 OdDbObjectId OdDbObject::objectId() const {
-  return OdDbObjectId(m_data.pStub);
+  return OdDbObjectId(m_data.stub());
 }
 
 OdDbObjectId OdDbObject::ownerId() const { return m_data.ownerId; }
@@ -150,10 +121,14 @@ void OdDbObject::setOwnerId(OdDbObjectId ownerId) {
 }
 
 OdDbDatabase* OdDbObject::database() const {
-  return m_data.pStub ? m_data.pStub->m_pDb : m_data.pDb;
+  const OdDbStub* pStub = m_data.stub();
+  return pStub ? pStub->m_pDb : m_data.db();
 }
 
-bool OdDbObject::isDBRO() const { return m_data.pStub && m_data.pStub->m_pDb; }
+bool OdDbObject::isDBRO() const {
+  const OdDbStub* pStub = m_data.stub();
+  return pStub && pStub->m_pDb;
+}
 
 bool OdDbObject::isErased() const { return OdDbObjectInternals::isErased(this); }
 
