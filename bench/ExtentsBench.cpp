@@ -3,6 +3,7 @@
 // beside the full vectoriser drawing the same layouts into a box in the same run: "ratio"
 // is the pass's time over the full vectoriser's. KV_BENCH_ENTITIES sets the size (20 000).
 #include "BenchDrawingWriter.h"
+#include "BenchEntityCount.h"
 #include "BenchRichDrawingWriter.h"
 #include "BenchWorkFolder.h"
 
@@ -25,13 +26,6 @@
 
 namespace
 {
-int benchEntities()
-{
-    const char* value = std::getenv("KV_BENCH_ENTITIES");
-    const int n = value ? std::atoi(value) : 0;
-    return n > 0 ? n : 20000;
-}
-
 struct Drawing
 {
     CKvDatabasePtr db;
@@ -44,7 +38,7 @@ const Drawing& drawing(bool rich)
     std::unique_ptr<Drawing>& d = loaded[rich ? 1 : 0];
     if (d)
         return *d;
-    const int entities = benchEntities();
+    const int entities = KvBench::entityCount(20000);
     const std::string path =
         KvBench::workFile(QString("%1-%2.dxf").arg(rich ? "rich" : "plain").arg(entities)).toStdString();
     if (!(rich ? KvBench::writeRichBenchDrawing(path, entities) : KvBench::writeBenchDrawing(path, entities)))

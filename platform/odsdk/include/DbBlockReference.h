@@ -9,6 +9,7 @@
 #define DB_BLOCK_REFERENCE_H
 
 #include "DbObjectIterator.h"
+#include "DbSharedVector.h"
 #include "DbText.h"
 #include "Ge/GeScale3d.h"
 
@@ -70,7 +71,7 @@ private:
     OdDbObjectIdArray m_attributes;
     OdGePoint3d m_position;
     OdGeScale3d m_scale;
-    OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+    OdDbSharedVector m_normal;
     double m_rotation = 0.0;
 };
 typedef OdSmartPtr<OdDbBlockReference> OdDbBlockReferencePtr;

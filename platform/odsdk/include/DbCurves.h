@@ -6,6 +6,7 @@
 #define DB_CURVES_H
 
 #include "DbEntity.h"
+#include "DbSharedVector.h"
 #include "Ge/GePoint2dArray.h"
 #include "Ge/GePoint3dArray.h"
 
@@ -29,7 +30,7 @@ protected:
     explicit OdDbCurve(OdDb::EntityKind kind = OdDb::kEntityOther) : OdDbEntity(kind) {}
 
 private:
-    OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+    OdDbSharedVector m_normal;
 };
 typedef OdSmartPtr<OdDbCurve> OdDbCurvePtr;
 

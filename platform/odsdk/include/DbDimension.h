@@ -5,6 +5,7 @@
 #define DB_DIMENSION_H
 
 #include "DbEntity.h"
+#include "DbSharedVector.h"
 #include "Ge/GePoint3d.h"
 
 class OdDbDimension : public OdDbEntity
@@ -119,7 +120,7 @@ protected:
 private:
     OdDbObjectId m_blockId;
     OdGePoint3d m_blockPosition;
-    OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+    OdDbSharedVector m_normal;
     OdGePoint3d m_defPoint;
     OdGePoint3d m_textPosition;
     OdGePoint3d m_xLine1;

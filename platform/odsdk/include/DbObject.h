@@ -15,6 +15,7 @@
 #include "ResBuf.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 class OdDbObject : public OdGiDrawable {
@@ -32,10 +33,10 @@ public:
   OdResult erase(bool erasing = true);
 
   // An open object is readable without asking whether it is resident: every getter asks.
-  bool isReadEnabled() const { return m_data.openMode != OdDb::kNotOpen || !isDBRO(); }
+  bool isReadEnabled() const { return isOpen() || !isDBRO(); }
   bool isWriteEnabled() const;
   void assertReadEnabled() const {
-    if (m_data.openMode == OdDb::kNotOpen)
+    if (!isOpen())
       assertReadEnabledClosed();
   }
   void assertWriteEnabled() const;
@@ -58,8 +59,10 @@ public:
   // Copies the data members (extended data included), not the id or owner.
   void copyFrom(const OdRxObject* pSource) override;
 
-  // Internal: called by the reference counter when a reference goes.
-  void odrxRefsDropped(long remaining);
+  // Internal: the object's reference count, kept with its open state (see OdRxObjectImpl).
+  void odrxOwnAddRef() { m_data.state.fetch_add(1, std::memory_order_relaxed); }
+  bool odrxOwnRelease();
+  long odrxOwnNumRefs() const { return static_cast<long>(m_data.state.load(std::memory_order_relaxed) & kRefsMask); }
 
 protected:
   OdDbObject();
@@ -69,19 +72,35 @@ private:
   OdDbObject& operator=(const OdDbObject&) = delete;
   void assertReadEnabledClosed() const;  // throws when resident
 
+  // The state word: the references (bits 0-31), the references held when the object was
+  // opened (bits 32-60), erased (bit 61) and the open mode (bits 62-63: 0 not open, 1 for
+  // read, 2 for write). It changes only by compare-and-swap, so that an open, its close
+  // on the last release and any number of readers on other threads need no lock.
+  static constexpr OdUInt64 kRefsMask = 0xFFFFFFFFull;
+  static constexpr int kBaseShift = 32;
+  static constexpr OdUInt64 kBaseMask = 0x1FFFFFFFull << kBaseShift;
+  static constexpr OdUInt64 kErasedBit = 1ull << 61;
+  static constexpr int kModeShift = 62;
+  static constexpr OdUInt64 kModeMask = 3ull << kModeShift;
+  static constexpr OdUInt64 kModeRead = 1ull << kModeShift;
+  static constexpr OdUInt64 kModeWrite = 2ull << kModeShift;
+  bool isOpen() const { return (m_data.state.load(std::memory_order_relaxed) & kModeMask) != 0; }
+
   // Extended data and the extension dictionary: few objects have them.
   struct Extras;
   // The object's bookkeeping, held in the object itself.
   struct Data {
     Data();
     ~Data();
-    OdDbStub* pStub = nullptr;   // set while resident
-    OdDbDatabase* pDb = nullptr;  // the database a non-resident object records
+    // The record while resident, else the database a non-resident object records (either
+    // may be null): one word, the low bit telling which.
+    OdDbStub* stub() const { return (place & 1) ? reinterpret_cast<OdDbStub*>(place & ~std::uintptr_t(1)) : nullptr; }
+    OdDbDatabase* db() const { return (place & 1) ? nullptr : reinterpret_cast<OdDbDatabase*>(place); }
+    void setStub(OdDbStub* pStub) { place = pStub ? (reinterpret_cast<std::uintptr_t>(pStub) | 1) : 0; }
+    void setDb(OdDbDatabase* pDb) { place = reinterpret_cast<std::uintptr_t>(pDb); }
+    std::uintptr_t place = 0;
     OdDbObjectId ownerId;
-    // Read by any thread that reads the object; changed under OdDbObjectInternals::openLock.
-    std::atomic<OdDb::OpenMode> openMode{OdDb::kNotOpen};
-    std::atomic<int> openBaseRefs{0};  // references held when the object was opened
-    bool erased = false;
+    std::atomic<OdUInt64> state{1};  // one reference, not open, not erased
     std::unique_ptr<Extras> pExtras;  // made when first needed
   };
   Data m_data;

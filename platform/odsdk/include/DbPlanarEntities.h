@@ -3,6 +3,7 @@
 #define DB_PLANAR_ENTITIES_H
 
 #include "DbEntity.h"
+#include "DbSharedVector.h"
 #include "Ge/GePoint2dArray.h"
 #include "Ge/GePoint3d.h"
 
@@ -39,7 +40,7 @@ protected:
 
 private:
     OdGePoint3d m_position;
-    OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+    OdDbSharedVector m_normal;
     double m_thickness = 0.0;
 };
 typedef OdSmartPtr<OdDbPoint> OdDbPointPtr;
@@ -75,7 +76,7 @@ protected:
 
 private:
     OdGePoint3d m_points[4];
-    OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+    OdDbSharedVector m_normal;
     double m_thickness = 0.0;
 };
 typedef OdSmartPtr<OdDbFilledQuad> OdDbFilledQuadPtr;
@@ -253,7 +254,7 @@ private:
     };
     std::vector<PatternLine> m_patternLines;
     OdString m_patternName;
-    OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+    OdDbSharedVector m_normal;
     double m_elevation = 0.0;
     double m_patternScale = 1.0;
     double m_patternAngle = 0.0;

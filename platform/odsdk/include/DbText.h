@@ -4,6 +4,7 @@
 #define DB_TEXT_H
 
 #include "DbEntity.h"
+#include "DbSharedVector.h"
 #include "Ge/GePoint3d.h"
 
 namespace OdDb
@@ -132,7 +133,7 @@ protected:
 private:
     OdGePoint3d m_position;
     OdGePoint3d m_alignmentPoint;
-    OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+    OdDbSharedVector m_normal;
     OdString m_text;
     const OdString* m_pStyle = nullptr; // a shared name that lives as long as the process
     double m_height = 0.0;
@@ -298,7 +299,7 @@ protected:
 
 private:
     OdGePoint3d m_location;
-    OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+    OdDbSharedVector m_normal;
     OdGeVector3d m_direction = OdGeVector3d::kXAxis;
     OdString m_contents;
     const OdString* m_pStyle = nullptr; // a shared name that lives as long as the process

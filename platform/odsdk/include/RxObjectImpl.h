@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 #define ODRX_HEAP_OPERATORS()                                                 \
   void* operator new(size_t s) { return ::odrxAlloc(s); }                     \
@@ -14,15 +16,24 @@
   void* operator new(size_t, void* p) { return p; }                           \
   void operator delete(void*, void*) {}
 
-// Classes that need to learn when a reference goes (database objects close themselves
-// when the last opened pointer is dropped) provide "void odrxRefsDropped(long remaining)".
-template <class T, class = void> struct OdRxHasRefsDropped : std::false_type {};
+// Classes that keep their own reference count (database objects keep it in one word with
+// their open state, so that an open and its close are each one atomic step) provide
+// "void odrxOwnAddRef()", "bool odrxOwnRelease()" (true: the last reference went) and
+// "long odrxOwnNumRefs() const"; a new object holds one reference.
+template <class T, class = void> struct OdRxCountsOwnRefs : std::false_type {};
 template <class T>
-struct OdRxHasRefsDropped<T, decltype(std::declval<T&>().odrxRefsDropped(0L))> : std::true_type {};
+struct OdRxCountsOwnRefs<T, decltype(std::declval<T&>().odrxOwnAddRef())> : std::true_type {};
 
-template <class T, class TInterface = T> class OdRxObjectImpl : public T {
+struct OdRxRefCounter {
+  std::atomic<long> m_nRefCounter{1};
+};
+struct OdRxNoRefCounter {};
+
+template <class T, class TInterface = T>
+class OdRxObjectImpl : public T,
+                       private std::conditional<OdRxCountsOwnRefs<T>::value, OdRxNoRefCounter, OdRxRefCounter>::type {
 public:
-  OdRxObjectImpl() : m_nRefCounter(1) {}
+  OdRxObjectImpl() = default;
 
   ODRX_HEAP_OPERATORS()
 
@@ -31,20 +42,26 @@ public:
     return OdSmartPtr<TInterface>(static_cast<TInterface*>(new OdRxObjectImpl<T, TInterface>), kOdRxObjAttach);
   }
 
-  void addRef() override { ++m_nRefCounter; }
-  void release() override {
-    const long remaining = --m_nRefCounter;
-    if (remaining == 0) {
-      delete this;
-      return;
-    }
-    if constexpr (OdRxHasRefsDropped<T>::value)
-      this->odrxRefsDropped(remaining);
+  void addRef() override {
+    if constexpr (OdRxCountsOwnRefs<T>::value)
+      this->odrxOwnAddRef();
+    else
+      ++this->m_nRefCounter;
   }
-  long numRefs() const override { return m_nRefCounter; }
-
-private:
-  std::atomic<long> m_nRefCounter;
+  void release() override {
+    if constexpr (OdRxCountsOwnRefs<T>::value) {
+      if (this->odrxOwnRelease())
+        delete this;
+    } else if (--this->m_nRefCounter == 0) {
+      delete this;
+    }
+  }
+  long numRefs() const override {
+    if constexpr (OdRxCountsOwnRefs<T>::value)
+      return this->odrxOwnNumRefs();
+    else
+      return this->m_nRefCounter;
+  }
 };
 
 template <class T> class OdStaticRxObject : public T {

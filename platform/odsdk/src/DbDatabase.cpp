@@ -195,10 +195,9 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* pObj, OdDbObjectId ownerId,
   pStub->m_pObject = pObj;
   pObj->addRef();
   auto& d = OdDbObjectInternals::data(pObj);
-  d.pStub = pStub;
-  d.pDb = this;
+  d.setStub(pStub);
   d.ownerId = ownerId;
-  d.openMode = OdDb::kNotOpen;
+  OdDbObjectInternals::setNotOpen(pObj);
   m_pData->modifications.fetch_add(1, std::memory_order_relaxed);
   return OdDbObjectId(pStub);
 }

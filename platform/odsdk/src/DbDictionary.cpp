@@ -98,7 +98,7 @@ OdDbObjectId OdDbDictionary::setAt(const OdString& name, OdDbObject* pNewValue) 
   if (it->id != newId) {
     OdDbObject* pOld = OdDbObjectInternals::peek(it->id);
     if (pOld)
-      OdDbObjectInternals::data(pOld).erased = true;
+      OdDbObjectInternals::setErased(pOld, true);
     it->id = newId;
   }
   it->name = name;

@@ -4,7 +4,13 @@
 #include "DbSymbolTable.h"
 #include "DbInternals.h"
 
+#include "DbSharedVector.h"
+
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
 #include <functional>
 #include <mutex>
 #include <unordered_set>
@@ -28,6 +34,37 @@ const OdString& OdDbObjectInternals::sharedName(const OdString& name)
     static Names* names = new Names; // never destroyed: entities may outlive statics
     std::lock_guard<std::mutex> lock(names->lock);
     return *names->names.insert(name).first;
+}
+
+// One copy of each normal other than the z axis: a drawing has few. Compared bit for bit,
+// so that the value read back is the one stored (signed zeros and all).
+const OdGeVector3d* OdDbSharedVector::share(const OdGeVector3d& value)
+{
+    using Bits = std::array<std::uint64_t, 3>;
+    Bits bits;
+    std::memcpy(&bits[0], &value.x, sizeof(double));
+    std::memcpy(&bits[1], &value.y, sizeof(double));
+    std::memcpy(&bits[2], &value.z, sizeof(double));
+    static const Bits zAxis = [] {
+        Bits b;
+        std::memcpy(&b[0], &OdGeVector3d::kZAxis.x, sizeof(double));
+        std::memcpy(&b[1], &OdGeVector3d::kZAxis.y, sizeof(double));
+        std::memcpy(&b[2], &OdGeVector3d::kZAxis.z, sizeof(double));
+        return b;
+    }();
+    if (bits == zAxis)
+        return nullptr;
+    struct Vectors
+    {
+        std::mutex lock;
+        std::map<Bits, const OdGeVector3d*> byBits;
+    };
+    static Vectors* vectors = new Vectors; // never destroyed: entities may outlive statics
+    std::lock_guard<std::mutex> lock(vectors->lock);
+    const OdGeVector3d*& pShared = vectors->byBits[bits];
+    if (!pShared)
+        pShared = new OdGeVector3d(value);
+    return pShared;
 }
 
 const OdCmEntityColor OdCmEntityColor::kByLayerColor(OdCmEntityColor::kByLayer);

@@ -23,10 +23,6 @@ struct OdDbStub {
   OdUInt64 m_handle = 0;
   // Atomic: a stale id on one thread may read it while another database takes the record.
   std::atomic<OdUInt32> m_generation{1};
-  // Open counts for the test hooks, valid for the epoch they were counted in.
-  unsigned int m_countEpoch = 0;
-  int m_reads = 0;
-  int m_writes = 0;
 };
 
 // The records of one database, taken from blocks shared by every database of the process.
@@ -72,9 +68,6 @@ struct OdDbObject::Extras {
 
 // Access for the SDK's own code, with no open-mode checks and no open counting.
 struct OdDbObjectInternals {
-  // Serialises the open bookkeeping (open mode, base references, open counts), so that
-  // threads may open one object for reading at the same time.
-  static std::mutex& openLock();
   static OdDbObject::Data& data(const OdDbObject* pObj) { return const_cast<OdDbObject*>(pObj)->m_data; }
   // The object's extras, made when asked for.
   static OdDbObject::Extras& extras(const OdDbObject* pObj);
@@ -86,6 +79,11 @@ struct OdDbObjectInternals {
   // counted: the stub's open counts of the test support go up as well.
   static OdDbObjectPtr open(const OdDbObjectId& id, OdDb::OpenMode mode, bool openErased = false,
                             bool counted = false);
+  // The erased flag, kept in the object's state word.
+  static bool isErased(const OdDbObject* pObj);
+  static void setErased(const OdDbObject* pObj, bool erased);
+  // The object is no longer open (its references stay).
+  static void setNotOpen(const OdDbObject* pObj);
   // The database lets go of an object when it is destroyed.
   static void detachFromDatabase(OdDbObject* pObj);
   // setXData without the write check.
@@ -103,8 +101,10 @@ struct OdDbObjectInternals {
   // The database's modification count goes up (nothing for a null database).
   static void noteModified(OdDbDatabase* pDb);
 
-  static unsigned int countEpoch();
-  static void newCountEpoch();
+  // The open counts of the test support. Nothing is counted until they are first reset.
+  static void countOpen(const OdDbObjectId& id, bool forWrite);
+  static void openCounts(const OdDbObjectId& id, int& reads, int& writes);
+  static void resetOpenCounts();
 };
 
 #endif

@@ -15,8 +15,9 @@ OdDbObject::Data::~Data() = default;
 OdDbObject::OdDbObject() = default;
 
 OdDbObject::~OdDbObject() {
-  if (m_data.pStub && m_data.pStub->m_pObject == this)
-    m_data.pStub->m_pObject = nullptr;
+  OdDbStub* pStub = m_data.stub();
+  if (pStub && pStub->m_pObject == this)
+    pStub->m_pObject = nullptr;
 }
 
 // --- internals ----------------------------------------------------------------------------
@@ -35,7 +36,7 @@ OdDbObject* OdDbObjectInternals::peek(const OdDbObjectId& id, bool erasedToo) {
   OdDbObject* pObj = pStub->m_pObject;
   if (!pObj)
     return nullptr;
-  if (!erasedToo && data(pObj).erased)
+  if (!erasedToo && isErased(pObj))
     return nullptr;
   return pObj;
 }
@@ -44,65 +45,72 @@ OdDbObjectPtr OdDbObjectInternals::open(const OdDbObjectId& id, OdDb::OpenMode m
   OdDbObject* pObj = peek(id, openErased);
   if (!pObj || mode == OdDb::kNotOpen)
     return OdDbObjectPtr();
-  OdDbObject::Data& d = data(pObj);
-  std::lock_guard<std::mutex> lock(openLock());
-  if (d.openMode == OdDb::kNotOpen) {
-    d.openBaseRefs = static_cast<int>(pObj->numRefs());
-    d.openMode = OdDb::kForRead;
+  const bool forWrite = mode == OdDb::kForWrite;
+  std::atomic<OdUInt64>& state = data(pObj).state;
+  OdUInt64 s = state.load(std::memory_order_relaxed);
+  for (;;) {
+    // One more reference; a closed object notes the references it had as those of no
+    // open, so that it closes again when the count is back there. Write wins.
+    OdUInt64 n = s + 1;
+    if ((s & OdDbObject::kModeMask) == 0)
+      n |= ((s & OdDbObject::kRefsMask) << OdDbObject::kBaseShift) & OdDbObject::kBaseMask;
+    if (forWrite)
+      n = (n & ~OdDbObject::kModeMask) | OdDbObject::kModeWrite;
+    else if ((s & OdDbObject::kModeMask) == 0)
+      n |= OdDbObject::kModeRead;
+    if (state.compare_exchange_weak(s, n, std::memory_order_acq_rel, std::memory_order_relaxed))
+      break;
   }
-  if (mode == OdDb::kForWrite) {
-    d.openMode = OdDb::kForWrite;
-    noteModified(d.pStub->m_pDb);
-  }
-  if (counted) {
-    OdDbStub& stub = *id.stub();
-    const unsigned int epoch = countEpoch();
-    if (stub.m_countEpoch != epoch) {
-      stub.m_countEpoch = epoch;
-      stub.m_reads = 0;
-      stub.m_writes = 0;
-    }
-    if (mode == OdDb::kForWrite)
-      ++stub.m_writes;
-    else
-      ++stub.m_reads;
-  }
-  // The reference is taken under the lock, before a release elsewhere reads the count.
-  return OdDbObjectPtr(pObj);
+  if (forWrite)
+    noteModified(pObj->database());
+  if (counted)
+    countOpen(id, forWrite);
+  // The reference was taken with the open above.
+  return OdDbObjectPtr(pObj, kOdRxObjAttach);
+}
+
+bool OdDbObjectInternals::isErased(const OdDbObject* pObj) {
+  return (data(pObj).state.load(std::memory_order_relaxed) & OdDbObject::kErasedBit) != 0;
+}
+
+void OdDbObjectInternals::setErased(const OdDbObject* pObj, bool erased) {
+  if (erased)
+    data(pObj).state.fetch_or(OdDbObject::kErasedBit, std::memory_order_relaxed);
+  else
+    data(pObj).state.fetch_and(~OdDbObject::kErasedBit, std::memory_order_relaxed);
+}
+
+void OdDbObjectInternals::setNotOpen(const OdDbObject* pObj) {
+  data(pObj).state.fetch_and(~(OdDbObject::kModeMask | OdDbObject::kBaseMask), std::memory_order_acq_rel);
 }
 
 void OdDbObjectInternals::detachFromDatabase(OdDbObject* pObj) {
   OdDbObject::Data& d = data(pObj);
-  if (d.pStub) {
-    d.pStub->m_pObject = nullptr;
-    d.pStub->m_pDb = nullptr;
+  if (OdDbStub* pStub = d.stub()) {
+    pStub->m_pObject = nullptr;
+    pStub->m_pDb = nullptr;
   }
-  d.pStub = nullptr;
-  d.pDb = nullptr;
-  d.openMode = OdDb::kNotOpen;
+  d.setDb(nullptr);
+  setNotOpen(pObj);
 }
 
-std::mutex& OdDbObjectInternals::openLock() {
-  static std::mutex* lock = new std::mutex;  // never destroyed: objects may outlive statics
-  return *lock;
-}
-
-void OdDbObject::odrxRefsDropped(long remaining) {
-  // Another holder remains: nothing closes. Only a release down to the references of
-  // the open needs the lock.
-  if (m_data.openMode == OdDb::kNotOpen || remaining > m_data.openBaseRefs)
-    return;
-  // The count read again under the lock: an open on another thread may have added to it.
-  std::lock_guard<std::mutex> lock(OdDbObjectInternals::openLock());
-  (void)remaining;
-  if (m_data.openMode != OdDb::kNotOpen && numRefs() <= m_data.openBaseRefs)
-    m_data.openMode = OdDb::kNotOpen;
+bool OdDbObject::odrxOwnRelease() {
+  OdUInt64 s = m_data.state.load(std::memory_order_relaxed);
+  for (;;) {
+    // One reference less; down to the references of no open, the object closes in the
+    // same step, so that no open on another thread can come in between.
+    OdUInt64 n = s - 1;
+    if ((n & kModeMask) != 0 && (n & kRefsMask) <= ((n & kBaseMask) >> kBaseShift))
+      n &= ~(kModeMask | kBaseMask);
+    if (m_data.state.compare_exchange_weak(s, n, std::memory_order_acq_rel, std::memory_order_relaxed))
+      return (n & kRefsMask) == 0;
+  }
 }
 
 // --- identity -----------------------------------------------------------------------------
 
 OdDbObjectId OdDbObject::objectId() const {
-  return OdDbObjectId(m_data.pStub);
+  return OdDbObjectId(m_data.stub());
 }
 
 OdDbObjectId OdDbObject::ownerId() const { return m_data.ownerId; }
@@ -113,25 +121,31 @@ void OdDbObject::setOwnerId(OdDbObjectId ownerId) {
 }
 
 OdDbDatabase* OdDbObject::database() const {
-  return m_data.pStub ? m_data.pStub->m_pDb : m_data.pDb;
+  const OdDbStub* pStub = m_data.stub();
+  return pStub ? pStub->m_pDb : m_data.db();
 }
 
-bool OdDbObject::isDBRO() const { return m_data.pStub && m_data.pStub->m_pDb; }
+bool OdDbObject::isDBRO() const {
+  const OdDbStub* pStub = m_data.stub();
+  return pStub && pStub->m_pDb;
+}
 
-bool OdDbObject::isErased() const { return m_data.erased; }
+bool OdDbObject::isErased() const { return OdDbObjectInternals::isErased(this); }
 
 OdResult OdDbObject::erase(bool erasing) {
   assertWriteEnabled();
-  if (m_data.erased == erasing)
+  if (isErased() == erasing)
     return erasing ? eWasErased : eWasNotErased;
-  m_data.erased = erasing;
+  OdDbObjectInternals::setErased(this, erasing);
   OdDbObjectInternals::noteModified(database());
   return eOk;
 }
 
 // --- open modes ---------------------------------------------------------------------------
 
-bool OdDbObject::isWriteEnabled() const { return !isDBRO() || m_data.openMode == OdDb::kForWrite; }
+bool OdDbObject::isWriteEnabled() const {
+  return !isDBRO() || (m_data.state.load(std::memory_order_relaxed) & kModeMask) == kModeWrite;
+}
 
 void OdDbObject::assertReadEnabledClosed() const {
   if (isDBRO())
@@ -146,9 +160,12 @@ void OdDbObject::assertWriteEnabled() const {
 OdResult OdDbObject::upgradeOpen() {
   if (!isDBRO())
     return eOk;
-  if (m_data.openMode == OdDb::kNotOpen)
-    return eNotOpenForRead;
-  m_data.openMode = OdDb::kForWrite;
+  OdUInt64 s = m_data.state.load(std::memory_order_relaxed);
+  do {
+    if ((s & kModeMask) == 0)
+      return eNotOpenForRead;
+  } while (!m_data.state.compare_exchange_weak(s, (s & ~kModeMask) | kModeWrite, std::memory_order_acq_rel,
+                                                std::memory_order_relaxed));
   OdDbObjectInternals::noteModified(database());
   return eOk;
 }
@@ -156,16 +173,26 @@ OdResult OdDbObject::upgradeOpen() {
 OdResult OdDbObject::downgradeOpen() {
   if (!isDBRO())
     return eOk;
-  if (m_data.openMode != OdDb::kForWrite)
-    return eNotOpenForWrite;
-  m_data.openMode = OdDb::kForRead;
+  OdUInt64 s = m_data.state.load(std::memory_order_relaxed);
+  do {
+    if ((s & kModeMask) != kModeWrite)
+      return eNotOpenForWrite;
+  } while (!m_data.state.compare_exchange_weak(s, (s & ~kModeMask) | kModeRead, std::memory_order_acq_rel,
+                                                std::memory_order_relaxed));
   return eOk;
 }
 
 OdDb::OpenMode OdDbObject::openMode() const {
   if (!isDBRO())
     return OdDb::kForWrite;
-  return m_data.openMode;
+  switch (m_data.state.load(std::memory_order_relaxed) & kModeMask) {
+    case kModeRead:
+      return OdDb::kForRead;
+    case kModeWrite:
+      return OdDb::kForWrite;
+    default:
+      return OdDb::kNotOpen;
+  }
 }
 
 // --- extended data ------------------------------------------------------------------------

@@ -5,6 +5,9 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <utility>
 
 const OdDbObjectId OdDbObjectId::kNull __attribute__((init_priority(200)));
 
@@ -37,12 +40,58 @@ OdString OdDbHandle::ascii() const {
 // --- OdDbObjectId -------------------------------------------------------------------------
 
 namespace {
-std::atomic<unsigned int> g_countEpoch{1};
+
+// Open counts for the test support, by record and generation; kept only once they have
+// been reset, so that opens outside tests touch nothing but the object.
+struct OpenCountTable {
+  std::mutex lock;
+  std::map<std::pair<const OdDbStub*, OdUInt32>, std::pair<int, int> > counts;  // reads, writes
+};
+std::atomic<bool> g_counting{false};
+
+OpenCountTable& openCountTable() {
+  static OpenCountTable* table = new OpenCountTable;  // never destroyed: objects may outlive statics
+  return *table;
 }
 
-unsigned int OdDbObjectInternals::countEpoch() { return g_countEpoch; }
+std::pair<const OdDbStub*, OdUInt32> countKey(const OdDbStub* pStub) {
+  return std::make_pair(pStub, pStub->m_generation.load(std::memory_order_relaxed));
+}
 
-void OdDbObjectInternals::newCountEpoch() { ++g_countEpoch; }
+}  // namespace
+
+void OdDbObjectInternals::countOpen(const OdDbObjectId& id, bool forWrite) {
+  if (!g_counting.load(std::memory_order_relaxed))
+    return;
+  const OdDbStub* pStub = id.stub();
+  if (!pStub)
+    return;
+  OpenCountTable& table = openCountTable();
+  std::lock_guard<std::mutex> lock(table.lock);
+  std::pair<int, int>& counts = table.counts[countKey(pStub)];
+  ++(forWrite ? counts.second : counts.first);
+}
+
+void OdDbObjectInternals::openCounts(const OdDbObjectId& id, int& reads, int& writes) {
+  reads = writes = 0;
+  const OdDbStub* pStub = id.stub();
+  if (!pStub)
+    return;
+  OpenCountTable& table = openCountTable();
+  std::lock_guard<std::mutex> lock(table.lock);
+  const auto it = table.counts.find(countKey(pStub));
+  if (it != table.counts.end()) {
+    reads = it->second.first;
+    writes = it->second.second;
+  }
+}
+
+void OdDbObjectInternals::resetOpenCounts() {
+  OpenCountTable& table = openCountTable();
+  std::lock_guard<std::mutex> lock(table.lock);
+  table.counts.clear();
+  g_counting.store(true, std::memory_order_relaxed);
+}
 
 OdDbObjectId::OdDbObjectId(OdDbStub* pStub)
     : m_pStub(pStub), m_generation(pStub ? pStub->m_generation.load(std::memory_order_relaxed) : 0) {}
@@ -57,7 +106,7 @@ bool OdDbObjectId::isValid() const {
 }
 
 bool OdDbObjectId::isErased() const {
-  return isValid() && OdDbObjectInternals::data(m_pStub->m_pObject).erased;
+  return isValid() && OdDbObjectInternals::isErased(m_pStub->m_pObject);
 }
 
 OdDbDatabase* OdDbObjectId::database() const {

@@ -251,7 +251,7 @@ OdDbPlotSettingsImpl* OdDbPlotSettingsImpl::getImpl(const OdDbPlotSettings* pPlo
 
 void OdDbPlotSettingsImpl::setDatabase(OdDbObject* pObj, OdDbDatabase* pDb) {
   if (pObj && !pObj->isDBRO())
-    OdDbObjectInternals::data(pObj).pDb = pDb;
+    OdDbObjectInternals::data(pObj).setDb(pDb);
 }
 
 void OdDbPlotSettingsImpl::setXDataUnchecked(const OdDbObject* pObj, const OdResBuf* pXData) {

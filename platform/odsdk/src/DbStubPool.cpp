@@ -43,9 +43,6 @@ void OdDbStubPool::clear() {
     stub.m_pDb = nullptr;
     stub.m_pObject = nullptr;
     stub.m_handle = 0;
-    stub.m_reads = 0;
-    stub.m_writes = 0;
-    stub.m_countEpoch = 0;
     // Generation 0 is never a record's: a default id (null record) is not mistaken for one.
     const OdUInt32 next = stub.m_generation.load(std::memory_order_relaxed) + 1;
     stub.m_generation.store(next == 0 ? 1 : next, std::memory_order_relaxed);

@@ -47,15 +47,11 @@ void clearAssertions() {
 
 OpenCounts openCounts(const OdDbObjectId& id) {
   OpenCounts counts;
-  const OdDbStub* pStub = id.stub();
-  if (pStub && pStub->m_countEpoch == OdDbObjectInternals::countEpoch()) {
-    counts.reads = pStub->m_reads;
-    counts.writes = pStub->m_writes;
-  }
+  OdDbObjectInternals::openCounts(id, counts.reads, counts.writes);
   return counts;
 }
 
-void resetOpenCounts() { OdDbObjectInternals::newCountEpoch(); }
+void resetOpenCounts() { OdDbObjectInternals::resetOpenCounts(); }
 
 std::vector<ValidatorCall> validatorCalls(OdDbPlotSettingsValidator* pValidator) {
   std::vector<ValidatorCall> calls;

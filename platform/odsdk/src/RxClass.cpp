@@ -2,6 +2,7 @@
 
 #include "OdTestSupport.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -20,6 +21,9 @@ struct OdRxClass::Data {
   int customFlags = 0;
   // Protocol extensions registered on this class, by protocol class.
   std::vector<std::pair<const OdRxClass*, OdRxObjectPtr> > extensions;
+  // Their number, read without the lock: most classes have none, and every cast of an
+  // object to a parent class asks each class on the way.
+  std::atomic<std::size_t> extensionCount{0};
 };
 
 namespace {
@@ -153,15 +157,20 @@ OdRxObjectPtr OdRxClass::addX(OdRxClass* pProtocolClass, OdRxObject* pProtocolOb
         it->second = pProtocolObject;
       else
         extensions.erase(it);
+      m_pData->extensionCount.store(extensions.size(), std::memory_order_release);
       return pOld;
     }
   }
-  if (pProtocolObject)
+  if (pProtocolObject) {
     extensions.emplace_back(pProtocolClass, OdRxObjectPtr(pProtocolObject));
+    m_pData->extensionCount.store(extensions.size(), std::memory_order_release);
+  }
   return OdRxObjectPtr();
 }
 
 OdRxObjectPtr OdRxClass::getX(const OdRxClass* pProtocolClass) {
+  if (m_pData->extensionCount.load(std::memory_order_acquire) == 0)
+    return OdRxObjectPtr();
   std::lock_guard<std::recursive_mutex> lock(classDictionary().mutex);
   for (const auto& entry : m_pData->extensions)
     if (entry.first == pProtocolClass)

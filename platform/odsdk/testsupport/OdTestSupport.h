@@ -26,7 +26,8 @@ void restoreDefaultAssertHandler();
 std::vector<std::string> assertions();
 void clearAssertions();
 
-// How often the object was opened through OdDbObjectId::openObject since the last reset.
+// How often the object was opened through OdDbObjectId::openObject since the last reset
+// (opens are counted only once resetOpenCounts has been called).
 struct OpenCounts {
   int reads = 0;
   int writes = 0;
