@@ -91,6 +91,26 @@ OdDb::LineWeight standardWeight(OdDb::LineWeight w)
 OdGeMatrix3d textToModel(const OdGePoint3d& origin, const OdGeVector3d& normal, double rotation, double height,
                          double widthFactor, double oblique, bool mirrorX, bool mirrorY)
 {
+    const double c = std::cos(rotation), s = std::sin(rotation);
+    const double a = height * widthFactor, b = height * std::tan(oblique);
+    if (!mirrorX && !mirrorY && isZ(normal) && std::isfinite(c + s + a + b + height) &&
+        std::isfinite(origin.x + origin.y + origin.z))
+    {
+        // Text in the world's plane, unmirrored, of finite numbers: the product of the
+        // translation, the rotation about z and the shape below, written out. Every entry that
+        // is not zero is formed by the same operations in the same order as the full product
+        // forms it.
+        OdGeMatrix3d m;
+        m.entry[0][0] = c * a;
+        m.entry[0][1] = c * b + (0.0 - s) * height;
+        m.entry[1][0] = (0.0 + s) * a;
+        m.entry[1][1] = (0.0 + s) * b + c * height;
+        m.entry[2][2] = 1.0 - c + c;
+        m.entry[0][3] = origin.x;
+        m.entry[1][3] = origin.y;
+        m.entry[2][3] = origin.z;
+        return m;
+    }
     const OdGeMatrix3d ocs = ocsToWorld(normal);
     OdGeMatrix3d shape;
     shape.entry[0][0] = height * widthFactor;
