@@ -69,6 +69,15 @@ bool bulgeArc(const OdGePoint3d& p0, const OdGePoint3d& p1, double bulge, OdGePo
     return true;
 }
 
+bool exactIdentity(const OdGeMatrix3d& m)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (m.entry[r][c] != (r == c ? 1.0 : 0.0))
+                return false;
+    return true;
+}
+
 bool withoutPerspective(const OdGeMatrix3d& m)
 {
     return m.entry[3][0] == 0.0 && m.entry[3][1] == 0.0 && m.entry[3][2] == 0.0 && m.entry[3][3] == 1.0;
@@ -1371,8 +1380,10 @@ void CKvVectorizer::appendBulge(std::vector<OdGePoint3d>& out, const OdGePoint3d
                           true, frame.toOutput * ocs);
     else
         appendArc(local, c, OdGeVector3d(r, 0, 0), OdGeVector3d(0, r, 0), start, theta, segments, true);
+    // Without a plane of its own the finite points are where they are.
+    const bool inWorldPlane = exactIdentity(ocs);
     for (const OdGePoint3d& p : local)
-        out.push_back(ocs * p);
+        out.push_back(inWorldPlane && std::isfinite(p.x + p.y + p.z) ? p : ocs * p);
 }
 
 void CKvVectorizer::drawPolylineVertices(const Frame& frame, const OdDbPolylineVertex* v, unsigned int n,
