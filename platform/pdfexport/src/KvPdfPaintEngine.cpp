@@ -174,6 +174,32 @@ namespace
 // Room for a number as number() writes it.
 const size_t kNumberRoom = 72;
 
+// Two decimal digits of each number below a hundred.
+const char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                           "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                           "8081828384858687888990919293949596979899";
+
+// The digits of u written backwards to end before `p`, two at a time; their start returned.
+template <class Unsigned>
+char* digitsBefore(char* p, Unsigned u)
+{
+    while (u >= 100)
+    {
+        const unsigned pair = unsigned(u % 100);
+        u /= 100;
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * pair, 2);
+    }
+    if (u >= 10)
+    {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * unsigned(u), 2);
+    }
+    else
+        *--p = char('0' + unsigned(u));
+    return p;
+}
+
 // The value, a length in device pixels, to a hundredth, trailing zeros left out ("0" for
 // what rounds to nothing and for what is not finite): written at `out`, the end returned.
 char* writeHundredths(char* out, double v)
@@ -194,6 +220,11 @@ char* writeHundredths(char* out, double v)
         ++n;
     else if (rest <= -0.5)
         --n;
+    if (n == 0)
+    {
+        *out = '0';
+        return out + 1;
+    }
     char buffer[32];
     char* const end = buffer + sizeof(buffer);
     char* p = end;
@@ -204,16 +235,16 @@ char* writeHundredths(char* out, double v)
     if (fraction != 0)
     {
         if (fraction % 10 != 0)
-            *--p = char('0' + fraction % 10);
-        *--p = char('0' + fraction / 10);
+        {
+            p -= 2;
+            std::memcpy(p, kDigitPairs + 2 * fraction, 2);
+        }
+        else
+            *--p = char('0' + fraction / 10);
         *--p = '.';
     }
-    do
-    {
-        *--p = char('0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    if (negative && (fraction != 0 || p[0] != '0' || p + 1 != end))
+    p = u <= 0xFFFFFFFFull ? digitsBefore(p, unsigned(u)) : digitsBefore(p, u);
+    if (negative)
         *--p = '-';
     const size_t length = size_t(end - p);
     std::memcpy(out, p, length);
