@@ -7,10 +7,17 @@
 
 namespace KvPdfFormat
 {
-void appendNumber(std::string& out, double value, int decimals)
+namespace
 {
-    if (!std::isfinite(value))
-        value = 0.0;
+const double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+// Scaled values up to this size are rounded to an integer in double arithmetic.
+const double kFastLimit = 1e12;
+// The scaled value's rounding error stays below this (a relative 2^-53 of kFastLimit).
+const double kFastError = 1e-3;
+
+// The exact decimal text of the value's binary fraction, as the slow way writes it.
+void appendExact(std::string& out, double value, int decimals)
+{
     char buffer[64];
     const std::to_chars_result r =
         std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
@@ -28,6 +35,60 @@ void appendNumber(std::string& out, double value, int decimals)
         return;
     }
     out.append(buffer, end);
+}
+} // namespace
+
+void appendNumber(std::string& out, double value, int decimals)
+{
+    if (!std::isfinite(value))
+        value = 0.0;
+    if (decimals < 0 || decimals > 9)
+    {
+        appendExact(out, value, std::max(decimals, 0));
+        return;
+    }
+    // Scaled to an integer of decimals: where no half lies within the scaling's rounding
+    // error of the product, rounding the product rounds the exact value the same way.
+    const double scaled = std::fabs(value) * kPowersOfTen[decimals];
+    const double half = scaled - std::floor(scaled) - 0.5;
+    if (!(scaled < kFastLimit) || std::fabs(half) <= kFastError)
+    {
+        appendExact(out, value, decimals);
+        return;
+    }
+    unsigned long long n = static_cast<unsigned long long>(scaled + 0.5);
+    if (n == 0)
+    {
+        out += '0';
+        return;
+    }
+    char buffer[32];
+    char* const end = buffer + sizeof(buffer);
+    char* p = end;
+    int digits = decimals;
+    // The fraction's digits, trailing zeros left out.
+    while (digits > 0 && n % 10 == 0)
+    {
+        n /= 10;
+        --digits;
+    }
+    if (digits > 0)
+    {
+        for (; digits > 0; --digits)
+        {
+            *--p = char('0' + n % 10);
+            n /= 10;
+        }
+        *--p = '.';
+    }
+    do
+    {
+        *--p = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    if (value < 0)
+        *--p = '-';
+    out.append(p, size_t(end - p));
 }
 
 void appendHex(std::string& out, unsigned value, int digits)

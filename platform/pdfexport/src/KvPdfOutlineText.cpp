@@ -9,6 +9,8 @@ namespace
 {
 // Glyph outlines are taken at this many pixels to the em: glyph space is thousandths of it.
 const qreal kEm = 1000.0;
+// Glyphs of indexes below this are found by their index in a table.
+const quint32 kDirectGlyphs = 65536;
 } // namespace
 
 CKvPdfOutlineText::CKvPdfOutlineText() = default;
@@ -47,9 +49,17 @@ CKvPdfOutlineText::Family* CKvPdfOutlineText::familyFor(const QFont& font)
 
 CKvPdfOutlineText::Glyph CKvPdfOutlineText::glyphFor(Family& family, quint32 index, unsigned c)
 {
-    const auto found = family.glyphs.find(index);
-    if (found != family.glyphs.end())
-        return found->second;
+    if (index < kDirectGlyphs)
+    {
+        if (index < family.glyphs.size() && family.glyphs[index].font >= 0)
+            return family.glyphs[index];
+    }
+    else
+    {
+        const auto found = family.farGlyphs.find(index);
+        if (found != family.farGlyphs.end())
+            return found->second;
+    }
     Font* font = nullptr;
     int number = -1;
     for (int f : family.fonts)
@@ -127,7 +137,14 @@ CKvPdfOutlineText::Glyph CKvPdfOutlineText::glyphFor(Family& family, quint32 ind
     glyph.font = number;
     glyph.code = static_cast<unsigned char>(code);
     glyph.advance = advance.x();
-    family.glyphs.emplace(index, glyph);
+    if (index < kDirectGlyphs)
+    {
+        if (index >= family.glyphs.size())
+            family.glyphs.resize(size_t(index) + 1);
+        family.glyphs[index] = glyph;
+    }
+    else
+        family.farGlyphs.emplace(index, glyph);
     return glyph;
 }
 

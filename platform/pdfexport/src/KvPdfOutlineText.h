@@ -54,7 +54,10 @@ private:
     {
         QRawFont raw; // at 1000 pixels to the em
         std::vector<int> fonts;
-        std::map<quint32, Glyph> glyphs; // by glyph index
+        // By glyph index (font -1 where the glyph is not made yet); indexes beyond the
+        // fonts' 16 bits in the map.
+        std::vector<Glyph> glyphs;
+        std::map<quint32, Glyph> farGlyphs;
     };
     Family* familyFor(const QFont& font);
     Glyph glyphFor(Family& family, quint32 index, unsigned c);

@@ -5,7 +5,9 @@
 
 #include <QTextItem>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -167,17 +169,64 @@ void CKvPdfPaintEngine::updateState(const QPaintEngineState& state)
     }
 }
 
-void CKvPdfPaintEngine::number(double v)
+namespace
+{
+// Room for a number as number() writes it.
+const size_t kNumberRoom = 72;
+
+// Two decimal digits of each number below a hundred.
+const char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                           "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                           "8081828384858687888990919293949596979899";
+
+// The digits of u written backwards to end before `p`, two at a time; their start returned.
+template <class Unsigned>
+char* digitsBefore(char* p, Unsigned u)
+{
+    while (u >= 100)
+    {
+        const unsigned pair = unsigned(u % 100);
+        u /= 100;
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * pair, 2);
+    }
+    if (u >= 10)
+    {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * unsigned(u), 2);
+    }
+    else
+        *--p = char('0' + unsigned(u));
+    return p;
+}
+
+// The value, a length in device pixels, to a hundredth, trailing zeros left out ("0" for
+// what rounds to nothing and for what is not finite): written at `out`, the end returned.
+char* writeHundredths(char* out, double v)
 {
     const double scaled = v * kHundredths;
     if (!(std::fabs(scaled) < 9e15))
     {
-        KvPdfFormat::appendNumber(m_out, std::isfinite(v) ? v : 0.0, 2);
-        return;
+        std::string text;
+        KvPdfFormat::appendNumber(text, std::isfinite(v) ? v : 0.0, 2);
+        const size_t n = std::min(text.size(), kNumberRoom);
+        std::memcpy(out, text.data(), n);
+        return out + n;
     }
-    long long n = std::llround(scaled);
+    // Rounded half away from zero; the fraction of a double of this size is exact.
+    long long n = static_cast<long long>(scaled);
+    const double rest = scaled - double(n);
+    if (rest >= 0.5)
+        ++n;
+    else if (rest <= -0.5)
+        --n;
+    if (n == 0)
+    {
+        *out = '0';
+        return out + 1;
+    }
     char buffer[32];
-    char* end = buffer + sizeof(buffer);
+    char* const end = buffer + sizeof(buffer);
     char* p = end;
     const bool negative = n < 0;
     unsigned long long u = negative ? static_cast<unsigned long long>(-n) : static_cast<unsigned long long>(n);
@@ -186,31 +235,46 @@ void CKvPdfPaintEngine::number(double v)
     if (fraction != 0)
     {
         if (fraction % 10 != 0)
-            *--p = char('0' + fraction % 10);
-        *--p = char('0' + fraction / 10);
+        {
+            p -= 2;
+            std::memcpy(p, kDigitPairs + 2 * fraction, 2);
+        }
+        else
+            *--p = char('0' + fraction / 10);
         *--p = '.';
     }
-    do
-    {
-        *--p = char('0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    if (negative && (fraction != 0 || p[0] != '0' || p + 1 != end))
+    p = u <= 0xFFFFFFFFull ? digitsBefore(p, unsigned(u)) : digitsBefore(p, u);
+    if (negative)
         *--p = '-';
-    m_out.append(p, size_t(end - p));
+    const size_t length = size_t(end - p);
+    std::memcpy(out, p, length);
+    return out + length;
+}
+} // namespace
+
+void CKvPdfPaintEngine::number(double v)
+{
+    char buffer[kNumberRoom];
+    m_out.append(buffer, size_t(writeHundredths(buffer, v) - buffer));
 }
 
-void CKvPdfPaintEngine::point(double x, double y)
+void CKvPdfPaintEngine::point(double x, double y, const char* op)
 {
-    number(x);
-    m_out += ' ';
-    number(y);
-    m_out += ' ';
+    // Both numbers and the operator in one piece.
+    char buffer[2 * kNumberRoom + 8];
+    char* p = writeHundredths(buffer, x);
+    *p++ = ' ';
+    p = writeHundredths(p, y);
+    *p++ = ' ';
+    while (*op)
+        *p++ = *op++;
+    m_out.append(buffer, size_t(p - buffer));
 }
 
-void CKvPdfPaintEngine::pointMapped(double x, double y)
+void CKvPdfPaintEngine::pointMapped(double x, double y, const char* op)
 {
-    point(m_matrix.m11() * x + m_matrix.m21() * y + m_matrix.dx(), m_matrix.m12() * x + m_matrix.m22() * y + m_matrix.dy());
+    point(m_matrix.m11() * x + m_matrix.m21() * y + m_matrix.dx(), m_matrix.m12() * x + m_matrix.m22() * y + m_matrix.dy(),
+          op);
 }
 
 void CKvPdfPaintEngine::writeClip()
@@ -373,12 +437,10 @@ void CKvPdfPaintEngine::pathElements(const QPainterPath& path, bool mapped)
         case QPainterPath::MoveToElement:
             closeIfClosed(i - 1);
             start = i;
-            mapped ? pointMapped(e.x, e.y) : point(e.x, e.y);
-            m_out += "m\n";
+            mapped ? pointMapped(e.x, e.y, "m\n") : point(e.x, e.y, "m\n");
             break;
         case QPainterPath::LineToElement:
-            mapped ? pointMapped(e.x, e.y) : point(e.x, e.y);
-            m_out += "l\n";
+            mapped ? pointMapped(e.x, e.y, "l\n") : point(e.x, e.y, "l\n");
             break;
         case QPainterPath::CurveToElement:
             if (i + 2 < count)
@@ -403,8 +465,8 @@ void CKvPdfPaintEngine::polygonElements(const QPointF* points, int count, bool c
 {
     for (int i = 0; i < count; ++i)
     {
-        mapped ? pointMapped(points[i].x(), points[i].y()) : point(points[i].x(), points[i].y());
-        m_out += i == 0 ? "m\n" : "l\n";
+        const char* op = i == 0 ? "m\n" : "l\n";
+        mapped ? pointMapped(points[i].x(), points[i].y(), op) : point(points[i].x(), points[i].y(), op);
     }
     if (close)
         m_out += "h\n";
@@ -555,10 +617,8 @@ void CKvPdfPaintEngine::drawPoints(const QPointF* points, int pointCount)
                      for (int i = 0; i < pointCount; ++i)
                      {
                          const QPointF p = mapped ? m_matrix.map(points[i]) : points[i];
-                         point(p.x(), p.y());
-                         m_out += "m\n";
-                         point(p.x(), p.y() + 0.001);
-                         m_out += "l\n";
+                         point(p.x(), p.y(), "m\n");
+                         point(p.x(), p.y() + 0.001, "l\n");
                      }
                  });
 }

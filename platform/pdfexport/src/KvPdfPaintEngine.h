@@ -64,8 +64,9 @@ private:
     // The pen's width in device pixels (0 the thinnest line); false when the pen is to be
     // written under the painter's matrix (its width in the painter's space).
     bool deviceWidth(double& width) const;
-    void point(double x, double y);
-    void pointMapped(double x, double y);
+    // The point in hundredths of a device pixel, each number followed by a space, then `op`.
+    void point(double x, double y, const char* op = "");
+    void pointMapped(double x, double y, const char* op = "");
     void number(double v);
     void pathElements(const QPainterPath& path, bool mapped);
     void polygonElements(const QPointF* points, int count, bool close, bool mapped);

@@ -49,7 +49,7 @@ struct CKvMTextLayout::Item
     } kind = kText;
     std::wstring text, down; // a stack's upper and lower parts
     wchar_t stackType = L'/';
-    Format format;
+    size_t format = 0; // in the parse's formats
     double width = 0.0;
     double upWidth = 0.0, downWidth = 0.0; // of a stack's parts
 };
@@ -75,22 +75,36 @@ double CKvMTextLayout::Advance(const std::wstring& text, const Format& format)
     return font.Advance(text) * format.height * format.widthFactor * format.tracking;
 }
 
-void CKvMTextLayout::parse(const std::wstring& in, const Params& params, std::vector<Item>& items) const
+void CKvMTextLayout::parse(const std::wstring& in, const Params& params, std::vector<Item>& items,
+                           std::vector<Format>& formats) const
 {
     Format base;
     base.height = params.height;
     base.fontFile = params.fontFile;
     base.lineFont = params.lineFont;
-    std::vector<Format> groups;
+    // The formats of the enclosing groups, with their indexes in `formats`.
+    std::vector<std::pair<Format, size_t>> groups;
     Format f = base;
+    // The index of `f` in `formats`; none while `f` changes from the last one kept.
+    const size_t kChanged = size_t(-1);
+    size_t fIndex = kChanged;
+    auto formatIndex = [&]()
+    {
+        if (fIndex == kChanged)
+        {
+            formats.push_back(f);
+            fIndex = formats.size() - 1;
+        }
+        return fIndex;
+    };
     std::wstring text;
     auto flush = [&]()
     {
         if (text.empty())
             return;
         Item item;
-        item.text = text;
-        item.format = f;
+        item.text = std::move(text);
+        item.format = formatIndex();
         items.push_back(std::move(item));
         text.clear();
     };
@@ -99,8 +113,9 @@ void CKvMTextLayout::parse(const std::wstring& in, const Params& params, std::ve
         flush();
         Item item;
         item.kind = kind;
-        item.text = kind == Item::kSpace ? L" " : L"";
-        item.format = f;
+        if (kind == Item::kSpace)
+            item.text = L" ";
+        item.format = formatIndex();
         items.push_back(std::move(item));
     };
     // The value of a code up to its ';' (or the end).
@@ -118,7 +133,7 @@ void CKvMTextLayout::parse(const std::wstring& in, const Params& params, std::ve
         if (c == L'{')
         {
             flush();
-            groups.push_back(f);
+            groups.emplace_back(f, fIndex);
             ++i;
             continue;
         }
@@ -127,7 +142,8 @@ void CKvMTextLayout::parse(const std::wstring& in, const Params& params, std::ve
             flush();
             if (!groups.empty())
             {
-                f = groups.back();
+                f = groups.back().first;
+                fIndex = groups.back().second;
                 groups.pop_back();
             }
             ++i;
@@ -197,6 +213,7 @@ void CKvMTextLayout::parse(const std::wstring& in, const Params& params, std::ve
         case L'K':
         case L'k':
             flush();
+            fIndex = kChanged;
             if (code == L'L' || code == L'l')
                 f.underline = code == L'L';
             else if (code == L'O' || code == L'o')
@@ -212,6 +229,7 @@ void CKvMTextLayout::parse(const std::wstring& in, const Params& params, std::ve
         case L'c':
         {
             flush();
+            fIndex = kChanged;
             std::wstring v = value(i);
             const bool relative = !v.empty() && (v.back() == L'x' || v.back() == L'X');
             if (relative)
@@ -245,6 +263,7 @@ void CKvMTextLayout::parse(const std::wstring& in, const Params& params, std::ve
         {
             // \fFamily|b1|i0|c0|p34; an outline font; \Ffile.shx; (or a .ttf file).
             flush();
+            fIndex = kChanged;
             const std::wstring v = value(i);
             const size_t bar = v.find(L'|');
             const std::wstring name = v.substr(0, bar);
@@ -277,7 +296,7 @@ void CKvMTextLayout::parse(const std::wstring& in, const Params& params, std::ve
                 }
             Item item;
             item.kind = Item::kStack;
-            item.format = f;
+            item.format = formatIndex();
             if (at == std::wstring::npos)
                 item.text = v;
             else
@@ -306,12 +325,13 @@ void CKvMTextLayout::Lay(const std::wstring& contents, const Params& params)
     m_runs.clear();
     m_rules.clear();
     std::vector<Item> items;
-    parse(contents, params, items);
+    std::vector<Format> formats;
+    parse(contents, params, items, formats);
     for (Item& item : items)
     {
         if (item.kind == Item::kStack)
         {
-            Format small = item.format;
+            Format small = formats[item.format];
             small.height *= kStackScale;
             const double up = Advance(item.text, small), down = Advance(item.down, small);
             item.width = item.stackType == L'#' ? up + down + small.height * 0.5 : std::max(up, down);
@@ -319,7 +339,7 @@ void CKvMTextLayout::Lay(const std::wstring& contents, const Params& params)
             item.downWidth = down;
         }
         else if (item.kind != Item::kBreak)
-            item.width = Advance(item.text, item.format);
+            item.width = Advance(item.text, formats[item.format]);
     }
 
     // Lines: items broken at paragraph breaks and, within the reference width, at spaces.
@@ -380,7 +400,7 @@ void CKvMTextLayout::Lay(const std::wstring& contents, const Params& params)
         for (const Item* item : line.items)
         {
             line.width += item->width;
-            line.height = std::max(line.height, item->format.height);
+            line.height = std::max(line.height, formats[item->format].height);
         }
         if (!(line.height > 0))
             line.height = params.height;
@@ -409,7 +429,7 @@ void CKvMTextLayout::Lay(const std::wstring& contents, const Params& params)
         const double base = baselines[l] + shiftY;
         for (const Item* item : line.items)
         {
-            const Format& f = item->format;
+            const Format& f = formats[item->format];
             if (item->kind == Item::kStack)
             {
                 lastRunLine = size_t(-1);

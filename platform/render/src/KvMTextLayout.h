@@ -68,7 +68,10 @@ public:
 
 private:
     struct Item; // a word, a space, a stack or a break, before lines are formed
-    void parse(const std::wstring& contents, const Params& params, std::vector<Item>& items) const;
+    // The items, each with the index of its format in `formats` (a format kept once for the
+    // items that follow it until it changes).
+    void parse(const std::wstring& contents, const Params& params, std::vector<Item>& items,
+               std::vector<Format>& formats) const;
 
     std::vector<Run> m_runs;
     std::vector<Rule> m_rules;

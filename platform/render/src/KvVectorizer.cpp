@@ -69,6 +69,15 @@ bool bulgeArc(const OdGePoint3d& p0, const OdGePoint3d& p1, double bulge, OdGePo
     return true;
 }
 
+bool exactIdentity(const OdGeMatrix3d& m)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (m.entry[r][c] != (r == c ? 1.0 : 0.0))
+                return false;
+    return true;
+}
+
 bool withoutPerspective(const OdGeMatrix3d& m)
 {
     return m.entry[3][0] == 0.0 && m.entry[3][1] == 0.0 && m.entry[3][2] == 0.0 && m.entry[3][3] == 1.0;
@@ -91,6 +100,26 @@ OdDb::LineWeight standardWeight(OdDb::LineWeight w)
 OdGeMatrix3d textToModel(const OdGePoint3d& origin, const OdGeVector3d& normal, double rotation, double height,
                          double widthFactor, double oblique, bool mirrorX, bool mirrorY)
 {
+    const double c = std::cos(rotation), s = std::sin(rotation);
+    const double a = height * widthFactor, b = height * std::tan(oblique);
+    if (!mirrorX && !mirrorY && isZ(normal) && std::isfinite(c + s + a + b + height) &&
+        std::isfinite(origin.x + origin.y + origin.z))
+    {
+        // Text in the world's plane, unmirrored, of finite numbers: the product of the
+        // translation, the rotation about z and the shape below, written out. Every entry that
+        // is not zero is formed by the same operations in the same order as the full product
+        // forms it.
+        OdGeMatrix3d m;
+        m.entry[0][0] = c * a;
+        m.entry[0][1] = c * b + (0.0 - s) * height;
+        m.entry[1][0] = (0.0 + s) * a;
+        m.entry[1][1] = (0.0 + s) * b + c * height;
+        m.entry[2][2] = 1.0 - c + c;
+        m.entry[0][3] = origin.x;
+        m.entry[1][3] = origin.y;
+        m.entry[2][3] = origin.z;
+        return m;
+    }
     const OdGeMatrix3d ocs = ocsToWorld(normal);
     OdGeMatrix3d shape;
     shape.entry[0][0] = height * widthFactor;
@@ -1351,8 +1380,10 @@ void CKvVectorizer::appendBulge(std::vector<OdGePoint3d>& out, const OdGePoint3d
                           true, frame.toOutput * ocs);
     else
         appendArc(local, c, OdGeVector3d(r, 0, 0), OdGeVector3d(0, r, 0), start, theta, segments, true);
+    // Without a plane of its own the finite points are where they are.
+    const bool inWorldPlane = exactIdentity(ocs);
     for (const OdGePoint3d& p : local)
-        out.push_back(ocs * p);
+        out.push_back(inWorldPlane && std::isfinite(p.x + p.y + p.z) ? p : ocs * p);
 }
 
 void CKvVectorizer::drawPolylineVertices(const Frame& frame, const OdDbPolylineVertex* v, unsigned int n,

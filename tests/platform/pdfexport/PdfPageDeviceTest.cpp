@@ -448,3 +448,27 @@ TEST_F(PdfPageDeviceTest, AFullDiskFailsTheDevice)
     }
     ::close(fd);
 }
+
+// Device pixels are written to a hundredth, halves away from zero, what rounds to nothing as
+// "0" and lengths beyond the fixed-point range in full; qpdf reads the content back.
+TEST_F(PdfPageDeviceTest, CoordinatesAreWrittenToAHundredth)
+{
+    const QString path = file("hundredths.pdf"), expanded = file("hundredths-qdf.pdf");
+    ASSERT_TRUE(writeWithDevice(path, {PageSize()},
+                                [&](QPainter& p)
+                                {
+                                    p.setPen(QPen(Qt::black, 0));
+                                    const QPointF points[] = {{0.005, -0.005},  {0.004, -0.004}, {1.125, 2.5},
+                                                              {-7.995, 12.0},   {1234.5678, 0.1}, {2e14, -3e14}};
+                                    p.drawPolyline(points, int(sizeof(points) / sizeof(points[0])));
+                                }));
+    EXPECT_TRUE(sound(path));
+    ASSERT_TRUE(run("qpdf", {"--qdf", "--object-streams=disable", path, expanded}).isEmpty() &&
+                QFile::exists(expanded));
+    QFile in(expanded);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray content = in.readAll();
+    const char* const expected = "0.01 -0.01 m\n0 0 l\n1.13 2.5 l\n-8 12 l\n1234.57 0.1 l\n"
+                                 "200000000000000 -300000000000000 l\nS\n";
+    EXPECT_TRUE(content.contains(expected)) << content.toStdString().substr(0, 2000);
+}
