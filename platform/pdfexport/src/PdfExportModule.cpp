@@ -32,13 +32,13 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryFile>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -308,17 +308,49 @@ OdUInt32 drawSheet(Sheet& sheet, const std::vector<Page>& pages, size_t i, const
 
 // The threads sheets are drawn on. They live as long as the process: the fonts the render
 // library loads on a thread and keeps for every thread belong to that thread's font
-// library, which ends with the thread.
-QThreadPool& sheetPool()
+// library, which ends with the thread. Threads are added as sheets need them.
+class SheetThreads
 {
-    static QThreadPool* const pool = []()
+public:
+    static SheetThreads& Get()
     {
-        QThreadPool* made = new QThreadPool;
-        made->setExpiryTimeout(-1);
-        return made;
-    }();
-    return *pool;
-}
+        static SheetThreads* const threads = new SheetThreads; // never ended
+        return *threads;
+    }
+
+    // Runs the task on one of at least `threads` threads.
+    void Run(std::function<void()> task, unsigned threads)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        while (m_threads < threads)
+        {
+            std::thread([this]() { work(); }).detach();
+            ++m_threads;
+        }
+        m_tasks.push_back(std::move(task));
+        m_queued.notify_one();
+    }
+
+private:
+    void work()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;)
+        {
+            m_queued.wait(lock, [this]() { return !m_tasks.empty(); });
+            std::function<void()> task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            lock.unlock();
+            task();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_queued;
+    std::deque<std::function<void()>> m_tasks;
+    unsigned m_threads = 0;
+};
 
 // How many sheets are drawn at once: as many as the tests ask for, else half the cores (the
 // page writers' deflating takes the others), at most one a sheet.
@@ -364,15 +396,13 @@ OdUInt32 drawSheets(std::vector<Sheet>& sheets, const std::vector<Page>& pages, 
         --running;
         ended.notify_one();
     };
-    QThreadPool& pool = sheetPool();
-    pool.setMaxThreadCount(std::max(int(threads), pool.maxThreadCount()));
     for (unsigned t = 0; t < threads; ++t)
     {
         {
             std::lock_guard<std::mutex> lock(mutex);
             ++running;
         }
-        pool.start(std::function<void()>(work));
+        SheetThreads::Get().Run(work, threads);
     }
     KvProgressorUtils::Progressor* caller = params.m_pageDrawing->progressor();
     std::unique_lock<std::mutex> lock(mutex);
