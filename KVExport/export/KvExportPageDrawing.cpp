@@ -11,9 +11,6 @@
 #include "DbDatabase.h"
 #include "DbLayout.h"
 #include "DbPlotSettingsValidator.h"
-#include "DbSymbolTable.h"
-#include "DbViewport.h"
-#include "KvAbstractViewPE.h"
 
 #include <QPainter>
 
@@ -97,7 +94,8 @@ void CKvExportPageDrawing::drawPage(QPainter& painter, const CKvPageRequest& req
     const OdDbPlotSettingsPtr settings = onPaper(*pageSetup, request.zoomToExtents, p);
     CKvExportSettings job(layoutId, settings.get(), CKvString(), true, nullptr);
     job.SetDPI(request.dpi, request.dpi);
-    job.SetProgressor(m_job.GetProgressor()); // long pages show their progress
+    // Long pages show their progress; a page drawn beside others has a progressor of its own.
+    job.SetProgressor(request.progressor ? request.progressor : m_job.GetProgressor());
     job.EnableClipping(request.clipViewports);
     const QRectF sheet(0.0, 0.0, p.getPaperWidth(), p.getPaperHeight());
     const QRectF printable(p.getLeftMargin(), p.getTopMargin(),
@@ -105,54 +103,12 @@ void CKvExportPageDrawing::drawPage(QPainter& painter, const CKvPageRequest& req
                            p.getPaperHeight() - p.getTopMargin() - p.getBottomMargin());
     job.SetPaper(CKvExportSettings::Paper(sheet, printable, OdDbPlotSettings::kMillimeters));
 
-    // The layout is drawn as the current one (a model layout keeps only its active view).
+    // The model layout shows its active view, aimed at the plot area: the job aims a copy of
+    // the view that it holds, so the drawing (its current layout, its views) is only read and
+    // other pages can be drawn at the same time.
     OdDbDatabase* database = layout->database();
-    const OdDbObjectId current = database->currentLayoutId();
-    struct CurrentLayout
-    {
-        OdDbDatabase* database;
-        OdDbObjectId restore;
-        ~CurrentLayout()
-        {
-            if (database->currentLayoutId() != restore)
-                database->setCurrentLayout(restore);
-        }
-    } keep{database, current};
-    if (current != layoutId)
-        database->setCurrentLayout(layoutId);
-
-    // The model layout shows its active view: aimed at the plot area while the page is drawn,
-    // then put back as it was.
-    struct ModelView
-    {
-        OdDbObjectPtr viewport;
-        OdAbstractViewPEPtr view;
-        OdGePoint3d target;
-        OdGeVector3d direction, up;
-        double width = 0.0, height = 0.0;
-        bool perspective = false;
-        ~ModelView()
-        {
-            if (!view.isNull())
-                view->setView(viewport.get(), target, direction, up, width, height, perspective);
-        }
-    } model;
     if (layout->getBlockTableRecordId() == database->getModelSpaceId())
-    {
-        OdDbViewportTablePtr table = database->getViewportTableId().safeOpenObject(OdDb::kForRead);
-        model.viewport = table->getAt(OD_T("*Active")).openObject(OdDb::kForWrite);
-        model.view = OdAbstractViewPE::cast(model.viewport.get());
-        if (!model.view.isNull())
-        {
-            model.target = model.view->target(model.viewport.get());
-            model.direction = model.view->direction(model.viewport.get());
-            model.up = model.view->upVector(model.viewport.get());
-            model.width = model.view->fieldWidth(model.viewport.get());
-            model.height = model.view->fieldHeight(model.viewport.get());
-            model.perspective = model.view->isPerspective(model.viewport.get());
-            job.AimLayoutView();
-        }
-    }
+        job.AimLayoutViewCopy();
 
     CKvModulePageDevice device(makeContext);
     device.SetPainter(&painter);
@@ -174,4 +130,14 @@ void CKvExportPageDrawing::drawPage(QPainter& painter, const CKvPageRequest& req
         throw;
     }
     device.DestroyLayout();
+}
+
+bool CKvExportPageDrawing::drawsPagesConcurrently() const
+{
+    return true;
+}
+
+KvProgressorUtils::Progressor* CKvExportPageDrawing::progressor() const
+{
+    return m_job.GetProgressor();
 }

@@ -7,8 +7,9 @@
 class CKvExportSettings;
 
 // The drawing of a job's pages that the export roads hand the SDK's export modules: each page
-// is its layout plotted as the drawing's current layout, through the device template set up
-// for printing, on the module's painter and with the module's draw contexts.
+// is its layout plotted through the device template set up for printing, on the module's
+// painter and with the module's draw contexts. The drawing is only read, so pages can be
+// drawn on several threads at once.
 class KVEXPORT_API CKvExportPageDrawing : public CKvPageDrawing
 {
 public:
@@ -27,6 +28,8 @@ public:
 
     void drawPage(QPainter& painter, const CKvPageRequest& request,
                   const ContextMaker& makeContext) const override;
+    bool drawsPagesConcurrently() const override;
+    KvProgressorUtils::Progressor* progressor() const override;
 
 private:
     const CKvExportSettings& m_job;

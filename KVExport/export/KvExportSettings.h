@@ -335,6 +335,11 @@ public:
     // paper layout's overall viewport) at the plot area, as the host does before it takes a
     // slide of what the layout shows. False, changing nothing, when the job gives no view.
     bool AimLayoutView() const;
+    // Aims a copy of that view, which the job holds and shows from then on, in place of the
+    // layout's own: the drawing is only read, so pages of one drawing can be set up at the
+    // same time. The job's plot area and view come out as after AimLayoutView. False,
+    // changing nothing, when the job gives no view.
+    bool AimLayoutViewCopy();
 
     // --- plot area on the paper ------------------------------------------------------------------
     // Where a plot area of w by h drawing units lands on the job's paper: the shift (dx, dy)
@@ -400,6 +405,16 @@ private:
     // The plot extents of the view in its eye coordinates (see m_extents); false when the
     // view shows nothing or the pass was stopped.
     bool viewPlotExtents(const OdRxObject* view, OdGeBoundBlock3d& box) const;
+    // The view that aims the layout's view at the plot area, and that view's record opened
+    // so; false when the job gives no view.
+    struct ViewAim
+    {
+        OdGePoint3d target;
+        OdGeVector3d direction, up;
+        double fieldWidth = 0.0, fieldHeight = 0.0;
+        bool perspective = false;
+    };
+    bool layoutViewAim(OdDb::OpenMode mode, ViewAim& aim, OdDbObjectPtr& viewport) const;
     void releasePlotSettings();
 
     CKvString m_fileName;

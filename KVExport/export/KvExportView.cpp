@@ -271,10 +271,10 @@ bool CKvExportSettings::GetAreaToPlotProperties(OdGePoint3d& centre, double& wid
         OdDbDatabase* database = GetDatabase();
         if (!database)
             return false;
-        const OdDbLayoutPtr current =
-            OdDbLayout::cast(database->currentLayoutId().openObject(OdDb::kForRead));
-        const bool model =
-            current.isNull() || current->getBlockTableRecordId() == database->getModelSpaceId();
+        // The limits of the space the job's layout shows: a plot may draw a layout that is
+        // not current.
+        const OdDbLayoutPtr shown = OdDbLayout::cast(GetLayoutId().openObject(OdDb::kForRead));
+        const bool model = shown.isNull() || shown->getBlockTableRecordId() == database->getModelSpaceId();
         const OdGePoint2d minPoint = model ? database->getLIMMIN() : database->getPLIMMIN();
         const OdGePoint2d maxPoint = model ? database->getLIMMAX() : database->getPLIMMAX();
         const OdGePoint3d middle((minPoint.x + maxPoint.x) / 2.0, (minPoint.y + maxPoint.y) / 2.0, 0.0);
@@ -382,26 +382,58 @@ bool CKvExportSettings::GetAreaToPlotWCS(const QRectF&, QRectF& area) const
     return true;
 }
 
-bool CKvExportSettings::AimLayoutView() const
+bool CKvExportSettings::layoutViewAim(OdDb::OpenMode mode, ViewAim& aim, OdDbObjectPtr& viewport) const
 {
-    OdGePoint3d target;
-    OdGeVector3d direction, up;
-    double fieldWidth = 0.0, fieldHeight = 0.0;
-    bool perspective = false;
-    if (!GetViewParameters(target, direction, up, fieldWidth, fieldHeight, perspective))
+    if (!GetViewParameters(aim.target, aim.direction, aim.up, aim.fieldWidth, aim.fieldHeight, aim.perspective))
         return false;
     // The layout's view stays upright: a road that plots the job turns it again, and one
     // that draws the layout's own view turns its output.
     if (m_rotation == OdDbPlotSettings::k180degrees || m_rotation == OdDbPlotSettings::k270degrees)
-        up = -up;
+        aim.up = -aim.up;
     const OdDbLayoutPtr layout = OdDbLayout::cast(GetLayoutId().openObject(OdDb::kForRead));
     OdDbDatabase* database = GetDatabase();
     if (layout.isNull() || !database)
         return false;
-    const OdDbObjectPtr viewport = shownViewportId(*layout, database).openObject(OdDb::kForWrite);
+    viewport = shownViewportId(*layout, database).openObject(mode);
+    return !viewport.isNull();
+}
+
+bool CKvExportSettings::AimLayoutView() const
+{
+    ViewAim aim;
+    OdDbObjectPtr viewport;
+    if (!layoutViewAim(OdDb::kForWrite, aim, viewport))
+        return false;
     const OdAbstractViewPEPtr protocol = OdAbstractViewPE::cast(viewport.get());
-    return !protocol.isNull() &&
-           protocol->setView(viewport.get(), target, direction, up, fieldWidth, fieldHeight, perspective);
+    return !protocol.isNull() && protocol->setView(viewport.get(), aim.target, aim.direction, aim.up, aim.fieldWidth,
+                                                   aim.fieldHeight, aim.perspective);
+}
+
+bool CKvExportSettings::AimLayoutViewCopy()
+{
+    ViewAim aim;
+    OdDbObjectPtr viewport;
+    if (!layoutViewAim(OdDb::kForRead, aim, viewport))
+        return false;
+    const OdRxObjectPtr copy = viewport->clone();
+    const OdAbstractViewPEPtr protocol = OdAbstractViewPE::cast(copy.get());
+    if (protocol.isNull() || !protocol->setView(copy.get(), aim.target, aim.direction, aim.up, aim.fieldWidth,
+                                                aim.fieldHeight, aim.perspective))
+        return false;
+    // A job that shows the layout's own view shows the copy now. The plot extents found for
+    // the view hold for the copy, which has no drawing to find them in: they move with the
+    // copy's target as they would with the view's.
+    if (m_viewObject.get() == viewport.get())
+    {
+        const PlotExtents extents = m_extents;
+        setView(copy.get());
+        if (extents.view == viewport.get())
+        {
+            m_extents = extents;
+            m_extents.view = copy.get();
+        }
+    }
+    return true;
 }
 
 OdGeMatrix3d CKvExportSettings::ComputeWorldToDeviceMatrix(const OdDbObjectId&, const OdGePoint3d& target,

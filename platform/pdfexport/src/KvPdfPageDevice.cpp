@@ -20,12 +20,12 @@ const double kLargestSide = 14400.0;
 const unsigned kInFlightPerThread = 2;
 } // namespace
 
-CKvPdfPageDevice::CKvPdfPageDevice(int fileDescriptor, int dpi)
+CKvPdfPageDevice::CKvPdfPageDevice(int fileDescriptor, int dpi, unsigned deflaters)
     : m_fd(fileDescriptor), m_dpi(std::max(1, dpi)), m_engine(new CKvPdfPaintEngine(*this))
 {
     static const char kHeader[] = "%PDF-1.6\n%\xE2\xE3\xCF\xD3\n";
     writeBytes(kHeader, sizeof(kHeader) - 1);
-    const unsigned threads = CKvPdfChunkDeflater::DefaultThreads();
+    const unsigned threads = deflaters > 0 ? deflaters : CKvPdfChunkDeflater::DefaultThreads();
     m_deflater.reset(new CKvPdfChunkDeflater([this](size_t sequence, const std::string& compressed)
                                              { return writeChunk(sequence, compressed); },
                                              threads, threads * kInFlightPerThread));

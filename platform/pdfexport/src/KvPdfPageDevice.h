@@ -32,8 +32,8 @@ class CKvPdfPageDevice : public QPaintDevice
 {
 public:
     // Writes to the file descriptor, which stays open and is the caller's; `dpi` pixels an
-    // inch.
-    CKvPdfPageDevice(int fileDescriptor, int dpi);
+    // inch; content deflated on `deflaters` threads (0: the deflater's default).
+    CKvPdfPageDevice(int fileDescriptor, int dpi, unsigned deflaters = 0);
     ~CKvPdfPageDevice() override;
     CKvPdfPageDevice(const CKvPdfPageDevice&) = delete;
     CKvPdfPageDevice& operator=(const CKvPdfPageDevice&) = delete;

@@ -9,6 +9,7 @@
 #include "PdfExport.h"
 
 #include "KvLayoutPainter.h"
+#include "KvPdfChunkDeflater.h"
 #include "KvPdfExportTestSupport.h"
 #include "KvPdfPageDevice.h"
 #include "KvPdfType3Text.h"
@@ -16,6 +17,7 @@
 #include "DbDatabase.h"
 #include "DbLayout.h"
 #include "EdCancel.h"
+#include "KvProgressorUtils.h"
 #include "KvString.h"
 
 #include <qpdf/Pipeline.hh>
@@ -32,10 +34,17 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace TD_PDF_2D_EXPORT
@@ -94,6 +103,57 @@ private:
     bool m_failed = false;
 };
 
+// Gives every page of a drawn document (pages `first` on of the export, in order) its exact
+// size and the fonts its text is written in. Throws what qpdf throws.
+void completePages(QPDF& pdf, std::vector<QPDFPageObjectHelper>& helpers, const std::vector<Page>& pages,
+                   size_t first, const CKvPdfType3Text& lineText, CKvPdfPageDevice* device)
+{
+    for (size_t i = 0; i < helpers.size(); ++i)
+    {
+        // The drawing was moved down by the rounding of the page's height: its top is the
+        // paper's exact top. The box is in the page's user unit, as its content is.
+        const OdGsPageParams& page = pages[first + i].params;
+        QPDFObjectHandle pageObject = helpers[i].getObjectHandle();
+        const double unit = KvPdfUserUnit(pageObject);
+        const double width = page.getPaperWidth() * kPointsPerMm / unit;
+        const double height = page.getPaperHeight() * kPointsPerMm / unit;
+        QPDFObjectHandle box = QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+            QPDFObjectHandle::newReal(0.0, 4), QPDFObjectHandle::newReal(0.0, 4),
+            QPDFObjectHandle::newReal(width, 4), QPDFObjectHandle::newReal(height, 4)});
+        pageObject.replaceKey("/MediaBox", box);
+        if (pageObject.hasKey("/CropBox"))
+            pageObject.removeKey("/CropBox");
+    }
+    if (device)
+        device->AddFontsToPages(pdf, helpers);
+    lineText.AddToPages(pdf, helpers);
+}
+
+// Writes the document with the document information to the output. Throws what qpdf
+// throws, and what the output throws when the stream does not take the bytes.
+void writeDocument(QPDF& pdf, const PDFExportParams& params, StreamPipeline& output)
+{
+    QPDFObjectHandle trailer = pdf.getTrailer();
+    QPDFObjectHandle info = trailer.getKey("/Info");
+    if (!info.isDictionary())
+    {
+        info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        trailer.replaceKey("/Info", info);
+    }
+    const std::pair<const char*, const OdString*> strings[] = {
+        {"/Title", &params.m_title},     {"/Author", &params.m_author},
+        {"/Subject", &params.m_subject}, {"/Keywords", &params.m_keywords},
+        {"/Creator", &params.m_creator}, {"/Producer", &params.m_producer}};
+    for (const auto& entry : strings)
+        if (!entry.second->isEmpty())
+            info.replaceKey(entry.first, QPDFObjectHandle::newUnicodeString(utf8(*entry.second)));
+    QPDFWriter writer(pdf);
+    // The pages' streams go out as they were compressed, neither decoded nor deflated again.
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.setOutputPipeline(&output);
+    writer.write();
+}
+
 // Gives every page of the drawn file its exact size, writes the document information and
 // the document to the stream; exOk, exWriteFailed when the stream does not take it, or
 // exInternalError when the drawn file is no PDF qpdf can read or write.
@@ -109,43 +169,8 @@ OdUInt32 finish(const QString& drawn, const std::vector<Page>& pages, const PDFE
         std::vector<QPDFPageObjectHelper> helpers = QPDFPageDocumentHelper(pdf).getAllPages();
         if (helpers.size() != pages.size())
             return exInternalError;
-        for (size_t i = 0; i < helpers.size(); ++i)
-        {
-            // The drawing was moved down by the rounding of the page's height: its top is the
-            // paper's exact top. The box is in the page's user unit, as its content is.
-            QPDFObjectHandle pageObject = helpers[i].getObjectHandle();
-            const double unit = KvPdfUserUnit(pageObject);
-            const double width = pages[i].params.getPaperWidth() * kPointsPerMm / unit;
-            const double height = pages[i].params.getPaperHeight() * kPointsPerMm / unit;
-            QPDFObjectHandle box = QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                QPDFObjectHandle::newReal(0.0, 4), QPDFObjectHandle::newReal(0.0, 4),
-                QPDFObjectHandle::newReal(width, 4), QPDFObjectHandle::newReal(height, 4)});
-            pageObject.replaceKey("/MediaBox", box);
-            if (pageObject.hasKey("/CropBox"))
-                pageObject.removeKey("/CropBox");
-        }
-        if (device)
-            device->AddFontsToPages(pdf, helpers);
-        lineText.AddToPages(pdf, helpers);
-        QPDFObjectHandle trailer = pdf.getTrailer();
-        QPDFObjectHandle info = trailer.getKey("/Info");
-        if (!info.isDictionary())
-        {
-            info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-            trailer.replaceKey("/Info", info);
-        }
-        const std::pair<const char*, const OdString*> strings[] = {
-            {"/Title", &params.m_title},     {"/Author", &params.m_author},
-            {"/Subject", &params.m_subject}, {"/Keywords", &params.m_keywords},
-            {"/Creator", &params.m_creator}, {"/Producer", &params.m_producer}};
-        for (const auto& entry : strings)
-            if (!entry.second->isEmpty())
-                info.replaceKey(entry.first, QPDFObjectHandle::newUnicodeString(utf8(*entry.second)));
-        QPDFWriter writer(pdf);
-        // The pages' streams go out as they were compressed, neither decoded nor deflated again.
-        writer.setDecodeLevel(qpdf_dl_none);
-        writer.setOutputPipeline(&output);
-        writer.write();
+        completePages(pdf, helpers, pages, 0, lineText, device);
+        writeDocument(pdf, params, output);
         return exOk;
     }
     catch (const std::exception&)
@@ -157,7 +182,7 @@ OdUInt32 finish(const QString& drawn, const std::vector<Page>& pages, const PDFE
 // Paints page i of the export on the painter, whose device is at the page; exOk,
 // exCancelled or exInternalError.
 OdUInt32 paintPage(QPainter& painter, const std::vector<Page>& pages, size_t i, const PDFExportParams& params,
-                   CKvPdfType3Text& lineText)
+                   CKvPdfType3Text& lineText, KvProgressorUtils::Progressor* progressor = nullptr)
 {
     const bool zoomToExtents = (params.m_flags & PDFExportParams::kZoomToExtentsMode) != 0;
     painter.save();
@@ -170,6 +195,7 @@ OdUInt32 paintPage(QPainter& painter, const std::vector<Page>& pages, size_t i, 
         request.zoomToExtents = zoomToExtents;
         request.clipViewports = (params.m_exportOptions & 1) == 0;
         request.dpi = kDrawingDpi;
+        request.progressor = progressor;
         KvPaintLayout(painter, *params.m_pageDrawing, request, &lineText);
     }
     catch (const OdEdCancel&)
@@ -229,6 +255,230 @@ OdUInt32 drawWithQt(QTemporaryFile& drawn, const std::vector<Page>& pages, const
     return painter.end() ? exOk : exWriteFailed;
 }
 
+// The progressor of a sheet drawn beside others: it is cancelled once any sheet ends the
+// export (a cancel, a failure) or the caller's progressor, which the calling thread polls,
+// is cancelled.
+class SheetProgressor : public KvProgressorUtils::Progressor
+{
+public:
+    explicit SheetProgressor(const std::atomic<bool>& stop) : m_stop(stop) {}
+    void setRange(int, int) override {}
+    void setValue(int) override {}
+    void setText(const CKvString&) override {}
+    bool isCancelled() const override { return m_stop.load(std::memory_order_relaxed); }
+
+private:
+    const std::atomic<bool>& m_stop;
+};
+
+// A sheet drawn on a worker thread: its page writer into a file of its own, its line text.
+// The file goes with the sheet.
+struct Sheet
+{
+    std::unique_ptr<QTemporaryFile> drawn;
+    std::unique_ptr<CKvPdfType3Text> lineText;
+    std::unique_ptr<CKvPdfPageDevice> device;
+    OdUInt32 result = exCancelled; // until it is drawn
+};
+
+// Draws page i of the export as the sheet's only page; exOk, exCancelled, exWriteFailed or
+// exInternalError.
+OdUInt32 drawSheet(Sheet& sheet, const std::vector<Page>& pages, size_t i, const PDFExportParams& params,
+                   KvProgressorUtils::Progressor& progressor, unsigned deflaters)
+{
+    sheet.lineText.reset(new CKvPdfType3Text);
+    sheet.device.reset(new CKvPdfPageDevice(sheet.drawn->handle(), kDrawingDpi, deflaters));
+    CKvPdfPageDevice& device = *sheet.device;
+    const OdGsPageParams& p = pages[i].params;
+    device.NewPage(p.getPaperWidth(), p.getPaperHeight());
+    QPainter painter;
+    if (!painter.begin(&device))
+        return exWriteFailed;
+    sheet.lineText->BeginPage(device.DeviceToPage(), device.SizePixels());
+    const OdUInt32 painted = paintPage(painter, pages, i, params, *sheet.lineText, &progressor);
+    if (painted != exOk)
+    {
+        painter.end();
+        device.Abandon();
+        return painted;
+    }
+    sheet.lineText->EndPage();
+    return painter.end() && device.Finish() ? exOk : exWriteFailed;
+}
+
+// The threads sheets are drawn on. They live as long as the process: the fonts the render
+// library loads on a thread and keeps for every thread belong to that thread's font
+// library, which ends with the thread. Threads are added as sheets need them.
+class SheetThreads
+{
+public:
+    static SheetThreads& Get()
+    {
+        static SheetThreads* const threads = new SheetThreads; // never ended
+        return *threads;
+    }
+
+    // Runs the task on one of at least `threads` threads.
+    void Run(std::function<void()> task, unsigned threads)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        while (m_threads < threads)
+        {
+            std::thread([this]() { work(); }).detach();
+            ++m_threads;
+        }
+        m_tasks.push_back(std::move(task));
+        m_queued.notify_one();
+    }
+
+private:
+    void work()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;)
+        {
+            m_queued.wait(lock, [this]() { return !m_tasks.empty(); });
+            std::function<void()> task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            lock.unlock();
+            task();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_queued;
+    std::deque<std::function<void()>> m_tasks;
+    unsigned m_threads = 0;
+};
+
+// How many sheets are drawn at once: as many as the tests ask for, else half the cores (the
+// page writers' deflating takes the others), at most one a sheet.
+unsigned sheetThreads(size_t sheets)
+{
+    const int asked = KvPdfExportTestSupport::SheetThreads();
+    const unsigned threads = asked > 0 ? unsigned(asked) : std::max(1u, std::thread::hardware_concurrency() / 2);
+    return unsigned(std::min<size_t>(threads, sheets));
+}
+
+// Draws every sheet on `threads` worker threads, each sheet into its own file; the calling
+// thread polls the caller's progressor meanwhile. The first failure in page order, else
+// exCancelled when a sheet was cancelled (every other sheet stops then), else exOk.
+OdUInt32 drawSheets(std::vector<Sheet>& sheets, const std::vector<Page>& pages, const PDFExportParams& params,
+                    unsigned threads)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable ended;
+    unsigned running = 0;
+    SheetProgressor progressor(stop);
+    // The sheets' page writers share the cores the sheets leave for deflating.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned deflaters =
+        std::max(1u, std::min(CKvPdfChunkDeflater::DefaultThreads(), cores > threads ? (cores - threads) / threads : 1u));
+    auto work = [&]()
+    {
+        for (size_t i = next++; i < sheets.size() && !stop; i = next++)
+        {
+            try
+            {
+                sheets[i].result = drawSheet(sheets[i], pages, i, params, progressor, deflaters);
+            }
+            catch (...)
+            {
+                sheets[i].result = exInternalError;
+            }
+            if (sheets[i].result != exOk)
+                stop = true;
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        --running;
+        ended.notify_one();
+    };
+    for (unsigned t = 0; t < threads; ++t)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++running;
+        }
+        SheetThreads::Get().Run(work, threads);
+    }
+    KvProgressorUtils::Progressor* caller = params.m_pageDrawing->progressor();
+    std::unique_lock<std::mutex> lock(mutex);
+    while (running > 0)
+    {
+        ended.wait_for(lock, std::chrono::milliseconds(20));
+        if (caller && !stop)
+        {
+            lock.unlock();
+            if (caller->isCancelled())
+                stop = true;
+            lock.lock();
+        }
+    }
+    lock.unlock();
+    // A cancel before the pages are joined ends the export too.
+    if (caller && !stop && caller->isCancelled())
+        return exCancelled;
+    for (const Sheet& sheet : sheets)
+        if (sheet.result != exOk && sheet.result != exCancelled)
+            return sheet.result;
+    for (const Sheet& sheet : sheets)
+        if (sheet.result != exOk)
+            return exCancelled;
+    return exOk;
+}
+
+// Completes each sheet's page, joins the pages in order into one document and writes it
+// with the document information to the stream; exOk, exWriteFailed when the stream does not
+// take it, or exInternalError when a drawn file is no PDF of one page qpdf can read.
+OdUInt32 finishSheets(std::vector<Sheet>& sheets, const std::vector<Page>& pages, const PDFExportParams& params,
+                      OdStreamBuf& out)
+{
+    StreamPipeline output(out);
+    try
+    {
+        // Every sheet's document is read until the joined one is written: the pages' streams
+        // are copied from them then.
+        std::vector<std::unique_ptr<QPDF>> documents;
+        for (size_t i = 0; i < sheets.size(); ++i)
+        {
+            documents.emplace_back(new QPDF);
+            QPDF& pdf = *documents.back();
+            pdf.processFile(QFile::encodeName(sheets[i].drawn->fileName()).constData());
+            std::vector<QPDFPageObjectHelper> helpers = QPDFPageDocumentHelper(pdf).getAllPages();
+            if (helpers.size() != 1)
+                return exInternalError;
+            completePages(pdf, helpers, pages, i, *sheets[i].lineText, sheets[i].device.get());
+            if (i > 0)
+                QPDFPageDocumentHelper(*documents.front()).addPage(helpers.front(), false);
+        }
+        writeDocument(*documents.front(), params, output);
+        return exOk;
+    }
+    catch (const std::exception&)
+    {
+        return output.failed() ? exWriteFailed : exInternalError;
+    }
+}
+
+// The export of several sheets drawn at the same time on `threads` threads.
+OdUInt32 exportSheets(const std::vector<Page>& pages, const PDFExportParams& params, unsigned threads)
+{
+    std::vector<Sheet> sheets(pages.size());
+    for (Sheet& sheet : sheets)
+    {
+        sheet.drawn.reset(new QTemporaryFile(QDir(QDir::tempPath()).filePath("kv-pdf-pages-XXXXXX.pdf")));
+        if (!sheet.drawn->open())
+            return exWriteFailed;
+    }
+    const OdUInt32 drawn = drawSheets(sheets, pages, params, threads);
+    if (drawn != exOk)
+        return drawn;
+    return finishSheets(sheets, pages, params, *params.m_outputStream);
+}
+
 class PdfExporter : public PdfExport
 {
 public:
@@ -261,6 +511,16 @@ public:
             if (!zoomToExtents && !(width > 0.0 && height > 0.0))
                 return exBadPageParams;
             pages.push_back(page);
+        }
+
+        // Several sheets of a drawing that allows it are drawn at the same time, each into a
+        // file of its own.
+        if (pages.size() >= 2 && params.m_pageDrawing->drawsPagesConcurrently() &&
+            !KvPdfExportTestSupport::UsesQtWriter())
+        {
+            const unsigned threads = sheetThreads(pages.size());
+            if (threads >= 2)
+                return exportSheets(pages, params, threads);
         }
 
         // The pages are drawn into a file of their own, which goes when the export ends.

@@ -8,10 +8,17 @@
 class CKvGDIFullScreenContext;
 class QPainter;
 
+namespace KvProgressorUtils
+{
+class Progressor;
+}
+
 // One page that an export module has drawn: the layout it shows, its place in the export's
 // page list, its paper (millimetres, y downward, as the module was given it), whether the
 // layout's extents are fitted to the paper instead of its page setup, whether viewports
-// clip their content, and the resolution of the painter's device in dots per inch.
+// clip their content, the resolution of the painter's device in dots per inch, and the
+// progressor the page's drawing polls for a cancel in place of the drawing's own (none: the
+// drawing's own).
 struct CKvPageRequest
 {
     OdDbObjectId layoutId;
@@ -20,6 +27,7 @@ struct CKvPageRequest
     bool zoomToExtents = false;
     bool clipViewports = true;
     int dpi = 72;
+    KvProgressorUtils::Progressor* progressor = nullptr;
 };
 
 // What the caller of an export module hands the module with its export parameters, so that
@@ -40,4 +48,12 @@ public:
     // on a cancel).
     virtual void drawPage(QPainter& painter, const CKvPageRequest& request,
                           const ContextMaker& makeContext) const = 0;
+
+    // Whether pages may be drawn at the same time on several threads (each on a painter
+    // and device of its own, each with a progressor of its own in its request): the drawing
+    // is only read while a page is drawn.
+    virtual bool drawsPagesConcurrently() const { return false; }
+    // The progressor of the whole drawing, polled by the module's calling thread only while
+    // pages are drawn on other threads; none when there is none.
+    virtual KvProgressorUtils::Progressor* progressor() const { return nullptr; }
 };
