@@ -17,11 +17,7 @@ class OdDbCurve : public OdDbEntity
 public:
     ODRX_DECLARE_MEMBERS(OdDbCurve);
 
-    OdGeVector3d normal() const
-    {
-        assertReadEnabled();
-        return m_normal;
-    }
+    OdGeVector3d normal() const;
     void setNormal(const OdGeVector3d& normal);
 
     void copyFrom(const OdRxObject* pSource) override;
@@ -29,8 +25,10 @@ public:
 protected:
     explicit OdDbCurve(OdDb::EntityKind kind = OdDb::kEntityOther) : OdDbEntity(kind) {}
 
-private:
-    OdDbSharedVector m_normal;
+    // The thickness of the curves that have one. It and the normal are kept with the
+    // object's rarely set data: nearly every curve of a drawing has neither.
+    double storedThickness() const;
+    void storeThickness(double thickness);
 };
 typedef OdSmartPtr<OdDbCurve> OdDbCurvePtr;
 
@@ -54,7 +52,7 @@ public:
     double thickness() const
     {
         assertReadEnabled();
-        return m_thickness;
+        return storedThickness();
     }
     void setThickness(double thickness);
 
@@ -66,7 +64,6 @@ protected:
 private:
     OdGePoint3d m_start;
     OdGePoint3d m_end;
-    double m_thickness = 0.0;
 };
 typedef OdSmartPtr<OdDbLine> OdDbLinePtr;
 
@@ -90,7 +87,7 @@ public:
     double thickness() const
     {
         assertReadEnabled();
-        return m_thickness;
+        return storedThickness();
     }
     void setThickness(double thickness);
 
@@ -103,7 +100,6 @@ protected:
 private:
     OdGePoint3d m_center;
     double m_radius = 0.0;
-    double m_thickness = 0.0;
 };
 typedef OdSmartPtr<OdDbCircle> OdDbCirclePtr;
 
@@ -141,7 +137,7 @@ public:
     double thickness() const
     {
         assertReadEnabled();
-        return m_thickness;
+        return storedThickness();
     }
     void setThickness(double thickness);
 
@@ -155,7 +151,6 @@ private:
     double m_radius = 0.0;
     double m_startAngle = 0.0;
     double m_endAngle = 0.0;
-    double m_thickness = 0.0;
 };
 typedef OdSmartPtr<OdDbArc> OdDbArcPtr;
 
@@ -273,7 +268,7 @@ public:
     double thickness() const
     {
         assertReadEnabled();
-        return m_thickness;
+        return storedThickness();
     }
     void setThickness(double thickness);
 
@@ -286,7 +281,6 @@ private:
     std::vector<OdDbPolylineVertex> m_vertices;
     double m_elevation = 0.0;
     double m_constantWidth = 0.0;
-    double m_thickness = 0.0;
     bool m_closed = false;
 };
 typedef OdSmartPtr<OdDbPolyline> OdDbPolylinePtr;
@@ -363,7 +357,7 @@ public:
     double thickness() const
     {
         assertReadEnabled();
-        return m_thickness;
+        return storedThickness();
     }
     void setThickness(double thickness);
 
@@ -377,7 +371,6 @@ private:
     double m_elevation = 0.0;
     double m_defaultStartWidth = 0.0;
     double m_defaultEndWidth = 0.0;
-    double m_thickness = 0.0;
     OdDb::Poly2dType m_type = OdDb::k2dSimplePoly;
     bool m_closed = false;
 };

@@ -1,5 +1,6 @@
 #include "DbCurves.h"
 
+#include "DbInternals.h"
 #include "DbSetter.h"
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdDbCurve, OdDbEntity)
@@ -12,29 +13,51 @@ ODRX_CONS_DEFINE_MEMBERS(OdDb2dPolyline, OdDbCurve, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdDb3dPolyline, OdDbCurve, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdDbSpline, OdDbCurve, RXIMPL_CONSTR)
 
-OD_DEFINE_SETTER(OdDbCurve, setNormal, const OdGeVector3d&, m_normal)
-OD_COPY_FROM(OdDbCurve, OdDbEntity, m_normal = pSrc->m_normal;)
+OdGeVector3d OdDbCurve::normal() const
+{
+    assertReadEnabled();
+    return OdDbObjectInternals::rareValues(this).normal;
+}
+
+void OdDbCurve::setNormal(const OdGeVector3d& normal)
+{
+    assertWriteEnabled();
+    OdDbObjectInternals::setRareNormal(this, normal);
+}
+
+double OdDbCurve::storedThickness() const { return OdDbObjectInternals::rareValues(this).thickness; }
+
+void OdDbCurve::storeThickness(double thickness) { OdDbObjectInternals::setRareThickness(this, thickness); }
+
+OD_COPY_FROM(OdDbCurve, OdDbEntity, OdDbObjectInternals::setRareNormal(this, pSrc->normal());)
+
+#define OD_DEFINE_THICKNESS_SETTER(ClassName)                                                              \
+    void ClassName::setThickness(double thickness)                                                           \
+    {                                                                                                        \
+        assertWriteEnabled();                                                                                \
+        storeThickness(thickness);                                                                           \
+    }
 
 OD_DEFINE_SETTER(OdDbLine, setStartPoint, const OdGePoint3d&, m_start)
 OD_DEFINE_SETTER(OdDbLine, setEndPoint, const OdGePoint3d&, m_end)
-OD_DEFINE_SETTER(OdDbLine, setThickness, double, m_thickness)
+OD_DEFINE_THICKNESS_SETTER(OdDbLine)
 OD_COPY_FROM(OdDbLine, OdDbCurve, m_start = pSrc->m_start; m_end = pSrc->m_end;
-             m_thickness = pSrc->m_thickness;)
+             storeThickness(pSrc->storedThickness());)
 
 OD_DEFINE_SETTER(OdDbCircle, setCenter, const OdGePoint3d&, m_center)
 OD_DEFINE_SETTER(OdDbCircle, setRadius, double, m_radius)
-OD_DEFINE_SETTER(OdDbCircle, setThickness, double, m_thickness)
+OD_DEFINE_THICKNESS_SETTER(OdDbCircle)
 OD_COPY_FROM(OdDbCircle, OdDbCurve, m_center = pSrc->m_center; m_radius = pSrc->m_radius;
-             m_thickness = pSrc->m_thickness;)
+             storeThickness(pSrc->storedThickness());)
 
 OD_DEFINE_SETTER(OdDbArc, setCenter, const OdGePoint3d&, m_center)
 OD_DEFINE_SETTER(OdDbArc, setRadius, double, m_radius)
 OD_DEFINE_SETTER(OdDbArc, setStartAngle, double, m_startAngle)
 OD_DEFINE_SETTER(OdDbArc, setEndAngle, double, m_endAngle)
-OD_DEFINE_SETTER(OdDbArc, setThickness, double, m_thickness)
+OD_DEFINE_THICKNESS_SETTER(OdDbArc)
 OD_COPY_FROM(OdDbArc, OdDbCurve, m_center = pSrc->m_center; m_radius = pSrc->m_radius;
              m_startAngle = pSrc->m_startAngle; m_endAngle = pSrc->m_endAngle;
-             m_thickness = pSrc->m_thickness;)
+             storeThickness(pSrc->storedThickness());)
 
 OD_DEFINE_SETTER(OdDbEllipse, setCenter, const OdGePoint3d&, m_center)
 OD_DEFINE_SETTER(OdDbEllipse, setMajorAxis, const OdGeVector3d&, m_majorAxis)
@@ -103,9 +126,9 @@ void OdDbPolyline::reset(unsigned int reserve)
 OD_DEFINE_SETTER(OdDbPolyline, setClosed, bool, m_closed)
 OD_DEFINE_SETTER(OdDbPolyline, setElevation, double, m_elevation)
 OD_DEFINE_SETTER(OdDbPolyline, setConstantWidth, double, m_constantWidth)
-OD_DEFINE_SETTER(OdDbPolyline, setThickness, double, m_thickness)
+OD_DEFINE_THICKNESS_SETTER(OdDbPolyline)
 OD_COPY_FROM(OdDbPolyline, OdDbCurve, m_vertices = pSrc->m_vertices; m_elevation = pSrc->m_elevation;
-             m_constantWidth = pSrc->m_constantWidth; m_thickness = pSrc->m_thickness;
+             m_constantWidth = pSrc->m_constantWidth; storeThickness(pSrc->storedThickness());
              m_closed = pSrc->m_closed;)
 
 // --- 2D and 3D polylines ------------------------------------------------------------------
@@ -134,10 +157,10 @@ void OdDb2dPolyline::setDefaultWidths(double startWidth, double endWidth)
 OD_DEFINE_SETTER(OdDb2dPolyline, setPolyType, OdDb::Poly2dType, m_type)
 OD_DEFINE_SETTER(OdDb2dPolyline, setClosed, bool, m_closed)
 OD_DEFINE_SETTER(OdDb2dPolyline, setElevation, double, m_elevation)
-OD_DEFINE_SETTER(OdDb2dPolyline, setThickness, double, m_thickness)
+OD_DEFINE_THICKNESS_SETTER(OdDb2dPolyline)
 OD_COPY_FROM(OdDb2dPolyline, OdDbCurve, m_vertices = pSrc->m_vertices; m_elevation = pSrc->m_elevation;
              m_defaultStartWidth = pSrc->m_defaultStartWidth; m_defaultEndWidth = pSrc->m_defaultEndWidth;
-             m_thickness = pSrc->m_thickness; m_type = pSrc->m_type; m_closed = pSrc->m_closed;)
+             storeThickness(pSrc->storedThickness()); m_type = pSrc->m_type; m_closed = pSrc->m_closed;)
 
 void OdDb3dPolyline::appendVertex(const OdGePoint3d& point)
 {

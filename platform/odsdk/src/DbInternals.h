@@ -4,6 +4,7 @@
 
 #include "DbDatabase.h"
 #include "DbObject.h"
+#include "DbSharedVector.h"
 
 class OdDbBlockTableRecord;
 class OdDbSymbolTableRecord;
@@ -61,9 +62,17 @@ private:
   std::size_t m_used = 0;
 };
 
+// Values of entity classes that nearly every object has at their default, kept here rather
+// than in each object.
+struct OdDbRareValues {
+  OdDbSharedVector normal;  // curves: the z axis by default
+  double thickness = 0.0;   // curves that have a thickness
+};
+
 struct OdDbObject::Extras {
   std::vector<std::pair<OdString, OdResBufPtr> > xdata;  // each chain starts with its 1001 group
   OdDbObjectId extensionDictionary;
+  OdDbRareValues rare;
 };
 
 // Access for the SDK's own code, with no open-mode checks and no open counting.
@@ -86,6 +95,11 @@ struct OdDbObjectInternals {
   static void setNotOpen(const OdDbObject* pObj);
   // The database lets go of an object when it is destroyed.
   static void detachFromDatabase(OdDbObject* pObj);
+  // The object's rarely set values (the defaults when it has none), and setting them
+  // without the write check; a default value makes no extras.
+  static const OdDbRareValues& rareValues(const OdDbObject* pObj);
+  static void setRareNormal(const OdDbObject* pObj, const OdGeVector3d& normal);
+  static void setRareThickness(const OdDbObject* pObj, double thickness);
   // setXData without the write check.
   static void setXData(const OdDbObject* pObj, const OdResBuf* pXData);
 

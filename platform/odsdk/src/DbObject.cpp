@@ -4,6 +4,7 @@
 #include "DbInternals.h"
 #include "DbSymbolTable.h"
 
+#include <cstring>
 #include <mutex>
 
 ODRX_CONS_DEFINE_MEMBERS(OdDbObject, OdGiDrawable, RXIMPL_CONSTR)
@@ -27,6 +28,24 @@ OdDbObject::Extras& OdDbObjectInternals::extras(const OdDbObject* pObj) {
   if (!pExtras)
     pExtras.reset(new OdDbObject::Extras);
   return *pExtras;
+}
+
+const OdDbRareValues& OdDbObjectInternals::rareValues(const OdDbObject* pObj) {
+  static const OdDbRareValues defaults;
+  const auto& pExtras = data(pObj).pExtras;
+  return pExtras ? pExtras->rare : defaults;
+}
+
+void OdDbObjectInternals::setRareNormal(const OdDbObject* pObj, const OdGeVector3d& normal) {
+  const OdGeVector3d& current = rareValues(pObj).normal;
+  if (std::memcmp(&current, &normal, sizeof(normal)) != 0)
+    extras(pObj).rare.normal = normal;
+}
+
+void OdDbObjectInternals::setRareThickness(const OdDbObject* pObj, double thickness) {
+  const double current = rareValues(pObj).thickness;
+  if (std::memcmp(&current, &thickness, sizeof(thickness)) != 0)
+    extras(pObj).rare.thickness = thickness;
 }
 
 OdDbObject* OdDbObjectInternals::peek(const OdDbObjectId& id, bool erasedToo) {
