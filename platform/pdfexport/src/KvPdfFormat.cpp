@@ -1,5 +1,7 @@
 #include "KvPdfFormat.h"
 
+#include <qpdf/QUtil.hh>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -91,6 +93,25 @@ void appendNumber(std::string& out, double value, int decimals)
     out.append(p, size_t(end - p));
 }
 
+std::string realText(double value, int decimals)
+{
+    if (decimals <= 0)
+        decimals = 6;
+    if (!(std::fabs(value) < 1e15) || decimals > 9)
+        return QUtil::double_to_string(value, decimals, true);
+    std::string text;
+    appendNumber(text, value, decimals);
+    // What rounds to zero keeps the value's sign there.
+    if (text == "0" && std::signbit(value))
+        text = "-0";
+    return text;
+}
+
+QPDFObjectHandle newReal(double value, int decimals)
+{
+    return QPDFObjectHandle::newReal(realText(value, decimals));
+}
+
 void appendHex(std::string& out, unsigned value, int digits)
 {
     static const char kDigits[] = "0123456789ABCDEF";
@@ -147,7 +168,7 @@ QPDFObjectHandle makeType3Font(QPDF& pdf, const Type3Glyphs& font)
     for (int code = std::max(first, 0); code <= last; ++code)
     {
         const size_t at = size_t(code);
-        widths.appendItem(QPDFObjectHandle::newReal(font.used[at] ? font.widths[at] : 0.0, 2));
+        widths.appendItem(newReal(font.used[at] ? font.widths[at] : 0.0, 2));
         if (!font.used[at])
             continue;
         const std::string name = "/g" + std::to_string(code);
@@ -182,13 +203,13 @@ QPDFObjectHandle makeType3Font(QPDF& pdf, const Type3Glyphs& font)
     dict.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
     dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type3"));
     dict.replaceKey("/FontBBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                     QPDFObjectHandle::newReal(std::floor(font.x0), 0),
-                                     QPDFObjectHandle::newReal(std::floor(font.y0), 0),
-                                     QPDFObjectHandle::newReal(std::ceil(font.x1), 0),
-                                     QPDFObjectHandle::newReal(std::ceil(font.y1), 0)}));
+                                     newReal(std::floor(font.x0), 0),
+                                     newReal(std::floor(font.y0), 0),
+                                     newReal(std::ceil(font.x1), 0),
+                                     newReal(std::ceil(font.y1), 0)}));
     dict.replaceKey("/FontMatrix", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                       QPDFObjectHandle::newReal(0.001, 3), QPDFObjectHandle::newInteger(0),
-                                       QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newReal(0.001, 3),
+                                       newReal(0.001, 3), QPDFObjectHandle::newInteger(0),
+                                       QPDFObjectHandle::newInteger(0), newReal(0.001, 3),
                                        QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0)}));
     dict.replaceKey("/CharProcs", procs);
     dict.replaceKey("/Encoding", encoding);

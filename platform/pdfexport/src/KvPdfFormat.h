@@ -14,6 +14,10 @@ namespace KvPdfFormat
 // The value with at most `decimals` decimals, trailing zeros left out ("0" for -0 and for
 // what is not finite).
 void appendNumber(std::string& out, double value, int decimals);
+// A real number's text as qpdf forms it for a real object of the value with `decimals`
+// decimals (six where `decimals` is not positive), trailing zeros left out; and the object.
+std::string realText(double value, int decimals);
+QPDFObjectHandle newReal(double value, int decimals);
 // The value in hexadecimal, `digits` digits.
 void appendHex(std::string& out, unsigned value, int digits);
 // The character as UTF-16, big-endian, in hexadecimal.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <qpdf/QUtil.hh>
+
 #include <charconv>
 #include <cmath>
 #include <random>
@@ -72,5 +74,25 @@ TEST(PdfFormatTest, QuickRoundingAgreesWithExactRounding)
         if (i % 8 == 0)
             value = std::nextafter(value, i % 16 == 0 ? HUGE_VAL : -HUGE_VAL);
         ASSERT_EQ(written(value, decimals), exactText(value, decimals)) << value << " to " << decimals;
+    }
+}
+
+// Real objects of qpdf are written with the text qpdf itself would give them.
+TEST(PdfFormatTest, RealObjectsReadAsQpdfWritesThem)
+{
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-7, 7);
+    const double fixed[] = {0.0, -0.0, -0.0004, 0.001, 1000.0, -12.0, 0.5, 2.675, std::nan(""), -HUGE_VAL, 3e17};
+    for (int i = 0; i < 40000; ++i)
+    {
+        const int decimals = i % 8; // 0: qpdf's six
+        const double value = i < int(sizeof(fixed) / sizeof(fixed[0])) ? fixed[i]
+                             : i % 5 == 0 ? std::round(mantissa(random) * 1e4) / 8.0
+                                          : mantissa(random) * std::pow(10.0, exponent(random));
+        ASSERT_EQ(KvPdfFormat::realText(value, decimals), QUtil::double_to_string(value, decimals, true))
+            << value << " to " << decimals;
+        ASSERT_EQ(KvPdfFormat::newReal(value, decimals).unparse(),
+                  QPDFObjectHandle::newReal(value, decimals).unparse());
     }
 }
