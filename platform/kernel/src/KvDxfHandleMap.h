@@ -46,16 +46,6 @@ inline bool handleNumber(std::string_view text, std::uint64_t& number)
 template <class Value> class HandleMap
 {
 public:
-    // Room for that many handles of the usual form without growing.
-    void reserve(std::size_t count)
-    {
-        std::size_t slots = m_slots.empty() ? kMinSlots : m_slots.size();
-        while (count * 4 > slots * 3)
-            slots *= 2;
-        if (slots != m_slots.size())
-            rehash(slots);
-    }
-
     // Enters the value under the handle; a handle entered before takes the new value.
     void set(std::string_view handle, Value value)
     {
@@ -67,7 +57,7 @@ public:
         }
         if (m_slots.empty() || (m_size + 1) * 4 > m_slots.size() * 3)
             rehash(m_slots.empty() ? kMinSlots : m_slots.size() * 2);
-        Slot& slot = slotFor(key);
+        Slot& slot = m_slots[slotIndex(key)];
         if (slot.key == 0)
         {
             slot.key = key;
@@ -89,11 +79,9 @@ public:
         }
         if (m_slots.empty())
             return nullptr;
-        const Slot& slot = const_cast<HandleMap*>(this)->slotFor(key);
+        const Slot& slot = m_slots[slotIndex(key)];
         return slot.key == 0 ? nullptr : &slot.value;
     }
-
-    std::size_t size() const { return m_size + m_other.size(); }
 
 private:
     static const std::size_t kMinSlots = 64;
@@ -121,13 +109,13 @@ private:
     }
 
     // The slot of the key, else the free slot where it goes.
-    Slot& slotFor(std::uint64_t key)
+    std::size_t slotIndex(std::uint64_t key) const
     {
         const std::size_t mask = m_slots.size() - 1;
         std::size_t i = slotOf(key);
         while (m_slots[i].key != 0 && m_slots[i].key != key)
             i = (i + 1) & mask;
-        return m_slots[i];
+        return i;
     }
 
     void rehash(std::size_t slots)
@@ -137,7 +125,7 @@ private:
         for (Slot& s : old)
             if (s.key != 0)
             {
-                Slot& to = slotFor(s.key);
+                Slot& to = m_slots[slotIndex(s.key)];
                 to.key = s.key;
                 to.value = std::move(s.value);
             }
