@@ -10,7 +10,9 @@ namespace
 // this level cost no painting time.
 const int kLevel = Z_DEFAULT_COMPRESSION;
 
-bool deflateChunk(const std::string& in, std::string& out)
+} // namespace
+
+bool CKvPdfChunkDeflater::Deflate(const std::string& in, std::string& out)
 {
     z_stream z{};
     if (deflateInit(&z, kLevel) != Z_OK)
@@ -25,7 +27,6 @@ bool deflateChunk(const std::string& in, std::string& out)
     deflateEnd(&z);
     return result == Z_STREAM_END;
 }
-} // namespace
 
 unsigned CKvPdfChunkDeflater::DefaultThreads()
 {
@@ -97,7 +98,7 @@ void CKvPdfChunkDeflater::work()
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
-        const bool ok = deflateChunk(job.data, compressed);
+        const bool ok = Deflate(job.data, compressed);
         job.data = std::string();
         std::unique_lock<std::mutex> lock(m_mutex);
         if (!ok)

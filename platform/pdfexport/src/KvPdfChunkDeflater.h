@@ -42,6 +42,9 @@ public:
     size_t Given() const { return m_given; }
     // The workers a deflater of this machine takes.
     static unsigned DefaultThreads();
+    // Deflates `in` into `out` (a zlib stream, as a PDF's FlateDecode takes it), on the
+    // caller's thread; false when zlib fails.
+    static bool Deflate(const std::string& in, std::string& out);
 
 private:
     struct Job

@@ -1,5 +1,7 @@
 #include "KvPdfType3Text.h"
 
+#include "KvPdfChunkDeflater.h"
+
 #include "KvGsMetafileContext.h"
 #include "KvPdfFormat.h"
 
@@ -476,6 +478,14 @@ void CKvPdfType3Text::EndPage()
     }
     if (inGroup)
         page.content += "ET Q\n";
+    // Deflated here, on the page's own drawing thread, rather than by the writer of the
+    // whole document.
+    std::string deflated;
+    if (!page.content.empty() && CKvPdfChunkDeflater::Deflate(page.content, deflated))
+    {
+        page.content.swap(deflated);
+        page.deflated = true;
+    }
     m_pages.push_back(std::move(page));
     m_runs.clear();
     m_runs.shrink_to_fit();
@@ -510,17 +520,25 @@ void CKvPdfType3Text::AddToPages(QPDF& pdf, std::vector<QPDFPageObjectHelper>& p
             fontDict.replaceKey(m_fonts[size_t(number)]->name, fonts[size_t(number)]);
         // The page's own content is drawn in a saved state: the text starts from the page's
         // default user space (in user units, when the page has a larger one).
-        std::string text = "Q\n";
+        std::string start = "Q\n";
         const double userUnit = KvPdfUserUnit(pageObject);
         if (std::fabs(userUnit - 1.0) > 1e-9)
         {
-            appendNumber(text, 1.0 / userUnit, 6);
-            text += " 0 0 ";
-            appendNumber(text, 1.0 / userUnit, 6);
-            text += " 0 0 cm\n";
+            appendNumber(start, 1.0 / userUnit, 6);
+            start += " 0 0 ";
+            appendNumber(start, 1.0 / userUnit, 6);
+            start += " 0 0 cm\n";
         }
-        text += page.content;
         pages[i].addPageContents(QPDFObjectHandle::newStream(&pdf, "q\n"), true);
-        pages[i].addPageContents(QPDFObjectHandle::newStream(&pdf, text), false);
+        if (!page.deflated)
+        {
+            pages[i].addPageContents(QPDFObjectHandle::newStream(&pdf, start + page.content), false);
+            continue;
+        }
+        pages[i].addPageContents(QPDFObjectHandle::newStream(&pdf, start), false);
+        QPDFObjectHandle text = QPDFObjectHandle::newStream(&pdf);
+        text.replaceStreamData(page.content, QPDFObjectHandle::newName("/FlateDecode"),
+                               QPDFObjectHandle::newNull());
+        pages[i].addPageContents(text, false);
     }
 }

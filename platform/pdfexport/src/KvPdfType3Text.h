@@ -77,6 +77,7 @@ private:
     struct Page
     {
         std::string content;
+        bool deflated = false; // content is deflated (FlateDecode)
         std::vector<int> fonts; // the fonts it uses, by number
     };
 
