@@ -478,14 +478,11 @@ void CKvPdfType3Text::EndPage()
     }
     if (inGroup)
         page.content += "ET Q\n";
-    // Deflated here, on the page's own drawing thread, rather than by the writer of the
-    // whole document.
-    std::string deflated;
-    if (!page.content.empty() && CKvPdfChunkDeflater::Deflate(page.content, deflated))
-    {
-        page.content.swap(deflated);
-        page.deflated = true;
-    }
+    // Deflated here, with the page's drawing, rather than by the writer of the whole
+    // document.
+    page.deflated = CKvPdfChunkDeflater::DeflateInPieces(page.content);
+    if (!page.deflated.empty())
+        std::string().swap(page.content);
     m_pages.push_back(std::move(page));
     m_runs.clear();
     m_runs.shrink_to_fit();
@@ -501,7 +498,7 @@ void CKvPdfType3Text::AddToPages(QPDF& pdf, std::vector<QPDFPageObjectHelper>& p
     for (size_t i = 0; i < m_pages.size() && i < pages.size(); ++i)
     {
         const Page& page = m_pages[i];
-        if (page.content.empty())
+        if (page.content.empty() && page.deflated.empty())
             continue;
         QPDFObjectHandle pageObject = pages[i].getObjectHandle();
         QPDFObjectHandle resources = pages[i].getAttribute("/Resources", true);
@@ -530,15 +527,17 @@ void CKvPdfType3Text::AddToPages(QPDF& pdf, std::vector<QPDFPageObjectHelper>& p
             start += " 0 0 cm\n";
         }
         pages[i].addPageContents(QPDFObjectHandle::newStream(&pdf, "q\n"), true);
-        if (!page.deflated)
+        if (page.deflated.empty())
         {
             pages[i].addPageContents(QPDFObjectHandle::newStream(&pdf, start + page.content), false);
             continue;
         }
         pages[i].addPageContents(QPDFObjectHandle::newStream(&pdf, start), false);
-        QPDFObjectHandle text = QPDFObjectHandle::newStream(&pdf);
-        text.replaceStreamData(page.content, QPDFObjectHandle::newName("/FlateDecode"),
-                               QPDFObjectHandle::newNull());
-        pages[i].addPageContents(text, false);
+        for (const std::string& piece : page.deflated)
+        {
+            QPDFObjectHandle text = QPDFObjectHandle::newStream(&pdf);
+            text.replaceStreamData(piece, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+            pages[i].addPageContents(text, false);
+        }
     }
 }

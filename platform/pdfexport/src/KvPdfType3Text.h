@@ -77,7 +77,9 @@ private:
     struct Page
     {
         std::string content;
-        bool deflated = false; // content is deflated (FlateDecode)
+        // The content deflated (FlateDecode), in pieces that end at a line's end; empty
+        // when it is kept as it is.
+        std::vector<std::string> deflated;
         std::vector<int> fonts; // the fonts it uses, by number
     };
 
