@@ -1,5 +1,7 @@
 #include "KvDxfGroupParser.h"
 
+#include "KvDxfFileBuffer.h"
+
 #include "KvDxfNumbers.h"
 
 #include <algorithm>
@@ -169,13 +171,14 @@ public:
     }
 
     // False when a count is beyond reason.
-    bool run(const char* data, size_t size)
+    bool run(const char* data, size_t size, FileBuffer* buffer)
     {
         const char* p = data;
         const char* const end = data + size;
         const bool mayHoldNul = std::memchr(data, '\0', size) != nullptr;
         while (p < end)
         {
+            const char* const groupStart = p;
             unsigned int code = 0;
             const char* afterCode = mayHoldNul ? nullptr : plainCodeLine(p, end, code);
             if (afterCode)
@@ -206,6 +209,9 @@ public:
             group(code, value);
             if (!m_sane)
                 return false;
+            // The object before has been reported: none of its bytes is looked at again.
+            if (code == 0 && buffer)
+                buffer->readPast(groupStart);
         }
         return true;
     }
@@ -1016,12 +1022,12 @@ private:
 } // namespace
 
 bool parseGroups(const char* data, std::size_t size, DL_CreationInterface& creation,
-                 std::vector<std::vector<HatchPatternLine>>& patterns)
+                 std::vector<std::vector<HatchPatternLine>>& patterns, FileBuffer* buffer)
 {
     if (size == 0)
         return true;
     // An item takes two lines at least, four bytes.
     GroupParser parser(creation, patterns, static_cast<std::uint64_t>(size) / 4);
-    return parser.run(data, size);
+    return parser.run(data, size, buffer);
 }
 } // namespace KvDxf

@@ -34,6 +34,9 @@ public:
 // taken as the most items an entity gives, never as sizes to allocate. False, and the
 // reading stopped at that group, when a count is negative or the counts together ask for
 // more items than the file can hold (as countsAreSane judges them).
+// When the bytes are a file buffer's, the parser tells it what it has gone past: nothing
+// before an object that starts is looked at again.
+class FileBuffer;
 bool parseGroups(const char* data, std::size_t size, DL_CreationInterface& creation,
-                 std::vector<std::vector<HatchPatternLine>>& patterns);
+                 std::vector<std::vector<HatchPatternLine>>& patterns, FileBuffer* buffer = nullptr);
 } // namespace KvDxf

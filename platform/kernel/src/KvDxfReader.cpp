@@ -1,5 +1,6 @@
 #include "KvDxfReader.h"
 
+#include "KvDxfFileBuffer.h"
 #include "KvDxfGroupParser.h"
 #include "KvDxfHandleMap.h"
 #include "KvDxfHatchPatterns.h"
@@ -2150,13 +2151,13 @@ void readFile(OdDbDatabase* database, const std::string& path, ReadReport& repor
     const std::string source = "/dev/fd/" + std::to_string(fd);
     // The whole file, in one read through the descriptor.
     const size_t size = static_cast<size_t>(status.st_size);
-    std::unique_ptr<char[]> data(new (std::nothrow) char[size + 1]);
-    if (!data)
+    FileBuffer data(size);
+    if (!data.data())
         throw readError(eInvalidInput, path, "the file is too large to be read (not enough memory)");
     size_t got = 0;
     while (got < size)
     {
-        const ssize_t n = ::pread(fd, data.get() + got, size - got, static_cast<off_t>(got));
+        const ssize_t n = ::pread(fd, data.data() + got, size - got, static_cast<off_t>(got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -2166,7 +2167,7 @@ void readFile(OdDbDatabase* database, const std::string& path, ReadReport& repor
         got += static_cast<size_t>(n);
     }
     // Binary DXF and DWG are not read; say so rather than "not a drawing".
-    const std::string start(data.get(), std::min<size_t>(got, 22));
+    const std::string start(data.data(), std::min<size_t>(got, 22));
     if (start.compare(0, 18, "AutoCAD Binary DXF") == 0)
         throw readError(eInvalidInput, path, "binary DXF files are not supported");
     if (start.size() >= 6 && start.compare(0, 2, "AC") == 0 &&
@@ -2184,16 +2185,17 @@ void readFile(OdDbDatabase* database, const std::string& path, ReadReport& repor
         // reader keeps the first error and stops.
         std::vector<std::vector<HatchPatternLine>> patterns;
         reader.setHatchPatterns(&patterns);
-        if (!parseGroups(data.get(), got, reader, patterns))
+        if (!parseGroups(data.data(), got, reader, patterns, &data))
             throw readError(eInvalidInput, path, "an entity gives a count beyond reason");
+        data.release();
     }
     else
     {
         // dxflib hands over the group stream only when it opens the file itself.
         bool hasLongValues = false;
-        if (!countsAreSane(data.get(), got, hasLongValues))
+        if (!countsAreSane(data.data(), got, hasLongValues))
             throw readError(eInvalidInput, path, "an entity gives a count beyond reason");
-        data.reset();
+        data.release();
         LongValues longValues;
         const TemporaryCopy copy(hasLongValues ? copyWithMarks(source, longValues) : std::string());
         if (hasLongValues && copy.path.empty())

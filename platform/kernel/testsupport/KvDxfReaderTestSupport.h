@@ -4,9 +4,16 @@
 // file's groups itself; dxflib, the reference reader, builds the same database from the
 // same file and is kept for the tests that compare the two.
 
+#include <cstddef>
+
 namespace KvDxfTest
 {
 // Default off. Applies to the loads that start afterwards, on any thread.
 void setReadsWithDxflib(bool on);
 bool readsWithDxflib();
+
+// The bytes the reader goes past before it gives them back to the system (default 8 MB);
+// tests make it small so that every drawing they read gives its bytes back while it is
+// read. Applies to the loads that start afterwards, on any thread; 0 takes back the default.
+void setReleaseStep(std::size_t bytes);
 } // namespace KvDxfTest

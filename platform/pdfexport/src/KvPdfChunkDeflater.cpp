@@ -28,36 +28,6 @@ bool CKvPdfChunkDeflater::Deflate(const std::string& in, std::string& out)
     return result == Z_STREAM_END;
 }
 
-std::vector<std::string> CKvPdfChunkDeflater::DeflateInPieces(const std::string& content, size_t smallest)
-{
-    if (content.empty())
-        return {};
-    const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    const size_t step = std::max(std::max<size_t>(smallest, 1), content.size() / threads + 1);
-    std::vector<std::pair<size_t, size_t>> ranges;
-    for (size_t at = 0; at < content.size();)
-    {
-        size_t end = at + step >= content.size() ? std::string::npos : content.find('\n', at + step - 1);
-        end = end == std::string::npos ? content.size() : end + 1;
-        ranges.emplace_back(at, end);
-        at = end;
-    }
-    std::vector<std::string> pieces(ranges.size());
-    std::vector<char> deflated(ranges.size(), 0);
-    auto deflatePiece = [&](size_t i)
-    { deflated[i] = Deflate(content.substr(ranges[i].first, ranges[i].second - ranges[i].first), pieces[i]); };
-    std::vector<std::thread> helpers;
-    for (size_t i = 1; i < ranges.size(); ++i)
-        helpers.emplace_back(deflatePiece, i);
-    deflatePiece(0);
-    for (std::thread& helper : helpers)
-        helper.join();
-    for (char done : deflated)
-        if (!done)
-            return {};
-    return pieces;
-}
-
 unsigned CKvPdfChunkDeflater::DefaultThreads()
 {
     const unsigned cores = std::thread::hardware_concurrency();

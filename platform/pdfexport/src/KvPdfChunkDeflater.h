@@ -45,10 +45,6 @@ public:
     // Deflates `in` into `out` (a zlib stream, as a PDF's FlateDecode takes it), on the
     // caller's thread; false when zlib fails.
     static bool Deflate(const std::string& in, std::string& out);
-    // Deflates `content` in pieces side by side, on threads of their own, each piece at
-    // least `smallest` bytes and ending at a line's end (content streams of a page divide
-    // between tokens); empty when the content is empty or zlib fails.
-    static std::vector<std::string> DeflateInPieces(const std::string& content, size_t smallest = size_t(1) << 20);
 
 private:
     struct Job

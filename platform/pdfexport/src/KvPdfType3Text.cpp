@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
+#include <system_error>
 
 namespace
 {
@@ -436,6 +438,63 @@ void CKvPdfType3Text::writeRun(const Run& run, Page& page, int& currentFont)
         page.content += ") Tj\n";
 }
 
+namespace
+{
+// A page's text is deflated in pieces of about this size, each ending where a run ends.
+const size_t kTextPiece = size_t(1) << 20;
+const size_t kPiecesInFlight = 8;
+
+// The pieces of a page's text, deflated side by side on threads of their own while the
+// rest of the text is written, at most a few at once.
+class TextPieces
+{
+public:
+    using Piece = CKvPdfType3Text::TextPiece;
+
+    // Takes the piece and leaves `piece` empty.
+    void give(std::string& piece)
+    {
+        if (piece.empty())
+            return;
+        if (m_pieces.size() - m_waited >= kPiecesInFlight)
+            m_pieces[m_waited++].wait();
+        auto deflate = [raw = std::move(piece)]() mutable
+        {
+            Piece out;
+            out.deflated = CKvPdfChunkDeflater::Deflate(raw, out.bytes);
+            if (!out.deflated)
+                out.bytes = std::move(raw); // kept as it is
+            return out;
+        };
+        piece = std::string();
+        try
+        {
+            m_pieces.push_back(std::async(std::launch::async, std::move(deflate)));
+        }
+        catch (const std::system_error&)
+        {
+            // No thread to be had: deflated when it is taken.
+            m_pieces.push_back(std::async(std::launch::deferred, std::move(deflate)));
+        }
+    }
+
+    std::vector<Piece> take()
+    {
+        std::vector<Piece> out;
+        out.reserve(m_pieces.size());
+        for (std::future<Piece>& piece : m_pieces)
+            out.push_back(piece.get());
+        m_pieces.clear();
+        m_waited = 0;
+        return out;
+    }
+
+private:
+    std::vector<std::future<Piece>> m_pieces;
+    size_t m_waited = 0;
+};
+} // namespace
+
 void CKvPdfType3Text::EndPage()
 {
     if (!m_inPage)
@@ -446,8 +505,12 @@ void CKvPdfType3Text::EndPage()
     bool inGroup = false;
     QColor color;
     int currentFont = -1;
-    for (const Run& run : m_runs)
+    TextPieces pieces;
+    // Each run goes once written: the page's text is in memory once, in pieces.
+    while (!m_runs.empty())
     {
+        const Run run = std::move(m_runs.front());
+        m_runs.pop_front();
         if (run.givenBack)
             continue;
         // Runs in the same clip share a text object.
@@ -475,14 +538,13 @@ void CKvPdfType3Text::EndPage()
         }
         writeRun(run, page, currentFont);
         ++m_runsWritten;
+        if (page.content.size() >= kTextPiece)
+            pieces.give(page.content);
     }
     if (inGroup)
         page.content += "ET Q\n";
-    // Deflated here, with the page's drawing, rather than by the writer of the whole
-    // document.
-    page.deflated = CKvPdfChunkDeflater::DeflateInPieces(page.content);
-    if (!page.deflated.empty())
-        std::string().swap(page.content);
+    pieces.give(page.content);
+    page.pieces = pieces.take();
     m_pages.push_back(std::move(page));
     m_runs.clear();
     m_runs.shrink_to_fit();
@@ -498,7 +560,7 @@ void CKvPdfType3Text::AddToPages(QPDF& pdf, std::vector<QPDFPageObjectHelper>& p
     for (size_t i = 0; i < m_pages.size() && i < pages.size(); ++i)
     {
         const Page& page = m_pages[i];
-        if (page.content.empty() && page.deflated.empty())
+        if (page.pieces.empty())
             continue;
         QPDFObjectHandle pageObject = pages[i].getObjectHandle();
         QPDFObjectHandle resources = pages[i].getAttribute("/Resources", true);
@@ -527,16 +589,15 @@ void CKvPdfType3Text::AddToPages(QPDF& pdf, std::vector<QPDFPageObjectHelper>& p
             start += " 0 0 cm\n";
         }
         pages[i].addPageContents(QPDFObjectHandle::newStream(&pdf, "q\n"), true);
-        if (page.deflated.empty())
-        {
-            pages[i].addPageContents(QPDFObjectHandle::newStream(&pdf, start + page.content), false);
-            continue;
-        }
         pages[i].addPageContents(QPDFObjectHandle::newStream(&pdf, start), false);
-        for (const std::string& piece : page.deflated)
+        for (const TextPiece& piece : page.pieces)
         {
             QPDFObjectHandle text = QPDFObjectHandle::newStream(&pdf);
-            text.replaceStreamData(piece, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+            if (piece.deflated)
+                text.replaceStreamData(piece.bytes, QPDFObjectHandle::newName("/FlateDecode"),
+                                       QPDFObjectHandle::newNull());
+            else
+                text.replaceStreamData(piece.bytes, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
             pages[i].addPageContents(text, false);
         }
     }

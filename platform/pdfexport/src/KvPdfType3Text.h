@@ -25,6 +25,7 @@
 
 class QPdfWriter;
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,6 +64,14 @@ public:
     size_t RunCount() const { return m_runsWritten; }
     size_t FontCount() const;
 
+    // A piece of a page's text content: deflated (FlateDecode) or, when zlib failed, as
+    // it is.
+    struct TextPiece
+    {
+        bool deflated = false;
+        std::string bytes;
+    };
+
 private:
     struct Font;
     struct Family;
@@ -76,11 +85,9 @@ private:
     };
     struct Page
     {
-        std::string content;
-        // The content deflated (FlateDecode), in pieces that end at a line's end; empty
-        // when it is kept as it is.
-        std::vector<std::string> deflated;
-        std::vector<int> fonts; // the fonts it uses, by number
+        std::string content;           // the piece being written
+        std::vector<TextPiece> pieces; // the page's text, in order
+        std::vector<int> fonts;        // the fonts it uses, by number
     };
 
     Family* familyFor(const std::wstring& fontFile, double widthFactor, double slant, double lineWidth);
@@ -100,7 +107,7 @@ private:
     // The page being drawn.
     QTransform m_deviceToPage;
     double m_deviceToPageScale = 1.0;
-    std::vector<Run> m_runs;
+    std::deque<Run> m_runs; // grows without moving what it holds
     // Runs by the cells of a grid over the device their boxes touch.
     double m_cell = 256.0;
     int m_columns = 1, m_rows = 1;

@@ -42,6 +42,9 @@ std::string readWhole(const std::string& path)
 Outcome load(const std::string& path, bool withDxflib)
 {
     KvDxfTest::setReadsWithDxflib(withDxflib);
+    // The library's reader gives back the file's bytes page by page as it goes past them:
+    // a look back at bytes given back faults.
+    KvDxfTest::setReleaseStep(1);
     Outcome o;
     CKvDatabasePtr db = CKvDatabase::createObject();
     try
@@ -55,6 +58,7 @@ Outcome load(const std::string& path, bool withDxflib)
         o.error = e.code();
     }
     KvDxfTest::setReadsWithDxflib(false);
+    KvDxfTest::setReleaseStep(0);
     o.dump = KvTest::dumpDrawing(db.get());
     return o;
 }

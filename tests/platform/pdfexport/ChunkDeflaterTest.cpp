@@ -76,39 +76,3 @@ TEST(ChunkDeflaterTest, AWriterThatFailsStopsTheDeflater)
     EXPECT_EQ(calls, 11u) << "nothing is written after the chunk that failed";
     EXPECT_FALSE(deflater.Give("more"));
 }
-
-// Content deflated in pieces: every piece but the last at least the smallest size, each
-// ending at a line's end, and the pieces inflated one after the other give the content back.
-TEST(ChunkDeflaterTest, ContentDeflatedInPiecesEndsEachAtALinesEnd)
-{
-    EXPECT_TRUE(CKvPdfChunkDeflater::DeflateInPieces(std::string(), 100).empty());
-    struct Case
-    {
-        std::string content;
-        size_t smallest;
-    };
-    std::string lines, oneLine(5000, 'x');
-    for (int i = 0; lines.size() < 200000; ++i)
-        lines += std::to_string(i * 37) + " " + std::to_string(i) + " l\n";
-    for (const Case& c : {Case{lines, 1000}, Case{lines, 1}, Case{lines, size_t(1) << 20}, Case{oneLine, 10},
-                          Case{oneLine + "\n" + lines + "no end", 3000}})
-    {
-        SCOPED_TRACE(c.smallest);
-        const std::vector<std::string> pieces = CKvPdfChunkDeflater::DeflateInPieces(c.content, c.smallest);
-        ASSERT_FALSE(pieces.empty());
-        std::string back;
-        for (size_t i = 0; i < pieces.size(); ++i)
-        {
-            const std::string piece = inflated(pieces[i]);
-            if (i + 1 < pieces.size())
-            {
-                EXPECT_GE(piece.size(), c.smallest);
-                EXPECT_EQ(piece.back(), '\n');
-            }
-            back += piece;
-        }
-        EXPECT_EQ(back, c.content);
-        if (c.content.size() > 8 * c.smallest && c.content.find('\n') != std::string::npos)
-            EXPECT_GT(pieces.size(), 1u);
-    }
-}
