@@ -306,9 +306,8 @@ OdUInt32 drawSheet(Sheet& sheet, const std::vector<Page>& pages, size_t i, const
     return painter.end() && device.Finish() ? exOk : exWriteFailed;
 }
 
-// The threads sheets are drawn on. They live as long as the process: the fonts the render
-// library loads on a thread and keeps for every thread belong to that thread's font
-// library, which ends with the thread. Threads are added as sheets need them.
+// The threads sheets are drawn on. They live as long as the process, started once and
+// taken again by later exports; threads are added as sheets need them.
 class SheetThreads
 {
 public:

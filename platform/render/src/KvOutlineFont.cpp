@@ -8,9 +8,14 @@
 #include <QPainterPath>
 #include <QStandardPaths>
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -84,6 +89,57 @@ QRawFont load(const std::wstring& fontFileAndFlags)
     font.setItalic(italic);
     return QRawFont::fromFont(font);
 }
+
+// Fonts are loaded on a thread of their own that lives as long as the process: the GUI
+// toolkit's font engines belong to the font library of the thread that made them, which
+// goes when that thread ends, while the fonts here are kept for the process and drawn with
+// on every thread (a preview's worker ends, the font it loaded stays).
+class FontLoader
+{
+public:
+    // The font loaded on the loader's thread; the caller holds g_mutex.
+    static QRawFont Load(const std::wstring& fontFileAndFlags)
+    {
+        static FontLoader* const loader = new FontLoader; // never ended
+        return loader->load(fontFileAndFlags);
+    }
+
+private:
+    FontLoader()
+    {
+        std::thread(
+            [this]
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                for (;;)
+                {
+                    m_asked.wait(lock, [this] { return !m_jobs.empty(); });
+                    std::function<void()> job = std::move(m_jobs.front());
+                    m_jobs.pop_front();
+                    lock.unlock();
+                    job();
+                    lock.lock();
+                }
+            })
+            .detach();
+    }
+
+    QRawFont load(const std::wstring& fontFileAndFlags)
+    {
+        std::promise<QRawFont> loaded;
+        std::future<QRawFont> font = loaded.get_future();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_jobs.push_back([&] { loaded.set_value(::load(fontFileAndFlags)); });
+        }
+        m_asked.notify_one();
+        return font.get();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_asked;
+    std::deque<std::function<void()>> m_jobs;
+};
 } // namespace
 
 const CKvOutlineFont* CKvOutlineFont::ForFile(const std::wstring& fontFile)
@@ -94,7 +150,7 @@ const CKvOutlineFont* CKvOutlineFont::ForFile(const std::wstring& fontFile)
         return it->second.get();
     QRawFont font;
     if (haveFontDatabase())
-        font = load(fontFile);
+        font = FontLoader::Load(fontFile);
     return g_fonts.emplace(fontFile, std::unique_ptr<CKvOutlineFont>(new CKvOutlineFont(font)))
         .first->second.get();
 }

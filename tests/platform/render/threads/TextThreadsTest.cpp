@@ -2,6 +2,7 @@
 // finds the same font objects as any other, through more fonts than it keeps at hand, and
 // shapes the same points.
 #include "KvGsMetafileContext.h"
+#include "KvOutlineFont.h"
 #include "KvTextFont.h"
 
 #include <gtest/gtest.h>
@@ -73,5 +74,31 @@ TEST(TextThreads, FontsAndShapedPointsAreTheSameOnEveryThread)
     {
         EXPECT_EQ(wrongFonts[t], 0) << "thread " << t;
         EXPECT_EQ(wrongPoints[t], 0) << "thread " << t;
+    }
+}
+
+// An outline font first loaded on a thread that has ended still draws on every other thread:
+// the font is the process's, not the thread's.
+TEST(TextThreads, AnOutlineFontLoadedOnAThreadThatEndedStillDraws)
+{
+    for (const wchar_t* file : {L"DejaVuSerif.ttf", L"DejaVuSansMono.ttf", L"Liberation Sans"})
+    {
+        const CKvOutlineFont* font = nullptr;
+        std::thread loader([&] {
+            font = CKvOutlineFont::ForFile(file);
+            if (font->IsUsable())
+                font->Outline('A');
+        });
+        loader.join();
+        ASSERT_NE(font, nullptr);
+        if (!font->IsUsable())
+            continue;
+        for (int round = 0; round < 3; ++round)
+        {
+            std::thread other([&] { EXPECT_FALSE(font->Outline('B').empty()); });
+            other.join();
+            EXPECT_FALSE(font->Outline(uint('g')).empty());
+            EXPECT_GT(font->Advance('W'), 0.0);
+        }
     }
 }
