@@ -6,9 +6,10 @@
 
 namespace
 {
-// zlib's default level: the chunks are compressed side by side, so the smaller files of
-// this level cost no painting time.
-const int kLevel = Z_DEFAULT_COMPRESSION;
+// zlib's level 3: the chunks are compressed side by side, but with several sheets drawn at
+// once compressing takes the cores the sheets need. Against the default level (6) it takes
+// about 0.6 of the time for files some 15 % larger.
+const int kLevel = 3;
 
 } // namespace
 
