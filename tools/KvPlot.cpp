@@ -462,7 +462,9 @@ bool exportLayout(CKvDatabase* database, const OdDbObjectId& layoutId, CKvExport
     const bool isPlot = isPaged(format) && (!options.pageSetup.isEmpty() || hasOwnPaper(layoutId));
     CKvExportSettings job(layoutId, settings.get(), CKvString(output), isPlot, &abort);
     job.SetDPI(options.dpi, options.dpi);
-    job.AimLayoutView();
+    // A page road aims a copy of the layout's view at each page itself.
+    if (!isPaged(format))
+        job.AimLayoutView();
     // Long drawings show their progress on every road.
     DrawingProgress drawing(options.quiet);
     job.SetProgressor(&drawing);
