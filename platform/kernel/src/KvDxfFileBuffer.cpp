@@ -16,6 +16,7 @@ namespace
 {
 const std::size_t kDefaultReleaseStep = std::size_t(8) << 20;
 std::atomic<std::size_t> g_releaseStep{kDefaultReleaseStep};
+const std::size_t kPartsAtOnce = 8; // the most parts read side by side (KvDxfPieces)
 
 std::size_t pageSize()
 {
@@ -69,7 +70,10 @@ void FileBuffer::readPast(const char* from, const char* upTo, std::size_t& relea
     const std::size_t first = (static_cast<std::size_t>(from - m_data) + page - 1) / page * page + page;
     const std::size_t past = std::min(static_cast<std::size_t>(upTo - m_data), m_length) / page * page;
     const std::size_t done = first + released;
-    if (past <= done || past - done < g_releaseStep.load(std::memory_order_relaxed))
+    // The parts are read side by side: each gives back at a part of the step, so that
+    // together they hold back no more than one reading would.
+    const std::size_t step = std::max(page, g_releaseStep.load(std::memory_order_relaxed) / kPartsAtOnce);
+    if (past <= done || past - done < step)
         return;
     if (::madvise(m_data + done, past - done, MADV_DONTNEED) == 0)
         ::mprotect(m_data + done, past - done, PROT_NONE);

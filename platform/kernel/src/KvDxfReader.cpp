@@ -27,6 +27,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -308,16 +309,45 @@ enum class Section
     Other
 };
 
-// An entity a piece of the ENTITIES section made, appended to the drawing once every
-// piece before it is (see Reader::readEntities).
-struct PieceEntity
+struct ViewportLinks;
+
+// What an entity a piece made has beside it, for the few that have more than the entity.
+struct PieceExtra
 {
-    OdDbBlockTableRecord* block = nullptr;
-    OdDbEntityPtr entity;
     std::string handle;
     bool remember = true; // the handle is kept (rememberHandle)
     std::vector<OdDbAttributePtr> attributes;
-    std::unique_ptr<struct ViewportLinks> links;
+    std::unique_ptr<ViewportLinks> links;
+};
+
+// An entity a piece of the ENTITIES section made, appended to the drawing once every
+// piece before it is (see Reader::readEntities): a piece's list holds one for each of its
+// entities, small beside them.
+struct PieceEntity
+{
+    OdDbEntity* entity = nullptr; // one reference, the list's
+    std::uint32_t extra = kNoExtra; // in the piece's extras
+    bool paper = false;             // in paper space, else model space
+    static const std::uint32_t kNoExtra = 0xFFFFFFFFu;
+};
+
+// A piece's entities, in the file's order; the list holds a reference to each.
+struct PieceEntities
+{
+    std::vector<PieceEntity> entities;
+    std::vector<PieceExtra> extras;
+    PieceEntities() = default;
+    PieceEntities(const PieceEntities&) = delete;
+    PieceEntities& operator=(const PieceEntities&) = delete;
+    ~PieceEntities() { clear(); }
+    void clear()
+    {
+        for (PieceEntity& e : entities)
+            if (e.entity)
+                e.entity->release();
+        entities.clear();
+        extras.clear();
+    }
 };
 
 // A viewport's links to other objects by handle, set once the whole drawing is read.
@@ -347,7 +377,7 @@ public:
     // makes the piece's entities into `entities` without touching the drawing, and finds
     // layers and blocks in main's tables (complete before the section) without changing
     // them. What it cannot do so makes it unusual().
-    Reader(const Reader& main, ReadReport& report, std::vector<PieceEntity>& entities)
+    Reader(const Reader& main, ReadReport& report, PieceEntities& entities)
         : m_pDb(nullptr), m_report(report), m_main(&main), m_pieceEntities(&entities)
     {
         m_model = main.m_model;
@@ -440,7 +470,7 @@ public:
         {
             Piece piece;
             ReadReport report;
-            std::vector<PieceEntity> entities;
+            PieceEntities entities;
             std::size_t released = 0; // bytes given back from one page past the start
             bool readerUnusual = false;
         };
@@ -451,6 +481,9 @@ public:
                       {
                           PieceResult& r = results[i];
                           Reader reader(*this, r.report, r.entities);
+                          // About one entity for every hundred bytes.
+                          r.entities.entities.reserve(
+                              static_cast<std::size_t>((i + 1 < count ? starts[i + 1] : end) - starts[i]) / 100);
                           std::vector<std::vector<HatchPatternLine>> patterns;
                           reader.setHatchPatterns(&patterns);
                           r.piece.stopAt = i + 1 < count ? starts[i + 1] : nullptr;
@@ -486,15 +519,25 @@ public:
         }
         for (PieceResult& r : results)
         {
-            for (PieceEntity& e : r.entities)
-                place(e.block, e.entity.get(), e.handle, e.remember, &e.attributes, e.links.get());
+            static const std::string kNoHandle;
+            for (const PieceEntity& e : r.entities.entities)
+            {
+                PieceExtra* x = e.extra == PieceEntity::kNoExtra ? nullptr : &r.entities.extras[e.extra];
+                place(e.paper ? m_paper : m_model, e.entity, x ? x->handle : kNoHandle, x && x->remember,
+                      x ? &x->attributes : nullptr, x ? x->links.get() : nullptr);
+            }
             r.entities.clear();
             m_report.skippedEntities += r.report.skippedEntities;
             for (const auto& kind : r.report.skippedByKind)
                 m_report.skippedByKind[kind.first] += kind.second;
         }
         items = total;
-        return results.back().piece.stoppedAt;
+        const char* const resume = results.back().piece.stoppedAt;
+        results.clear();
+        // The pieces' lists were made on threads of their own, in memory the allocator keeps
+        // for those threads: given back, so that what comes after the load does not add to it.
+        ::malloc_trim(0);
+        return resume;
     }
 
     // --- the group stream ----------------------------------------------------------------
@@ -1638,15 +1681,24 @@ private:
         if (m_pieceEntities)
         {
             PieceEntity e;
-            e.block = pBlock;
-            e.entity = pEnt;
-            e.handle = handle;
-            e.remember = remember;
-            if (attributes)
-                e.attributes.swap(*attributes);
-            if (links)
-                e.links = std::make_unique<ViewportLinks>(std::move(*links));
-            m_pieceEntities->push_back(std::move(e));
+            e.paper = pBlock == m_paper;
+            // Handles are kept only outside model space (rememberHandle).
+            const bool keepsHandle = remember && !handle.empty() && pBlock != m_model;
+            if (keepsHandle || (attributes && !attributes->empty()) || links)
+            {
+                PieceExtra x;
+                x.handle = keepsHandle ? handle : std::string();
+                x.remember = keepsHandle;
+                if (attributes)
+                    x.attributes.swap(*attributes);
+                if (links)
+                    x.links = std::make_unique<ViewportLinks>(std::move(*links));
+                e.extra = static_cast<std::uint32_t>(m_pieceEntities->extras.size());
+                m_pieceEntities->extras.push_back(std::move(x));
+            }
+            m_pieceEntities->entities.push_back(e);
+            pEnt->addRef();
+            m_pieceEntities->entities.back().entity = pEnt;
             return OdDbObjectId();
         }
         const OdDbObjectId id = pBlock->appendOdDbEntity(pEnt);
@@ -2113,7 +2165,7 @@ private:
     OdDbBlockTableRecord* m_model = nullptr; // m_pModel's, or the main reader's in a piece
     OdDbBlockTableRecord* m_paper = nullptr;
     const Reader* m_main = nullptr;                      // in a piece: the drawing's reader
-    std::vector<PieceEntity>* m_pieceEntities = nullptr; // in a piece: what it made
+    PieceEntities* m_pieceEntities = nullptr; // in a piece: what it made
     bool m_unusual = false;                              // in a piece: see Reader(main, ...)
     FileAccess m_file;
     OdDbBlockTableRecordPtr m_pBlock;                       // the block being defined
