@@ -2380,6 +2380,37 @@ std::string copyWithMarks(const std::string& source, LongValues& values)
     return name;
 }
 
+// The size bytes of the file into `to`, in parts side by side when the file is large;
+// false when it is small or a part cannot be read whole.
+bool readParts(int fd, char* to, size_t size)
+{
+    const size_t kPart = size_t(4) << 20;
+    if (size < 2 * kPart)
+        return false;
+    const size_t parts = std::min<size_t>(8, size / kPart);
+    const size_t step = size / parts;
+    std::atomic<bool> whole{true};
+    runSideBySide(parts,
+                  [&](size_t i)
+                  {
+                      size_t at = i * step;
+                      const size_t partEnd = i + 1 == parts ? size : at + step;
+                      while (at < partEnd && whole)
+                      {
+                          const ssize_t n = ::pread(fd, to + at, partEnd - at, static_cast<off_t>(at));
+                          if (n < 0 && errno == EINTR)
+                              continue;
+                          if (n <= 0)
+                          {
+                              whole = false;
+                              return;
+                          }
+                          at += static_cast<size_t>(n);
+                      }
+                  });
+    return whole;
+}
+
 OdError readError(OdResult code, const std::string& path, const char* what)
 {
     return OdError(code, OdString(OD_T("Cannot read the drawing ")) + OdString(path.c_str()) + OD_T(": ") +
@@ -2421,7 +2452,9 @@ void readFile(OdDbDatabase* database, const std::string& path, ReadReport& repor
     FileBuffer data(size);
     if (!data.data())
         throw readError(eInvalidInput, path, "the file is too large to be read (not enough memory)");
-    size_t got = 0;
+    // A large file is read in parts side by side (its pages filled on several cores); if a
+    // part comes short or fails, the file is read again from its start at once.
+    size_t got = readParts(fd, data.data(), size) ? size : 0;
     while (got < size)
     {
         const ssize_t n = ::pread(fd, data.data() + got, size - got, static_cast<off_t>(got));
