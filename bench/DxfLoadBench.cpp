@@ -240,6 +240,11 @@ void loadBesideFloor(benchmark::State& state, bool withDxflib)
         state.counters["floor_ms"] = 1e3 * floorSeconds / n;
         state.counters["ratio"] = loadSeconds / floorSeconds;
     }
+    // The pieces the ENTITIES section was read in side by side (0: at once), and whether
+    // their reading was refused and the section read again at once.
+    const KvDxfTest::PieceReport pieces = KvDxfTest::lastPieceReport();
+    state.counters["pieces"] = static_cast<double>(pieces.pieces);
+    state.counters["read_again"] = pieces.readAgain ? 1.0 : 0.0;
     perEntity(state);
 }
 

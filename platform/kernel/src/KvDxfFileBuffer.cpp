@@ -3,10 +3,12 @@
 #include "KvDxfReaderTestSupport.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 
 namespace KvDxf
 {
@@ -14,6 +16,7 @@ namespace
 {
 const std::size_t kDefaultReleaseStep = std::size_t(8) << 20;
 std::atomic<std::size_t> g_releaseStep{kDefaultReleaseStep};
+const std::size_t kPartsAtOnce = 8; // the most parts read side by side (KvDxfPieces)
 
 std::size_t pageSize()
 {
@@ -57,6 +60,51 @@ void FileBuffer::readPast(const char* upTo)
     if (::madvise(from, length, MADV_DONTNEED) == 0)
         ::mprotect(from, length, PROT_NONE);
     m_released = past;
+}
+
+void FileBuffer::readPast(const char* from, const char* upTo, std::size_t& released)
+{
+    if (!m_data || upTo <= from)
+        return;
+    const std::size_t page = pageSize();
+    const std::size_t first = (static_cast<std::size_t>(from - m_data) + page - 1) / page * page + page;
+    const std::size_t past = std::min(static_cast<std::size_t>(upTo - m_data), m_length) / page * page;
+    const std::size_t done = first + released;
+    // The parts are read side by side: each gives back at a part of the step, so that
+    // together they hold back no more than one reading would.
+    const std::size_t step = std::max(page, g_releaseStep.load(std::memory_order_relaxed) / kPartsAtOnce);
+    if (past <= done || past - done < step)
+        return;
+    if (::madvise(m_data + done, past - done, MADV_DONTNEED) == 0)
+        ::mprotect(m_data + done, past - done, PROT_NONE);
+    released = past - first;
+}
+
+bool FileBuffer::restore(std::size_t from, std::size_t to, int fd)
+{
+    if (!m_data)
+        return false;
+    const std::size_t page = pageSize();
+    from = std::max(from / page * page, m_released);
+    to = std::min((to + page - 1) / page * page, m_length);
+    if (from >= to)
+        return true;
+    if (::mprotect(m_data + from, to - from, PROT_READ | PROT_WRITE) != 0)
+        return false;
+    std::size_t at = from;
+    while (at < to)
+    {
+        const ssize_t n = ::pread(fd, m_data + at, to - at, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        at += static_cast<std::size_t>(n);
+    }
+    // The file's end within the last page: the rest of the page stays as it was mapped
+    // (zeros past the end).
+    struct stat status;
+    return at == to || (::fstat(fd, &status) == 0 && at == static_cast<std::size_t>(status.st_size));
 }
 
 void FileBuffer::release()

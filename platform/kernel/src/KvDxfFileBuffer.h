@@ -24,6 +24,17 @@ public:
     // them faults at once instead of finding other bytes.
     void readPast(const char* upTo);
 
+    // The same for a part of the bytes read on its own (on a thread of its own): the whole
+    // pages from one page past `from` up to `upTo`, `released` bytes of them given back so
+    // far (the part's own count, 0 at first). The page at `from` and the one after stay,
+    // for the reading before the part to look at the part's first lines.
+    void readPast(const char* from, const char* upTo, std::size_t& released);
+
+    // Puts back the bytes of [from, to) from the file (offsets in the file: the buffer holds
+    // the file from its start), after parts of them were given back. False when the file
+    // cannot be read again.
+    bool restore(std::size_t from, std::size_t to, int fd);
+
     // Gives back the whole buffer before its end (the reading is over).
     void release();
 

@@ -171,7 +171,7 @@ public:
     }
 
     // False when a count is beyond reason.
-    bool run(const char* data, size_t size, FileBuffer* buffer)
+    bool run(const char* data, size_t size, FileBuffer* buffer, EntitiesReader* entities)
     {
         const char* p = data;
         const char* const end = data + size;
@@ -180,33 +180,25 @@ public:
         {
             const char* const groupStart = p;
             unsigned int code = 0;
-            const char* afterCode = mayHoldNul ? nullptr : plainCodeLine(p, end, code);
-            if (afterCode)
-            {
-                p = afterCode;
-            }
-            else
-            {
-                const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-                const std::string_view codeText = strippedLine(p, nl ? nl : end, mayHoldNul, true);
-                p = nl ? nl + 1 : end;
-                code = static_cast<unsigned int>(dxflibInt(codeText));
-            }
-            if (p >= end)
+            std::string_view value;
+            if (!readGroup(p, end, mayHoldNul, code, value))
                 break; // a code without its value
-            const char* nl = lineEnd(p, end);
-            const std::string_view value = strippedLine(p, nl ? nl : end, mayHoldNul, false);
-            p = nl ? nl + 1 : end;
-            if (m_sink)
+            if (code == 0 && m_entitiesNext)
             {
-                m_sink->groupValue(code, value);
+                m_entitiesNext = false;
+                std::uint64_t items = 0;
+                const char* const resume =
+                    entities ? entities->readEntities(groupStart, end, mayHoldNul, m_libVersion, m_items, m_maxItems,
+                                                      items)
+                             : nullptr;
+                if (resume)
+                {
+                    m_items += items;
+                    p = resume;
+                    continue;
+                }
             }
-            else
-            {
-                m_text.assign(value.data(), value.size());
-                m_c.processCodeValuePair(code, m_text);
-            }
-            group(code, value);
+            handle(code, value);
             if (!m_sane)
                 return false;
             // The object before has been reported: none of its bytes is looked at again.
@@ -216,7 +208,98 @@ public:
         return true;
     }
 
+    // The piece's groups to where it stops (see Piece).
+    void runPiece(const char* data, const char* end, Piece& piece, FileBuffer* buffer, const char* releaseFrom,
+                  std::size_t& released)
+    {
+        m_piece = &piece;
+        m_libVersion = piece.libVersion;
+        const char* p = data;
+        while (p < end)
+        {
+            const char* const groupStart = p;
+            piece.stoppedAt = groupStart;
+            // The next piece's bytes are not read beyond its first object's two lines.
+            if (piece.stopAt && groupStart >= piece.stopAt)
+            {
+                unsigned int code = 0;
+                std::string_view value;
+                piece.landed = groupStart == piece.stopAt && readGroup(p, end, piece.mayHoldNul, code, value) &&
+                               code == 0 && startsPiece(value);
+                if (piece.landed)
+                    handle(code, value); // reports the piece's last object
+                break;
+            }
+            unsigned int code = 0;
+            std::string_view value;
+            if (!readGroup(p, end, piece.mayHoldNul, code, value))
+                break;
+            if (code == 0 && ((piece.cancel && piece.cancel->load(std::memory_order_relaxed)) ||
+                              (piece.stop && *piece.stop)))
+                break;
+            handle(code, value);
+            if (!m_sane || (code == 0 && value == "ENDSEC") || code == 9 || m_piece->unusual)
+            {
+                piece.endOfSection = m_sane && code == 0 && value == "ENDSEC";
+                if (!piece.endOfSection)
+                    piece.unusual = true;
+                break;
+            }
+            if (code == 0 && buffer)
+                buffer->readPast(releaseFrom, groupStart, released);
+        }
+        if (piece.stop && *piece.stop)
+            piece.unusual = true;
+        piece.items = m_items;
+        m_piece = nullptr;
+    }
+
 private:
+    // The group at p: its code and value, p set past it. False when the data ends before
+    // the value.
+    static bool readGroup(const char*& p, const char* end, bool mayHoldNul, unsigned int& code, std::string_view& value)
+    {
+        const char* afterCode = mayHoldNul ? nullptr : plainCodeLine(p, end, code);
+        if (afterCode)
+        {
+            p = afterCode;
+        }
+        else
+        {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            const std::string_view codeText = strippedLine(p, nl ? nl : end, mayHoldNul, true);
+            p = nl ? nl + 1 : end;
+            code = static_cast<unsigned int>(dxflibInt(codeText));
+        }
+        if (p >= end)
+            return false;
+        const char* nl = lineEnd(p, end);
+        value = strippedLine(p, nl ? nl : end, mayHoldNul, false);
+        p = nl ? nl + 1 : end;
+        return true;
+    }
+
+    void handle(unsigned int code, std::string_view value)
+    {
+        if (m_sink)
+        {
+            m_sink->groupValue(code, value);
+        }
+        else
+        {
+            m_text.assign(value.data(), value.size());
+            m_c.processCodeValuePair(code, m_text);
+        }
+        group(code, value);
+    }
+
+    // A piece's object that needs what the objects before the piece left.
+    void needsWhatCameBefore()
+    {
+        if (m_piece)
+            m_piece->unusual = true;
+    }
+
     // --- the values of the object ---------------------------------------------------------
 
     bool has(int code) const { return code >= 0 && code < kMaxCode && m_stamp[code] == m_generation; }
@@ -242,13 +325,26 @@ private:
         {
             // A comment; dxflib's own files say which release wrote them.
             if (value.substr(0, 6) == "dxflib" && value.size() > 7)
+            {
                 m_libVersion = libVersion(value.substr(7));
+                needsWhatCameBefore();
+            }
             return;
         }
         if (signedCode == 0 || signedCode == 9)
         {
             nextObject(code, value);
+            if (signedCode == 0)
+            {
+                m_entitiesNext = false;
+                m_sectionNameNext = value == "SECTION";
+            }
             return;
+        }
+        if (signedCode == 2 && m_sectionNameNext)
+        {
+            m_sectionNameNext = false;
+            m_entitiesNext = value == "ENTITIES";
         }
         if (signedCode >= kMaxCode || signedCode < 0)
             return;
@@ -657,6 +753,7 @@ private:
         if (code == 90)
         {
             m_maxVertices = dxflibInt(value);
+            m_known |= kKnownVertices;
             if (m_maxVertices > 0)
                 m_vertices.clear();
             m_vertexIndex = -1;
@@ -674,6 +771,8 @@ private:
 
     void addPolyline()
     {
+        if (m_kind == Kind::LightPolyline && !(m_known & kKnownVertices))
+            needsWhatCameBefore();
         m_c.addPolyline(DL_PolylineData(m_maxVertices, intValue(71, 0), intValue(72, 0), intValue(70, 0)));
         m_maxVertices = std::min(m_maxVertices, m_vertexIndex + 1);
         if (m_kind != Kind::LightPolyline)
@@ -702,12 +801,14 @@ private:
         {
         case 72:
             m_maxKnots = dxflibInt(value);
+            m_known |= kKnownKnots;
             if (m_maxKnots > 0)
                 m_knots.clear();
             m_knotIndex = -1;
             break;
         case 73:
             m_maxControlPoints = dxflibInt(value);
+            m_known |= kKnownControlPoints;
             if (m_maxControlPoints > 0)
             {
                 m_controlPoints.clear();
@@ -718,6 +819,7 @@ private:
             break;
         case 74:
             m_maxFitPoints = dxflibInt(value);
+            m_known |= kKnownFitPoints;
             if (m_maxFitPoints > 0)
                 m_fitPoints.clear();
             m_fitPointIndex = -1;
@@ -757,6 +859,9 @@ private:
 
     void addSpline()
     {
+        const unsigned int counts = kKnownKnots | kKnownControlPoints | kKnownFitPoints;
+        if ((m_known & counts) != counts)
+            needsWhatCameBefore();
         DL_SplineData d(intValue(71, 3), m_maxKnots, m_maxControlPoints, m_maxFitPoints, intValue(70, 4));
         d.tangentStartX = realValue(12, 0.0);
         d.tangentStartY = realValue(22, 0.0);
@@ -824,6 +929,7 @@ private:
             {
                 m_loops.clear();
                 m_firstHatchLoop = false;
+                m_known |= kKnownLoops;
             }
             if ((code == 92 && (dxflibInt(value) & 2) == 2) || code == 93)
                 startLoop();
@@ -979,6 +1085,8 @@ private:
 
     void addHatch()
     {
+        if (!(m_known & kKnownLoops))
+            needsWhatCameBefore();
         m_c.addHatch(DL_HatchData(intValue(91, 1), intValue(70, 0), realValue(41, 1.0), realValue(52, 0.0),
                                   stringValue(2, "")));
         for (const std::vector<std::unique_ptr<DL_HatchEdgeData>>& loop : m_loops)
@@ -989,6 +1097,20 @@ private:
         }
         m_c.endEntity();
     }
+
+    // The counts and lists kept from one object to the next that this reading has set.
+    enum : unsigned int
+    {
+        kKnownVertices = 1,
+        kKnownKnots = 2,
+        kKnownControlPoints = 4,
+        kKnownFitPoints = 8,
+        kKnownLoops = 16
+    };
+    unsigned int m_known = 0;
+    Piece* m_piece = nullptr;       // the piece read, if the reading is one
+    bool m_sectionNameNext = false; // after 0 SECTION, until its name
+    bool m_entitiesNext = false;    // the next 0 group is the ENTITIES section's first
 
     DL_CreationInterface& m_c;
     GroupValueSink* const m_sink; // the interface's own reading of views, if it has one
@@ -1022,12 +1144,46 @@ private:
 } // namespace
 
 bool parseGroups(const char* data, std::size_t size, DL_CreationInterface& creation,
-                 std::vector<std::vector<HatchPatternLine>>& patterns, FileBuffer* buffer)
+                 std::vector<std::vector<HatchPatternLine>>& patterns, FileBuffer* buffer, EntitiesReader* entities)
 {
     if (size == 0)
         return true;
     // An item takes two lines at least, four bytes.
     GroupParser parser(creation, patterns, static_cast<std::uint64_t>(size) / 4);
-    return parser.run(data, size, buffer);
+    return parser.run(data, size, buffer, entities);
+}
+
+bool startsPiece(std::string_view name)
+{
+    switch (kindOf(name))
+    {
+    case Kind::Point:
+    case Kind::Line:
+    case Kind::Polyline:
+    case Kind::LightPolyline:
+    case Kind::Spline:
+    case Kind::Arc:
+    case Kind::Ellipse:
+    case Kind::Circle:
+    case Kind::Insert:
+    case Kind::Text:
+    case Kind::MText:
+    case Kind::Dimension:
+    case Kind::Hatch:
+    case Kind::Trace:
+    case Kind::Solid:
+    case Kind::Face:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void parsePiece(const char* data, const char* end, DL_CreationInterface& creation,
+                std::vector<std::vector<HatchPatternLine>>& patterns, Piece& piece, FileBuffer* buffer,
+                const char* releaseFrom, std::size_t& released)
+{
+    GroupParser parser(creation, patterns, piece.maxItems);
+    parser.runPiece(data, end, piece, buffer, releaseFrom, released);
 }
 } // namespace KvDxf

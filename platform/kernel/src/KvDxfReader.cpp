@@ -5,6 +5,7 @@
 #include "KvDxfHandleMap.h"
 #include "KvDxfHatchPatterns.h"
 #include "KvDxfNumbers.h"
+#include "KvDxfPieces.h"
 #include "KvDxfReaderTestSupport.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -307,9 +309,91 @@ enum class Section
     Other
 };
 
-class Reader : public DL_CreationAdapter, public GroupValueSink
+struct ViewportLinks;
+
+// What an entity a piece made has beside it, for the few that have more than the entity.
+struct PieceExtra
+{
+    std::string handle;
+    bool remember = true; // the handle is kept (rememberHandle)
+    std::vector<OdDbAttributePtr> attributes;
+    std::unique_ptr<ViewportLinks> links;
+};
+
+// An entity a piece of the ENTITIES section made, appended to the drawing once every
+// piece before it is (see Reader::readEntities): a piece's list holds one for each of its
+// entities, small beside them.
+struct PieceEntity
+{
+    OdDbEntity* entity = nullptr; // one reference, the list's
+    std::uint32_t extra = kNoExtra; // in the piece's extras
+    bool paper = false;             // in paper space, else model space
+    static const std::uint32_t kNoExtra = 0xFFFFFFFFu;
+};
+
+// A piece's entities, in the file's order; the list holds a reference to each.
+struct PieceEntities
+{
+    std::vector<PieceEntity> entities;
+    std::vector<PieceExtra> extras;
+    PieceEntities() = default;
+    PieceEntities(const PieceEntities&) = delete;
+    PieceEntities& operator=(const PieceEntities&) = delete;
+    ~PieceEntities() { clear(); }
+    void clear()
+    {
+        for (PieceEntity& e : entities)
+            if (e.entity)
+                e.entity->release();
+        entities.clear();
+        extras.clear();
+    }
+};
+
+// A viewport's links to other objects by handle, set once the whole drawing is read.
+struct ViewportLinks
+{
+    OdDbObjectId viewport;
+    bool clipOn = false;
+    std::string clipEntity;                // handle
+    std::vector<std::string> frozenLayers; // handles
+};
+
+thread_local KvDxfTest::PieceReport t_pieceReport;
+
+class Reader : public DL_CreationAdapter, public GroupValueSink, public EntitiesReader
 {
 public:
+    // What a load's reading in pieces needs beside the reader: the file's bytes and the
+    // file, to read them again.
+    struct FileAccess
+    {
+        FileBuffer* buffer = nullptr;
+        int fd = -1;
+        std::string path;
+    };
+
+    // A reader of one piece of the ENTITIES section of the drawing that main reads: it
+    // makes the piece's entities into `entities` without touching the drawing, and finds
+    // layers and blocks in main's tables (complete before the section) without changing
+    // them. What it cannot do so makes it unusual().
+    Reader(const Reader& main, ReadReport& report, PieceEntities& entities)
+        : m_pDb(nullptr), m_report(report), m_main(&main), m_pieceEntities(&entities)
+    {
+        m_model = main.m_model;
+        m_paper = main.m_paper;
+        m_section = Section::Entities;
+        m_sawFirst = true;
+        m_version = main.m_version;
+        m_current.reset(std::string());
+        m_previous.reset(std::string());
+    }
+
+    bool unusual() const { return m_unusual; }
+    const bool* unusualFlag() const { return &m_unusual; }
+
+    void setFileAccess(const FileAccess& access) { m_file = access; }
+
     Reader(OdDbDatabase* pDb, ReadReport& report) : m_pDb(pDb), m_report(report)
     {
         m_pBlockTable = OdDbSymbolTable::cast(pDb->getBlockTableId().openObject(OdDb::kForWrite).get());
@@ -319,6 +403,8 @@ public:
             OdDbSymbolTable::cast(pDb->getTextStyleTableId().openObject(OdDb::kForWrite).get());
         m_pModel = openBlock(pDb->getModelSpaceId());
         m_pPaper = openBlock(pDb->getPaperSpaceId());
+        m_model = m_pModel.get();
+        m_paper = m_pPaper.get();
         m_blocks["*MODEL_SPACE"] = pDb->getModelSpaceId();
         m_blocks["*PAPER_SPACE"] = pDb->getPaperSpaceId();
         m_blocks["$MODEL_SPACE"] = pDb->getModelSpaceId();
@@ -360,6 +446,98 @@ public:
         m_pLayerTable.release();
         m_pTextStyleTable.release();
         m_pLinetypeTable.release();
+    }
+
+    // --- the ENTITIES section in pieces -------------------------------------------------
+
+    // Reads the section's pieces side by side, each into entities of its own, then appends
+    // them in the file's order, as a reading at once would have. When a piece does not end
+    // exactly where the next starts, or cannot be read as part of a reading at once (see
+    // Piece, Reader(main, ...)), the pieces are dropped and the section is read at once.
+    const char* readEntities(const char* from, const char* end, bool mayHoldNul, int libVersion,
+                             std::uint64_t itemsBefore, std::uint64_t maxItems, std::uint64_t& items) override
+    {
+        t_pieceReport = KvDxfTest::PieceReport();
+        // What is still open from the sections before stays for the reading at once.
+        if (m_error || !m_pPending.isNull() || !m_mtextChunks.empty() || m_section != Section::Entities ||
+            itemsBefore > maxItems || !m_file.buffer)
+            return nullptr;
+        const std::vector<const char*> starts = pieceStarts(from, end);
+        const std::size_t count = starts.size();
+        if (count < 2)
+            return nullptr;
+        struct PieceResult
+        {
+            Piece piece;
+            ReadReport report;
+            PieceEntities entities;
+            std::size_t released = 0; // bytes given back from one page past the start
+            bool readerUnusual = false;
+        };
+        std::vector<PieceResult> results(count);
+        std::atomic<bool> cancel{false};
+        runSideBySide(count,
+                      [&](std::size_t i)
+                      {
+                          PieceResult& r = results[i];
+                          Reader reader(*this, r.report, r.entities);
+                          // About one entity for every hundred bytes.
+                          r.entities.entities.reserve(
+                              static_cast<std::size_t>((i + 1 < count ? starts[i + 1] : end) - starts[i]) / 100);
+                          std::vector<std::vector<HatchPatternLine>> patterns;
+                          reader.setHatchPatterns(&patterns);
+                          r.piece.stopAt = i + 1 < count ? starts[i + 1] : nullptr;
+                          r.piece.mayHoldNul = mayHoldNul;
+                          r.piece.libVersion = libVersion;
+                          r.piece.maxItems = maxItems - itemsBefore;
+                          r.piece.stop = reader.unusualFlag();
+                          r.piece.cancel = &cancel;
+                          parsePiece(starts[i], end, reader, patterns, r.piece, m_file.buffer, starts[i], r.released);
+                          if (!r.piece.unusual)
+                              reader.flushPending();
+                          r.readerUnusual = reader.unusual();
+                          const bool ends = i + 1 < count ? r.piece.landed : r.piece.endOfSection;
+                          if (r.piece.unusual || r.readerUnusual || !ends)
+                              cancel = true;
+                      });
+        std::uint64_t total = 0;
+        bool usable = !cancel;
+        for (const PieceResult& r : results)
+            total += r.piece.items;
+        usable = usable && total <= maxItems - itemsBefore;
+        t_pieceReport.pieces = count;
+        if (!usable)
+        {
+            t_pieceReport.readAgain = true;
+            // The bytes given back are read again from the file for the reading at once.
+            const char* const data = m_file.buffer->data();
+            if (!m_file.buffer->restore(static_cast<std::size_t>(from - data), static_cast<std::size_t>(end - data),
+                                        m_file.fd))
+                throw OdError(eFileAccessErr, OdString(OD_T("Cannot read the drawing ")) +
+                                                  OdString(m_file.path.c_str()) + OD_T(": the file cannot be read"));
+            return nullptr;
+        }
+        for (PieceResult& r : results)
+        {
+            static const std::string kNoHandle;
+            for (const PieceEntity& e : r.entities.entities)
+            {
+                PieceExtra* x = e.extra == PieceEntity::kNoExtra ? nullptr : &r.entities.extras[e.extra];
+                place(e.paper ? m_paper : m_model, e.entity, x ? x->handle : kNoHandle, x && x->remember,
+                      x ? &x->attributes : nullptr, x ? x->links.get() : nullptr);
+            }
+            r.entities.clear();
+            m_report.skippedEntities += r.report.skippedEntities;
+            for (const auto& kind : r.report.skippedByKind)
+                m_report.skippedByKind[kind.first] += kind.second;
+        }
+        items = total;
+        const char* const resume = results.back().piece.stoppedAt;
+        results.clear();
+        // The pieces' lists were made on threads of their own, in memory the allocator keeps
+        // for those threads: given back, so that what comes after the load does not add to it.
+        ::malloc_trim(0);
+        return resume;
     }
 
     // --- the group stream ----------------------------------------------------------------
@@ -476,6 +654,8 @@ public:
         std::swap(m_previous, m_current); // the lists keep their room
         m_current.reset(kind);
 
+        if ((name == "SECTION" || name == "EOF") && m_main)
+            m_unusual = true; // no end of the section before
         if (name == "SECTION" || name == "EOF")
             m_section = Section::None; // not at ENDSEC: dxflib reports the last entity after it
         if (name == "SECTION")
@@ -552,6 +732,8 @@ public:
 
     void addLayer(const DL_LayerData& data) override
     {
+        if (tableOrBlockInPiece())
+            return;
         guarded(
             [&]
             {
@@ -574,10 +756,16 @@ public:
     }
 
     // dxflib hands over the dashes of a linetype as it reads them, before the linetype.
-    void addLinetypeDash(double length) override { m_dashes.push_back(length); }
+    void addLinetypeDash(double length) override
+    {
+        if (!tableOrBlockInPiece())
+            m_dashes.push_back(length);
+    }
 
     void addLinetype(const DL_LinetypeData& data) override
     {
+        if (tableOrBlockInPiece())
+            return;
         guarded(
             [&]
             {
@@ -602,6 +790,8 @@ public:
 
     void addTextStyle(const DL_StyleData& data) override
     {
+        if (tableOrBlockInPiece())
+            return;
         guarded(
             [&]
             {
@@ -775,6 +965,8 @@ public:
 
     void addBlock(const DL_BlockData& data) override
     {
+        if (tableOrBlockInPiece())
+            return;
         guarded(
             [&]
             {
@@ -790,6 +982,8 @@ public:
 
     void endBlock() override
     {
+        if (tableOrBlockInPiece())
+            return;
         guarded(
             [&]
             {
@@ -1251,6 +1445,17 @@ private:
         {
             m_error = std::make_unique<OdError>(eInvalidInput, OdString(e.what()));
         }
+        if (m_error && m_main)
+            m_unusual = true; // the section read again at once gives the error
+    }
+
+    // A table's record or a block in a piece of the ENTITIES section: the piece cannot add
+    // it to the drawing, the section is read again at once.
+    bool tableOrBlockInPiece()
+    {
+        if (m_main)
+            m_unusual = true;
+        return m_main != nullptr;
     }
 
     bool singleByte() const
@@ -1292,6 +1497,23 @@ private:
             return written->second;
         }
         const std::string key = upper(name.empty() ? std::string("0") : name);
+        if (m_main)
+        {
+            // A piece finds the layers in the tables without adding any.
+            const auto main = m_main->m_layerByWrittenName.find(name);
+            const auto byKey = main == m_main->m_layerByWrittenName.end() ? m_main->m_layers.find(key)
+                                                                          : m_main->m_layers.end();
+            if (main == m_main->m_layerByWrittenName.end() && byKey == m_main->m_layers.end())
+            {
+                m_unusual = true;
+                return OdDbObjectId();
+            }
+            const OdDbObjectId id = main != m_main->m_layerByWrittenName.end() ? main->second : byKey->second;
+            m_layerByWrittenName[name] = id;
+            m_lastLayerName = name;
+            m_lastLayerId = id;
+            return id;
+        }
         auto it = m_layers.find(key);
         OdDbObjectId id;
         if (it != m_layers.end())
@@ -1315,9 +1537,15 @@ private:
     OdDbObjectId blockId(const std::string& name)
     {
         const std::string key = upper(name);
-        auto it = m_blocks.find(key);
-        if (it != m_blocks.end())
+        const auto& blocks = m_main ? m_main->m_blocks : m_blocks;
+        auto it = blocks.find(key);
+        if (it != blocks.end())
             return it->second;
+        if (m_main)
+        {
+            m_unusual = true; // a block the drawing has not defined: made at the join
+            return OdDbObjectId();
+        }
         // Blocks may be used before they are defined: the record is made at the first use.
         OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
         pBlock->setName(textFromDxf(name, singleByte()));
@@ -1333,7 +1561,7 @@ private:
             return m_pBlock.get();
         if (m_section != Section::Entities)
             return nullptr;
-        return attributes.isInPaperSpace() ? m_pPaper.get() : m_pModel.get();
+        return attributes.isInPaperSpace() ? m_paper : m_model;
     }
 
     void setTraits(OdDbEntity* p)
@@ -1368,7 +1596,7 @@ private:
     {
         if (m_section == Section::Blocks)
             return m_pBlock.get();
-        return g.integer(67) == 1 ? m_pPaper.get() : m_pModel.get();
+        return g.integer(67) == 1 ? m_paper : m_model;
     }
 
     // Makes, fills and appends a simple entity.
@@ -1384,7 +1612,7 @@ private:
                 OdSmartPtr<T> p = T::createObject();
                 setTraits(p.get());
                 fill(p.get());
-                rememberHandle(pBlock, m_previous.handle, pBlock->appendOdDbEntity(p.get()));
+                place(pBlock, p.get(), m_previous.handle);
             });
     }
 
@@ -1427,8 +1655,8 @@ private:
         }
         OdDbEntityPtr pEnt = m_pPending;
         m_pPending.release();
-        OdDbBlockTableRecordPtr pBlock = m_pPendingBlock;
-        m_pPendingBlock.release();
+        OdDbBlockTableRecord* const pBlock = m_pPendingBlock;
+        m_pPendingBlock = nullptr;
         std::vector<OdDbAttributePtr> attributes;
         attributes.swap(m_attributes);
         if (m_pendingBroken)
@@ -1438,16 +1666,57 @@ private:
             skip(pEnt->entityKind() == OdDb::kEntitySpline ? "SPLINE" : "HATCH");
             return;
         }
-        if (pBlock.isNull())
+        if (!pBlock)
             return;
-        const OdDbObjectId id = pBlock->appendOdDbEntity(pEnt.get());
-        rememberHandle(pBlock.get(), m_pendingHandle, id);
-        if (!attributes.empty())
+        place(pBlock, pEnt.get(), m_pendingHandle, true, &attributes);
+    }
+
+    // Appends the entity to the block, its handle kept (rememberHandle) when `remember`,
+    // its attributes after it; a piece keeps all that for the join instead. The viewport
+    // links are the entity's, a viewport's.
+    OdDbObjectId place(OdDbBlockTableRecord* pBlock, OdDbEntity* pEnt, const std::string& handle,
+                       bool remember = true, std::vector<OdDbAttributePtr>* attributes = nullptr,
+                       ViewportLinks* links = nullptr)
+    {
+        if (m_pieceEntities)
+        {
+            PieceEntity e;
+            e.paper = pBlock == m_paper;
+            // Handles are kept only outside model space (rememberHandle).
+            const bool keepsHandle = remember && !handle.empty() && pBlock != m_model;
+            if (keepsHandle || (attributes && !attributes->empty()) || links)
+            {
+                PieceExtra x;
+                x.handle = keepsHandle ? handle : std::string();
+                x.remember = keepsHandle;
+                if (attributes)
+                    x.attributes.swap(*attributes);
+                if (links)
+                    x.links = std::make_unique<ViewportLinks>(std::move(*links));
+                e.extra = static_cast<std::uint32_t>(m_pieceEntities->extras.size());
+                m_pieceEntities->extras.push_back(std::move(x));
+            }
+            m_pieceEntities->entities.push_back(e);
+            pEnt->addRef();
+            m_pieceEntities->entities.back().entity = pEnt;
+            return OdDbObjectId();
+        }
+        const OdDbObjectId id = pBlock->appendOdDbEntity(pEnt);
+        if (remember)
+            rememberHandle(pBlock, handle, id);
+        if (attributes && !attributes->empty())
         {
             OdDbBlockReferencePtr pRef = OdDbBlockReference::cast(id.openObject(OdDb::kForWrite).get());
-            for (const OdDbAttributePtr& pAttr : attributes)
+            for (const OdDbAttributePtr& pAttr : *attributes)
                 pRef->appendAttribute(pAttr.get());
         }
+        if (links)
+        {
+            links->viewport = id;
+            if (links->clipOn || !links->frozenLayers.empty())
+                m_viewportLinks.push_back(std::move(*links));
+        }
+        return id;
     }
 
     template <class Data> void setText(OdDbText* p, const Data& d)
@@ -1536,15 +1805,13 @@ private:
             else if (group.first == 331 || group.first == 341)
                 links.frozenLayers.push_back(upper(group.second)); // written under either
         }
-        links.viewport = pBlock->appendOdDbEntity(p.get());
-        if (links.clipOn || !links.frozenLayers.empty())
-            m_viewportLinks.push_back(links);
+        place(pBlock, p.get(), std::string(), false, nullptr, &links);
     }
 
     // Entities outside model space by handle, for the viewports that clip by them.
     void rememberHandle(const OdDbBlockTableRecord* pBlock, const std::string& handle, const OdDbObjectId& id)
     {
-        if (!handle.empty() && pBlock != m_pModel.get())
+        if (!handle.empty() && pBlock != m_model)
             m_entityByHandle.set(handle, id);
     }
 
@@ -1597,7 +1864,7 @@ private:
         p->setTextStyleName(styleName(style ? *style : std::string()));
         p->setInvisible((g.flags & 1) != 0);
         p->setConstant((g.flags & 2) != 0);
-        pBlock->appendOdDbEntity(p.get());
+        place(pBlock, p.get(), std::string(), false);
     }
 
     // --- hatch boundaries -----------------------------------------------------------------
@@ -1895,6 +2162,12 @@ private:
     std::vector<double> m_dashes; // of the linetype whose groups come in
     OdDbBlockTableRecordPtr m_pModel;
     OdDbBlockTableRecordPtr m_pPaper;
+    OdDbBlockTableRecord* m_model = nullptr; // m_pModel's, or the main reader's in a piece
+    OdDbBlockTableRecord* m_paper = nullptr;
+    const Reader* m_main = nullptr;                      // in a piece: the drawing's reader
+    PieceEntities* m_pieceEntities = nullptr; // in a piece: what it made
+    bool m_unusual = false;                              // in a piece: see Reader(main, ...)
+    FileAccess m_file;
     OdDbBlockTableRecordPtr m_pBlock;                       // the block being defined
     std::unordered_map<std::string, OdDbObjectId> m_layers; // by upper-case name
     std::unordered_map<std::string, OdDbObjectId> m_layerByWrittenName;
@@ -1930,15 +2203,8 @@ private:
 
     OdDbEntityPtr m_pPending;
     bool m_pendingBroken = false; // passed over (and counted) instead of appended
-    OdDbBlockTableRecordPtr m_pPendingBlock;
+    OdDbBlockTableRecord* m_pPendingBlock = nullptr; // held by m_pModel, m_pPaper or m_pBlock
     std::string m_pendingHandle;
-    struct ViewportLinks
-    {
-        OdDbObjectId viewport;
-        bool clipOn = false;
-        std::string clipEntity;                // handle
-        std::vector<std::string> frozenLayers; // handles
-    };
     std::vector<ViewportLinks> m_viewportLinks;
     HandleMap<OdDbObjectId> m_layerByHandle;
     HandleMap<OdDbObjectId> m_entityByHandle; // outside model space
@@ -2114,6 +2380,37 @@ std::string copyWithMarks(const std::string& source, LongValues& values)
     return name;
 }
 
+// The size bytes of the file into `to`, in parts side by side when the file is large;
+// false when it is small or a part cannot be read whole.
+bool readParts(int fd, char* to, size_t size)
+{
+    const size_t kPart = size_t(4) << 20;
+    if (size < 2 * kPart)
+        return false;
+    const size_t parts = std::min<size_t>(8, size / kPart);
+    const size_t step = size / parts;
+    std::atomic<bool> whole{true};
+    runSideBySide(parts,
+                  [&](size_t i)
+                  {
+                      size_t at = i * step;
+                      const size_t partEnd = i + 1 == parts ? size : at + step;
+                      while (at < partEnd && whole)
+                      {
+                          const ssize_t n = ::pread(fd, to + at, partEnd - at, static_cast<off_t>(at));
+                          if (n < 0 && errno == EINTR)
+                              continue;
+                          if (n <= 0)
+                          {
+                              whole = false;
+                              return;
+                          }
+                          at += static_cast<size_t>(n);
+                      }
+                  });
+    return whole;
+}
+
 OdError readError(OdResult code, const std::string& path, const char* what)
 {
     return OdError(code, OdString(OD_T("Cannot read the drawing ")) + OdString(path.c_str()) + OD_T(": ") +
@@ -2125,6 +2422,7 @@ OdError readError(OdResult code, const std::string& path, const char* what)
 void readFile(OdDbDatabase* database, const std::string& path, ReadReport& report)
 {
     report = ReadReport();
+    t_pieceReport = KvDxfTest::PieceReport();
     // Opened without waiting (a pipe or a device would block or never end) and read only
     // when it is a regular file; the reads go through this descriptor, so what was checked
     // is what is read.
@@ -2154,7 +2452,9 @@ void readFile(OdDbDatabase* database, const std::string& path, ReadReport& repor
     FileBuffer data(size);
     if (!data.data())
         throw readError(eInvalidInput, path, "the file is too large to be read (not enough memory)");
-    size_t got = 0;
+    // A large file is read in parts side by side (its pages filled on several cores); if a
+    // part comes short or fails, the file is read again from its start at once.
+    size_t got = readParts(fd, data.data(), size) ? size : 0;
     while (got < size)
     {
         const ssize_t n = ::pread(fd, data.data() + got, size - got, static_cast<off_t>(got));
@@ -2185,7 +2485,8 @@ void readFile(OdDbDatabase* database, const std::string& path, ReadReport& repor
         // reader keeps the first error and stops.
         std::vector<std::vector<HatchPatternLine>> patterns;
         reader.setHatchPatterns(&patterns);
-        if (!parseGroups(data.data(), got, reader, patterns, &data))
+        reader.setFileAccess({&data, fd, path});
+        if (!parseGroups(data.data(), got, reader, patterns, &data, &reader))
             throw readError(eInvalidInput, path, "an entity gives a count beyond reason");
         data.release();
     }
@@ -2249,5 +2550,10 @@ void setReadsWithDxflib(bool on)
 bool readsWithDxflib()
 {
     return KvDxf::g_readsWithDxflib;
+}
+
+PieceReport lastPieceReport()
+{
+    return KvDxf::t_pieceReport;
 }
 } // namespace KvDxfTest

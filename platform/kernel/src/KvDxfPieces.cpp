@@ -1,0 +1,110 @@
+#include "KvDxfPieces.h"
+
+#include "KvDxfGroupParser.h"
+#include "KvDxfReaderTestSupport.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <string_view>
+#include <thread>
+
+namespace KvDxf
+{
+namespace
+{
+// Sections smaller than this are read at once: threads do not pay for them.
+const std::size_t kMinSectionBytes = std::size_t(2) << 20;
+const std::size_t kMaxPieces = 8;
+std::atomic<std::size_t> g_pieceBytes{0}; // tests: pieces of about this size, whatever the section's
+
+// The line at p without its line end (a carriage return before it too); null past end.
+const char* lineAfter(const char* p, const char* end, std::string_view& line)
+{
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    if (!nl)
+        return nullptr;
+    const char* e = nl;
+    if (e > p && e[-1] == '\r')
+        --e;
+    line = std::string_view(p, static_cast<std::size_t>(e - p));
+    return nl + 1;
+}
+
+// The first place at or after p (a line start) where a piece may start; null when none.
+const char* nextStart(const char* p, const char* end)
+{
+    while (p && p < end)
+    {
+        std::string_view code, name;
+        const char* afterCode = lineAfter(p, end, code);
+        if (!afterCode)
+            return nullptr;
+        std::size_t blanks = 0;
+        while (blanks < code.size() && code[blanks] == ' ')
+            ++blanks;
+        // The piece's first two lines are short (Piece: the reading before looks at them).
+        if (code.size() == blanks + 1 && code[blanks] == '0' && lineAfter(afterCode, end, name) &&
+            name.size() <= 16 && startsPiece(name))
+            return p;
+        p = afterCode;
+    }
+    return nullptr;
+}
+} // namespace
+
+std::vector<const char*> pieceStarts(const char* from, const char* end)
+{
+    std::vector<const char*> starts{from};
+    const std::size_t size = static_cast<std::size_t>(end - from);
+    const std::size_t forced = g_pieceBytes.load(std::memory_order_relaxed);
+    if (forced == 0 && size < kMinSectionBytes)
+        return starts;
+    std::size_t count = forced ? size / forced + 1 : std::min<std::size_t>(kMaxPieces, std::thread::hardware_concurrency());
+    if (count < 2)
+        return starts;
+    const std::size_t step = size / count;
+    for (std::size_t i = 1; i < count; ++i)
+    {
+        const char* at = from + i * step;
+        if (at <= starts.back())
+            continue;
+        // From the next line start on.
+        const char* nl = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        const char* start = nl ? nextStart(nl + 1, end) : nullptr;
+        if (!start)
+            break;
+        if (start > starts.back())
+            starts.push_back(start);
+    }
+    return starts;
+}
+
+void runSideBySide(std::size_t count, const std::function<void(std::size_t)>& work)
+{
+    // At most as many threads as cores (eight at most); each takes the next piece to do.
+    const std::size_t cores = std::max<std::size_t>(1, std::thread::hardware_concurrency());
+    const std::size_t threadCount = std::min({count, cores, kMaxPieces});
+    std::atomic<std::size_t> next{0};
+    auto run = [&]
+    {
+        for (std::size_t i = next++; i < count; i = next++)
+            work(i);
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(threadCount);
+    for (std::size_t i = 1; i < threadCount; ++i)
+        threads.emplace_back(run);
+    run();
+    for (std::thread& t : threads)
+        t.join();
+}
+} // namespace KvDxf
+
+namespace KvDxfTest
+{
+void setPieceSize(std::size_t bytes)
+{
+    KvDxf::g_pieceBytes = bytes;
+}
+} // namespace KvDxfTest

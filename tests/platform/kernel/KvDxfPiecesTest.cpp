@@ -1,0 +1,187 @@
+// The ENTITIES section read in pieces side by side. This program holds the comparison of
+// the library's reader with dxflib as well (KvDxfReaderComparisonTest.cpp), run here with
+// pieces of a few entities: every drawing it compares goes through the pieces too. The
+// tests below check what only the pieces have: places to cut that are no entity's start,
+// and drawings that cannot be read in pieces, read as a whole instead with the same result.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "DrawingDump.h"
+#include "KvDatabase.h"
+#include "KvDxfReaderTestSupport.h"
+
+namespace
+{
+const std::size_t kSmallPieces = 200; // bytes: a few entities a piece
+
+// Every test of the program reads with small pieces and gives each page back as soon as
+// the reading is past it (a look back faults).
+class SmallPieces : public testing::Environment
+{
+public:
+    void SetUp() override { KvDxfTest::setPieceSize(kSmallPieces); }
+    void TearDown() override { KvDxfTest::setPieceSize(0); }
+};
+const testing::Environment* const g_smallPieces = testing::AddGlobalTestEnvironment(new SmallPieces);
+
+struct Read
+{
+    bool loaded = false;
+    int error = 0;
+    std::string message;
+    std::string dump;
+    OdUInt32 skipped = 0;
+    KvDxfTest::PieceReport pieces;
+};
+
+Read read(const std::string& path, std::size_t pieceSize)
+{
+    KvDxfTest::setPieceSize(pieceSize);
+    KvDxfTest::setReleaseStep(1);
+    Read r;
+    CKvDatabasePtr db = CKvDatabase::createObject();
+    try
+    {
+        db->LoadFile(path.c_str());
+        r.loaded = true;
+        r.skipped = db->skippedEntityCount();
+    }
+    catch (const OdError& e)
+    {
+        r.error = e.code();
+        r.message = e.description().toUtf8();
+    }
+    r.pieces = KvDxfTest::lastPieceReport();
+    KvDxfTest::setPieceSize(kSmallPieces);
+    KvDxfTest::setReleaseStep(0);
+    r.dump = KvTest::dumpDrawing(db.get());
+    return r;
+}
+
+std::string write(const QTemporaryDir& dir, const std::string& name, const std::string& content)
+{
+    const std::string path = QDir(dir.path()).filePath(QString::fromStdString(name)).toStdString();
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+}
+
+const char* const kTables = "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n"
+                            "  0\nLAYER\n  2\n0\n 70\n0\n 62\n7\n  6\nCONTINUOUS\n"
+                            "  0\nLAYER\n  2\nWALLS\n 70\n0\n 62\n1\n  6\nCONTINUOUS\n"
+                            "  0\nENDTAB\n  0\nENDSEC\n"
+                            "  0\nSECTION\n  2\nBLOCKS\n"
+                            "  0\nBLOCK\n  8\n0\n  2\nDOOR\n 70\n0\n 10\n0\n 20\n0\n 30\n0\n  3\nDOOR\n"
+                            "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 11\n1\n 21\n0\n 31\n0\n"
+                            "  0\nENDBLK\n  8\n0\n"
+                            "  0\nENDSEC\n";
+
+// A drawing whose ENTITIES section holds `entities` a number of times, before and after
+// `middle`.
+std::string drawing(const std::string& entities, int times, const std::string& middle = std::string(),
+                    bool end = true)
+{
+    std::string s = kTables;
+    s += "  0\nSECTION\n  2\nENTITIES\n";
+    for (int i = 0; i < times; ++i)
+        s += entities;
+    s += middle;
+    for (int i = 0; i < times; ++i)
+        s += entities;
+    if (end)
+        s += "  0\nENDSEC\n  0\nEOF\n";
+    return s;
+}
+
+const std::string kMix = "  0\nLINE\n  5\n1F\n  8\nWALLS\n 10\n1\n 20\n2\n 30\n0\n 11\n3\n 21\n4\n 31\n0\n"
+                         "  0\nCIRCLE\n  8\n0\n 67\n1\n 10\n5\n 20\n5\n 30\n0\n 40\n2\n"
+                         "  0\nLWPOLYLINE\n  8\nWALLS\n 90\n3\n 70\n1\n 10\n0\n 20\n0\n 10\n4\n 20\n0\n 42\n0.5\n 10\n4\n 20\n3\n"
+                         "  0\nINSERT\n  8\n0\n 66\n1\n  2\nDOOR\n 10\n7\n 20\n7\n 30\n0\n"
+                         "  0\nATTRIB\n  8\n0\n 10\n7\n 20\n8\n 30\n0\n 40\n1\n  1\nD1\n  2\nTAG\n"
+                         "  0\nSEQEND\n  8\n0\n"
+                         "  0\nPOLYLINE\n  8\n0\n 66\n1\n 70\n0\n"
+                         "  0\nVERTEX\n  8\n0\n 10\n1\n 20\n1\n  0\nVERTEX\n  8\n0\n 10\n2\n 20\n1\n"
+                         "  0\nSEQEND\n  8\n0\n"
+                         "  0\nTEXT\n  8\n0\n 10\n1\n 20\n1\n 30\n0\n 40\n2\n  1\n  0\n"
+                         "  0\nWIPEOUT\n  8\n0\n";
+
+// The outcome of reading the file in pieces is that of reading it at once.
+void expectSameAsAtOnce(const std::string& path, bool readAgain)
+{
+    SCOPED_TRACE(path);
+    const Read atOnce = read(path, 0);
+    const Read inPieces = read(path, kSmallPieces);
+    EXPECT_EQ(atOnce.pieces.pieces, 0u);
+    EXPECT_GE(inPieces.pieces.pieces, 2u);
+    EXPECT_EQ(inPieces.pieces.readAgain, readAgain);
+    EXPECT_EQ(inPieces.loaded, atOnce.loaded);
+    EXPECT_EQ(inPieces.error, atOnce.error);
+    EXPECT_EQ(inPieces.message, atOnce.message);
+    EXPECT_EQ(inPieces.skipped, atOnce.skipped);
+    EXPECT_TRUE(inPieces.dump == atOnce.dump) << "the databases differ";
+}
+
+TEST(KvDxfPieces, EntitiesReadInPiecesAreTheDrawingReadAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Read plain = read(write(dir, "mix.dxf", drawing(kMix, 30)), kSmallPieces);
+    ASSERT_TRUE(plain.loaded);
+    EXPECT_EQ(plain.skipped, 60u); // the WIPEOUTs of every piece, counted once each
+    expectSameAsAtOnce(write(dir, "mix.dxf", drawing(kMix, 30)), false);
+}
+
+// A value line "  0" followed by a line that names an entity looks like the start of one;
+// here the line after it is a code line (read as 0), and the reading of the piece before
+// does not land on the place: the pieces are dropped and the section read at once.
+TEST(KvDxfPieces, APlaceToCutInsideAnEntityIsCaught)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::string filler = "  0\nTEXT\n  8\n0\n 10\n1\n 20\n1\n 30\n0\n 40\n2\n  1\nfiller\n";
+    for (int i = 0; i < 60; ++i)
+        filler += "1000\nsome extended data of the text\n";
+    const std::string trap = "  0\nTEXT\n  8\n0\n 10\n1\n 20\n1\n 30\n0\n 40\n2\n  1\n  0\nLINE\nCIRCLE\n"
+                             "  8\nWALLS\n 10\n3\n 20\n3\n 30\n0\n 40\n1\n";
+    std::string section;
+    for (int i = 0; i < 3; ++i)
+        section += filler + trap;
+    expectSameAsAtOnce(write(dir, "trap.dxf", drawing(std::string(), 0, section)), true);
+}
+
+// What pieces cannot read as a reading at once would (a layer or block the tables lack, a
+// count refused, a section cut short, a polyline that takes its count from the one before)
+// is read at once: the same drawing, or the same failure with the same message.
+TEST(KvDxfPieces, WhatPiecesCannotReadIsReadAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct
+    {
+        const char* name;
+        std::string middle;
+        bool end;
+        bool loads;
+    } cases[] = {
+        {"new layer", "  0\nLINE\n  8\nNEW LAYER\n 10\n1\n 20\n2\n 11\n3\n 21\n4\n", true, true},
+        {"undefined block", "  0\nINSERT\n  8\n0\n  2\nNOWHERE\n 10\n7\n 20\n7\n", true, true},
+        {"count beyond reason", "  0\nLWPOLYLINE\n  8\n0\n 90\n2000000000\n 10\n0\n 20\n0\n", true, false},
+        {"negative count", "  0\nSPLINE\n  8\n0\n 72\n-1\n", true, false},
+        {"no count of its own", "  0\nLWPOLYLINE\n  8\n0\n 10\n9\n 20\n9\n 10\n8\n 20\n8\n", true, true},
+        {"a section in the section", "  0\nSECTION\n  2\nOBJECTS\n", true, true},
+        {"cut short", "  0\nLINE\n  8\n0\n 10\n1\n", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = write(dir, "case.dxf", drawing(kMix, 12, c.middle, c.end));
+        expectSameAsAtOnce(path, true);
+        EXPECT_EQ(read(path, kSmallPieces).loaded, c.loads);
+    }
+}
+} // namespace
