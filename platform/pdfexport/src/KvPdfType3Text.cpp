@@ -551,6 +551,34 @@ void CKvPdfType3Text::EndPage()
     m_grid.clear();
 }
 
+std::vector<CKvPdfType3Text::TextPiece> CKvPdfType3Text::TakeText(size_t page)
+{
+    std::vector<TextPiece> text;
+    if (page < m_pages.size())
+        text.swap(m_pages[page].pieces);
+    return text;
+}
+
+const std::vector<int>& CKvPdfType3Text::PageFonts(size_t page) const
+{
+    static const std::vector<int> kNone;
+    return page < m_pages.size() ? m_pages[page].fonts : kNone;
+}
+
+const std::string& CKvPdfType3Text::FontName(int font) const
+{
+    return m_fonts[size_t(font)]->name;
+}
+
+std::vector<int> CKvPdfType3Text::WriteFonts(KvPdfFormat::ObjectSink& document) const
+{
+    std::vector<int> objects;
+    objects.reserve(m_fonts.size());
+    for (const Font* font : m_fonts)
+        objects.push_back(KvPdfFormat::writeType3Font(document, *font));
+    return objects;
+}
+
 void CKvPdfType3Text::AddToPages(QPDF& pdf, std::vector<QPDFPageObjectHelper>& pages) const
 {
     std::vector<QPDFObjectHandle> fonts;

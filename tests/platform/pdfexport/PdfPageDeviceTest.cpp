@@ -1,13 +1,11 @@
 // The module's PDF page writer against Qt's: the same painting on CKvPdfPageDevice and on
-// QPdfWriter, both drawn by poppler, shows the same page; qpdf finds both files sound.
+// QPdfWriter, both drawn by poppler, shows the same page; qpdf finds the module's document
+// sound.
+#include "KvPdfDocumentWriter.h"
 #include "KvPdfPageDevice.h"
 #include "PdfRenderComparison.h"
 
 #include <gtest/gtest.h>
-
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <QFile>
 #include <QFont>
@@ -78,13 +76,13 @@ bool writeWithQt(const QString& path, const std::vector<PageSize>& sizes, const 
     return painter.end();
 }
 
-// The pages painted by the module's writer, and the document completed with its fonts as
-// the module completes it.
+// The pages painted by the module's writer, and the document written with their fonts as
+// the module writes it.
 bool writeWithDevice(const QString& path, const std::vector<PageSize>& sizes, const Painting& paint)
 {
     const QString drawn = path + ".drawn";
     {
-        const int fd = ::open(QFile::encodeName(drawn).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int fd = ::open(QFile::encodeName(drawn).constData(), O_RDWR | O_CREAT | O_TRUNC, 0644);
         if (fd < 0)
             return false;
         CKvPdfPageDevice device(fd, kDpi);
@@ -98,18 +96,17 @@ bool writeWithDevice(const QString& path, const std::vector<PageSize>& sizes, co
             paint(painter);
             painter.restore();
         }
-        const bool ok = painter.end() && device.Finish();
+        QFile out(path);
+        bool ok = painter.end() && device.Finish() && out.open(QIODevice::WriteOnly);
+        if (ok)
+        {
+            CKvPdfDocumentWriter document([&](const char* data, size_t size)
+                                          { return out.write(data, qint64(size)) == qint64(size); });
+            ok = device.WritePages(document, nullptr) && document.Finish() && out.flush();
+        }
         ::close(fd);
         if (!ok)
             return false;
-        // qpdf keeps the names it is given while it reads and writes.
-        const QByteArray drawnName = QFile::encodeName(drawn), name = QFile::encodeName(path);
-        QPDF pdf;
-        pdf.processFile(drawnName.constData());
-        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-        device.AddFontsToPages(pdf, pages);
-        QPDFWriter writer(pdf, name.constData());
-        writer.write();
     }
     return QFile::remove(drawn);
 }
