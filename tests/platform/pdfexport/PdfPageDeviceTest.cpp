@@ -469,3 +469,47 @@ TEST_F(PdfPageDeviceTest, CoordinatesAreWrittenToAHundredth)
                                  "200000000000000 -300000000000000 l\nS\n";
     EXPECT_TRUE(content.contains(expected)) << content.toStdString().substr(0, 2000);
 }
+
+// The document fails when its output stops taking bytes, and when the file of the pages'
+// content cannot be read back, which is told apart from the output failing.
+TEST_F(PdfPageDeviceTest, TheDocumentFailsWhenItsOutputOrThePagesFileFails)
+{
+    struct Case
+    {
+        const char* name;
+        bool outputStops, fileCut;
+    };
+    const Case cases[] = {{"output stops", true, false}, {"pages file cut short", false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int fd = ::open(QFile::encodeName(file("drawn")).constData(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        {
+            CKvPdfPageDevice device(fd, kDpi);
+            device.NewPage(kWidthMm, kHeightMm);
+            QPainter painter;
+            ASSERT_TRUE(painter.begin(&device));
+            painter.setPen(QPen(Qt::black, 0));
+            for (int i = 0; i < 1000; ++i)
+                painter.drawLine(QPointF(i, 0), QPointF(i * 2, 2000));
+            ASSERT_TRUE(painter.end() && device.Finish());
+            if (c.fileCut)
+                ASSERT_EQ(::ftruncate(fd, 10), 0);
+            size_t taken = 0;
+            CKvPdfDocumentWriter document(
+                [&](const char*, size_t size)
+                {
+                    if (c.outputStops && taken + size > 100)
+                        return false;
+                    taken += size;
+                    return true;
+                });
+            const bool written = device.WritePages(document, nullptr);
+            EXPECT_FALSE(written && document.Finish());
+            EXPECT_TRUE(document.Failed());
+            EXPECT_EQ(document.ReadFailed(), c.fileCut);
+        }
+        ::close(fd);
+    }
+}
