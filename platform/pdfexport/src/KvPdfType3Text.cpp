@@ -206,9 +206,7 @@ bool CKvPdfType3Text::TakeLineText(const CKvLineTextRun& source)
     Run run;
     run.source = source;
     run.family = family;
-    // Text space is the glyphs' shape: the text matrix is the run's matrix after it.
     const QTransform shape(widthFactor, 0.0, slant, 1.0, 0.0, 0.0);
-    run.textMatrix = shape.inverted() * t;
     // Where its ink may reach: its glyphs' boxes (in glyph units, along the run) and the pen.
     QRectF ink;
     double x = 0.0;
@@ -401,7 +399,10 @@ std::pair<CKvPdfType3Text::Font*, unsigned char> CKvPdfType3Text::glyphFor(Famil
 
 void CKvPdfType3Text::writeRun(const Run& run, Page& page, int& currentFont)
 {
-    const QTransform& m = run.textMatrix;
+    // Text space is the glyphs' shape: the text matrix is the run's matrix after it (made
+    // here, not kept with every run while the page is drawn).
+    const QTransform shape(run.family->widthFactor, 0.0, run.family->slant, 1.0, 0.0, 0.0);
+    const QTransform m = shape.inverted() * (run.source.toDevice * m_deviceToPage);
     bool open = false;
     const OdChar* s = run.source.text.c_str();
     for (int i = 0; s[i]; ++i)

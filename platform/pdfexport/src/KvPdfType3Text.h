@@ -89,8 +89,7 @@ private:
     {
         CKvLineTextRun source;
         QRectF box; // where its ink may reach, device pixels
-        Family* family = nullptr;
-        QTransform textMatrix; // text space to page space
+        Family* family = nullptr; // its text matrix is the family's shape undone after the run's
         bool givenBack = false;
     };
     struct Page

@@ -495,7 +495,9 @@ TEST_F(PdfPageDeviceTest, TheDocumentFailsWhenItsOutputOrThePagesFileFails)
                 painter.drawLine(QPointF(i, 0), QPointF(i * 2, 2000));
             ASSERT_TRUE(painter.end() && device.Finish());
             if (c.fileCut)
+            {
                 ASSERT_EQ(::ftruncate(fd, 10), 0);
+            }
             size_t taken = 0;
             CKvPdfDocumentWriter document(
                 [&](const char*, size_t size)
