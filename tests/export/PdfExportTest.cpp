@@ -15,6 +15,7 @@
 #include "PdfExportParams.h"
 #include "EdCancel.h"
 #include "KvPageDrawing.h"
+#include "KvPdfExportTestSupport.h"
 #include "OdStreamBuf.h"
 #include "RxDynamicLinker.h"
 
@@ -31,7 +32,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -539,6 +542,8 @@ class LinesDrawing : public CKvPageDrawing
 {
 public:
     bool cancel = false;
+    bool concurrent = false;
+    bool drawsPagesConcurrently() const override { return concurrent; }
     void drawPage(QPainter& painter, const CKvPageRequest&, const ContextMaker&) const override
     {
         painter.setPen(QPen(Qt::black, 0));
@@ -569,22 +574,29 @@ TEST_F(PdfExportTest, ACancelledOrUnwritableExportLeavesNoOutputAndNoPagesFile)
         const char* name;
         bool cancel, full;
         OdUInt32 result;
+        int sheets; // pages, drawn side by side when more than one
     };
     const Case cases[] = {
-        {"written", false, false, TD_PDF_2D_EXPORT::exOk},
-        {"cancelled", true, false, TD_PDF_2D_EXPORT::exCancelled},
-        {"full disk", false, true, TD_PDF_2D_EXPORT::exWriteFailed},
+        {"written", false, false, TD_PDF_2D_EXPORT::exOk, 1},
+        {"cancelled", true, false, TD_PDF_2D_EXPORT::exCancelled, 1},
+        {"full disk", false, true, TD_PDF_2D_EXPORT::exWriteFailed, 1},
+        {"sheets written", false, false, TD_PDF_2D_EXPORT::exOk, 2},
+        {"sheets cancelled", true, false, TD_PDF_2D_EXPORT::exCancelled, 2},
+        {"sheets on a full disk", false, true, TD_PDF_2D_EXPORT::exWriteFailed, 2},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        KvPdfExportTestSupport::UseSheetThreads(c.sheets);
         LinesDrawing drawing;
         drawing.cancel = c.cancel;
+        drawing.concurrent = c.sheets > 1;
         OdSmartPtr<OdRxObjectImpl<OutputStream>> stream = OdRxObjectImpl<OutputStream>::createObject();
         stream->full = c.full;
         TD_PDF_2D_EXPORT::PDFExportParams params;
         params.m_database = plan.db.get();
-        params.m_layouts.push_back(OdString(L"Plan"));
+        for (int i = 0; i < c.sheets; ++i)
+            params.m_layouts.push_back(OdString(L"Plan"));
         OdGsPageParams page;
         page.set(420.0, 297.0);
         params.m_pageParams.push_back(page);
@@ -600,8 +612,139 @@ TEST_F(PdfExportTest, ACancelledOrUnwritableExportLeavesNoOutputAndNoPagesFile)
         EXPECT_TRUE(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
             << QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
     }
+    KvPdfExportTestSupport::UseSheetThreads(0);
     if (tmp.isNull())
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", tmp);
+}
+
+namespace
+{
+// Draws a frame and a line of outline-font text naming the page ("Sheet 1", ...); a page
+// given a delay waits that long before it ends, so that sheets drawn side by side end in the
+// order a test wants.
+class NamedSheetsDrawing : public CKvPageDrawing
+{
+public:
+    std::vector<int> delaysMs; // by page
+    void drawPage(QPainter& painter, const CKvPageRequest& request, const ContextMaker&) const override
+    {
+        painter.setPen(QPen(Qt::black, 8));
+        painter.drawRect(QRectF(300, 300, 3000, 2000));
+        QFont font("DejaVu Sans");
+        font.setPixelSize(240);
+        painter.setFont(font);
+        painter.drawText(QPointF(600, 1200), QString("Sheet %1").arg(request.index + 1));
+        if (request.index < delaysMs.size())
+            std::this_thread::sleep_for(std::chrono::milliseconds(delaysMs[request.index]));
+    }
+    bool drawsPagesConcurrently() const override { return true; }
+};
+
+// Three pages of their own papers (A3 landscape, A4 portrait, A1 landscape) with the
+// document information, exported by the module on `threads` sheet threads; the file's bytes.
+QByteArray exportNamedSheets(OdDbDatabase* db, const NamedSheetsDrawing& drawing, int threads,
+                             const TD_PDF_2D_EXPORT::PDFExportParams& info)
+{
+    KvPdfExportTestSupport::UseSheetThreads(threads);
+    OdRxModulePtr module = odrxDynamicLinker()->loadModule(OdString("TD_PdfExport"), true);
+    TD_PDF_2D_EXPORT::PdfExportModule* pdf = TD_PDF_2D_EXPORT::PdfExportModule::fromModule(module.get());
+    EXPECT_NE(pdf, nullptr);
+    if (!pdf)
+        return QByteArray();
+    OdSmartPtr<OdRxObjectImpl<OutputStream>> stream = OdRxObjectImpl<OutputStream>::createObject();
+    TD_PDF_2D_EXPORT::PDFExportParams params = info;
+    params.m_database = db;
+    const double papers[][2] = {{420.0, 297.0}, {210.0, 297.0}, {841.0, 594.0}};
+    for (const auto& paper : papers)
+    {
+        params.m_layouts.push_back(OdString(L"Plan"));
+        OdGsPageParams page;
+        page.set(paper[0], paper[1]);
+        params.m_pageParams.push_back(page);
+    }
+    params.m_pageDrawing = &drawing;
+    params.m_outputStream = OdStreamBufPtr(stream.get());
+    TD_PDF_2D_EXPORT::PdfExportPtr exporter = pdf->create();
+    EXPECT_EQ(exporter->exportPdf(params), TD_PDF_2D_EXPORT::exOk);
+    params.m_outputStream.release();
+    KvPdfExportTestSupport::UseSheetThreads(0);
+    return stream->bytes;
+}
+
+// The value of a line of pdfinfo ("Title:   ...").
+QString infoField(const QString& info, const QString& field)
+{
+    for (const QString& line : info.split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed();
+    return QString();
+}
+} // namespace
+
+// On each road (pages drawn one after the other, sheets drawn side by side and joined) the
+// module's own document is sound to qpdf, and poppler reads its pages on their papers, their
+// text and the document information in any script.
+TEST_F(PdfExportTest, TheWrittenDocumentReadsBackWholeOnEveryRoad)
+{
+    Plan plan;
+    TD_PDF_2D_EXPORT::PDFExportParams info;
+    const struct
+    {
+        const char* field;
+        const char* value;
+        OdString* entry;
+    } fields[] = {
+        {"Title", "Grundriss \u2013 Ebene 2 (Ost) \u20ac", &info.m_title},       // PDFDocEncoding
+        {"Author", "\u017b\u00f3\u0142\u0107 \u03a9\u03bc\u03ad\u03b3\u03b1 \u6771\u4eac", &info.m_author}, // UTF-16
+        {"Subject", "a\\b (c) ((", &info.m_subject},                          // escaped
+        {"Keywords", "plan \U0001F3E0", &info.m_keywords},                      // surrogates
+        {"Creator", "KV", &info.m_creator},
+        {"Producer", "Caf\u00e9", &info.m_producer},
+    };
+    for (const auto& f : fields)
+        *f.entry = CKvString(QString::fromUtf8(f.value)).toOdString();
+    for (const int threads : {1, 3})
+    {
+        SCOPED_TRACE(threads == 1 ? "one after the other" : "side by side");
+        NamedSheetsDrawing drawing;
+        const QByteArray bytes = exportNamedSheets(plan.db.get(), drawing, threads, info);
+        const QString path = dir.filePath(QString("sheets-%1.pdf").arg(threads));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(bytes), bytes.size());
+        }
+        EXPECT_TRUE(run("qpdf", {"--check", path}).contains("No syntax or stream encoding errors"));
+        const QString pdfinfo = run("pdfinfo", {path});
+        EXPECT_EQ(infoField(pdfinfo, "Pages"), "3") << pdfinfo.toStdString();
+        for (const auto& f : fields)
+            EXPECT_EQ(infoField(pdfinfo, f.field), QString::fromUtf8(f.value)) << f.field;
+        const std::vector<QSizeF> boxes = mediaBoxes(path);
+        ASSERT_EQ(boxes.size(), 3u);
+        const double papers[][2] = {{420.0, 297.0}, {210.0, 297.0}, {841.0, 594.0}};
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(boxes[i].width(), papers[i][0] * 72 / 25.4, 0.01) << i;
+            EXPECT_NEAR(boxes[i].height(), papers[i][1] * 72 / 25.4, 0.01) << i;
+            const QString page = QString::number(i + 1);
+            EXPECT_EQ(run("pdftotext", {"-f", page, "-l", page, path, "-"}).simplified(), "Sheet " + page);
+        }
+    }
+}
+
+// Sheets drawn side by side give the same bytes whichever of them ends first.
+TEST_F(PdfExportTest, SheetsJoinToTheSameBytesWhicheverEndsFirst)
+{
+    Plan plan;
+    TD_PDF_2D_EXPORT::PDFExportParams info;
+    info.m_title = OdString("Sheets");
+    NamedSheetsDrawing firstLast, lastLast;
+    firstLast.delaysMs = {300, 0, 0};
+    lastLast.delaysMs = {0, 0, 300};
+    const QByteArray a = exportNamedSheets(plan.db.get(), firstLast, 3, info);
+    const QByteArray b = exportNamedSheets(plan.db.get(), lastLast, 3, info);
+    ASSERT_TRUE(a.startsWith("%PDF-"));
+    EXPECT_TRUE(a == b) << a.size() << " and " << b.size() << " bytes";
 }

@@ -13,10 +13,30 @@ const int kLevel = 3;
 
 } // namespace
 
-bool CKvPdfChunkDeflater::Deflate(const std::string& in, std::string& out)
+struct CKvPdfChunkDeflater::Compressor::Stream
 {
     z_stream z{};
-    if (deflateInit(&z, kLevel) != Z_OK)
+    bool ready = false;
+};
+
+CKvPdfChunkDeflater::Compressor::Compressor() : m_stream(new Stream) {}
+
+CKvPdfChunkDeflater::Compressor::~Compressor()
+{
+    if (m_stream->ready)
+        deflateEnd(&m_stream->z);
+}
+
+bool CKvPdfChunkDeflater::Compressor::Deflate(const std::string& in, std::string& out)
+{
+    z_stream& z = m_stream->z;
+    if (!m_stream->ready)
+    {
+        if (deflateInit(&z, kLevel) != Z_OK)
+            return false;
+        m_stream->ready = true;
+    }
+    else if (deflateReset(&z) != Z_OK)
         return false;
     out.resize(deflateBound(&z, uLong(in.size())));
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
@@ -25,8 +45,13 @@ bool CKvPdfChunkDeflater::Deflate(const std::string& in, std::string& out)
     z.avail_out = uInt(out.size());
     const int result = deflate(&z, Z_FINISH);
     out.resize(z.total_out);
-    deflateEnd(&z);
     return result == Z_STREAM_END;
+}
+
+bool CKvPdfChunkDeflater::Deflate(const std::string& in, std::string& out)
+{
+    Compressor compressor;
+    return compressor.Deflate(in, out);
 }
 
 unsigned CKvPdfChunkDeflater::DefaultThreads()
@@ -87,6 +112,7 @@ bool CKvPdfChunkDeflater::Finish()
 
 void CKvPdfChunkDeflater::work()
 {
+    Compressor compressor;
     std::string compressed;
     for (;;)
     {
@@ -99,8 +125,11 @@ void CKvPdfChunkDeflater::work()
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
-        const bool ok = Deflate(job.data, compressed);
+        const bool ok = compressor.Deflate(job.data, compressed);
         job.data = std::string();
+        // What waits to be written holds its own size only: the worker's buffer, as large as
+        // the bound of a whole chunk, stays with the worker.
+        std::string done = ok ? std::string(compressed.data(), compressed.size()) : std::string();
         std::unique_lock<std::mutex> lock(m_mutex);
         if (!ok)
             m_failed = true;
@@ -109,8 +138,7 @@ void CKvPdfChunkDeflater::work()
             m_progress.notify_all();
             continue;
         }
-        m_done.emplace(job.sequence, std::move(compressed));
-        compressed = std::string();
+        m_done.emplace(job.sequence, std::move(done));
         // One worker writes whatever is next in order; the others go back to compressing.
         if (m_writing)
             continue;

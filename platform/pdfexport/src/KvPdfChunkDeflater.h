@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -45,6 +46,22 @@ public:
     // Deflates `in` into `out` (a zlib stream, as a PDF's FlateDecode takes it), on the
     // caller's thread; false when zlib fails.
     static bool Deflate(const std::string& in, std::string& out);
+
+    // A zlib stream kept for many small deflates, one after the other on one thread.
+    class Compressor
+    {
+    public:
+        Compressor();
+        ~Compressor();
+        Compressor(const Compressor&) = delete;
+        Compressor& operator=(const Compressor&) = delete;
+        // As Deflate.
+        bool Deflate(const std::string& in, std::string& out);
+
+    private:
+        struct Stream;
+        std::unique_ptr<Stream> m_stream;
+    };
 
 private:
     struct Job

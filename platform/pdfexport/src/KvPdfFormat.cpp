@@ -2,9 +2,14 @@
 
 #include <qpdf/QUtil.hh>
 
+#include <QString>
+#include <QVector>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace KvPdfFormat
@@ -151,11 +156,79 @@ void appendStringByte(std::string& out, unsigned char b)
         out += char(b);
 }
 
-QPDFObjectHandle makeType3Font(QPDF& pdf, const Type3Glyphs& font)
+namespace
 {
-    QPDFObjectHandle procs = QPDFObjectHandle::newDictionary();
-    QPDFObjectHandle differences = QPDFObjectHandle::newArray();
-    QPDFObjectHandle widths = QPDFObjectHandle::newArray();
+// PDFDocEncoding's codes of the characters it holds beyond those it shares with Unicode
+// (0 to 0x17, 0x20 to 0x7E and 0xA1 to 0xFF but 0xAD).
+const std::pair<unsigned, unsigned char> kPdfDocCodes[] = {
+    {0x0131, 0x9A}, {0x0141, 0x95}, {0x0142, 0x9B}, {0x0152, 0x96}, {0x0153, 0x9C}, {0x0160, 0x97},
+    {0x0161, 0x9D}, {0x0178, 0x98}, {0x017D, 0x99}, {0x017E, 0x9E}, {0x0192, 0x86}, {0x02C6, 0x1A},
+    {0x02C7, 0x19}, {0x02D8, 0x18}, {0x02D9, 0x1B}, {0x02DA, 0x1E}, {0x02DB, 0x1D}, {0x02DC, 0x1F},
+    {0x02DD, 0x1C}, {0x2013, 0x85}, {0x2014, 0x84}, {0x2018, 0x8F}, {0x2019, 0x90}, {0x201A, 0x91},
+    {0x201C, 0x8D}, {0x201D, 0x8E}, {0x201E, 0x8C}, {0x2020, 0x81}, {0x2021, 0x82}, {0x2022, 0x80},
+    {0x2026, 0x83}, {0x2030, 0x8B}, {0x2039, 0x88}, {0x203A, 0x89}, {0x2044, 0x87}, {0x20AC, 0xA0},
+    {0x2122, 0x92}, {0x2212, 0x8A}, {0xFB01, 0x93}, {0xFB02, 0x94}};
+
+// The character's code in PDFDocEncoding, -1 when it has none.
+int pdfDocCode(unsigned c)
+{
+    if (c < 0x18 || (c >= 0x20 && c < 0x7F) || (c >= 0xA1 && c <= 0xFF && c != 0xAD))
+        return int(c);
+    const auto* end = std::end(kPdfDocCodes);
+    const auto* found = std::lower_bound(std::begin(kPdfDocCodes), end, c,
+                                         [](const std::pair<unsigned, unsigned char>& e, unsigned v)
+                                         { return e.first < v; });
+    return found != end && found->first == c ? int(found->second) : -1;
+}
+} // namespace
+
+void appendTextString(std::string& out, const QString& text)
+{
+    const QVector<uint> chars = text.toUcs4();
+    std::string codes;
+    codes.reserve(size_t(chars.size()));
+    bool fits = true;
+    for (uint c : chars)
+    {
+        const int code = pdfDocCode(c);
+        if (code < 0)
+        {
+            fits = false;
+            break;
+        }
+        codes += char(code);
+    }
+    if (fits)
+    {
+        out += '(';
+        for (char b : codes)
+            appendStringByte(out, static_cast<unsigned char>(b));
+        out += ')';
+        return;
+    }
+    out += "<FEFF";
+    for (uint c : chars)
+        appendUtf16(out, c);
+    out += '>';
+}
+
+int QpdfObjectSink::AddObject(const std::string& body)
+{
+    return m_pdf.makeIndirectObject(QPDFObjectHandle::parse(&m_pdf, body)).getObjectID();
+}
+
+int QpdfObjectSink::AddStream(const std::string& data)
+{
+    return QPDFObjectHandle::newStream(&m_pdf, data).getObjectID();
+}
+
+QPDFObjectHandle QpdfObjectSink::Object(int number) const
+{
+    return m_pdf.getObjectByID(number, 0);
+}
+
+int writeType3Font(ObjectSink& sink, const Type3Glyphs& font)
+{
     int first = -1, last = -1;
     for (int code = 0; code < 256; ++code)
         if (font.used[size_t(code)])
@@ -164,17 +237,29 @@ QPDFObjectHandle makeType3Font(QPDF& pdf, const Type3Glyphs& font)
                 first = code;
             last = code;
         }
+    first = std::max(first, 0);
+    last = std::max(last, 0);
+    std::string procs = "<<", differences = "[", widths = "[";
     std::vector<std::string> entries;
-    for (int code = std::max(first, 0); code <= last; ++code)
+    for (int code = first; code <= last; ++code)
     {
         const size_t at = size_t(code);
-        widths.appendItem(newReal(font.used[at] ? font.widths[at] : 0.0, 2));
+        if (code > first)
+            widths += ' ';
+        widths += realText(font.used[at] ? font.widths[at] : 0.0, 2);
         if (!font.used[at])
             continue;
         const std::string name = "/g" + std::to_string(code);
-        differences.appendItem(QPDFObjectHandle::newInteger(code));
-        differences.appendItem(QPDFObjectHandle::newName(name));
-        procs.replaceKey(name, QPDFObjectHandle::newStream(&pdf, font.procs[at]));
+        if (differences.size() > 1)
+            differences += ' ';
+        differences += std::to_string(code);
+        differences += ' ';
+        differences += name;
+        procs += ' ';
+        procs += name;
+        procs += ' ';
+        procs += std::to_string(sink.AddStream(font.procs[at]));
+        procs += " 0 R";
         std::string entry = "<";
         appendHex(entry, unsigned(code), 2);
         entry += "> <";
@@ -182,6 +267,9 @@ QPDFObjectHandle makeType3Font(QPDF& pdf, const Type3Glyphs& font)
         entry += ">\n";
         entries.push_back(std::move(entry));
     }
+    procs += " >>";
+    differences += ']';
+    widths += ']';
     std::string toUnicode = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                             "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
                             "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
@@ -195,29 +283,24 @@ QPDFObjectHandle makeType3Font(QPDF& pdf, const Type3Glyphs& font)
         toUnicode += "endbfchar\n";
     }
     toUnicode += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    const int toUnicodeObject = sink.AddStream(toUnicode);
 
-    QPDFObjectHandle encoding = QPDFObjectHandle::newDictionary();
-    encoding.replaceKey("/Type", QPDFObjectHandle::newName("/Encoding"));
-    encoding.replaceKey("/Differences", differences);
-    QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
-    dict.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
-    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type3"));
-    dict.replaceKey("/FontBBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                     newReal(std::floor(font.x0), 0),
-                                     newReal(std::floor(font.y0), 0),
-                                     newReal(std::ceil(font.x1), 0),
-                                     newReal(std::ceil(font.y1), 0)}));
-    dict.replaceKey("/FontMatrix", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                       newReal(0.001, 3), QPDFObjectHandle::newInteger(0),
-                                       QPDFObjectHandle::newInteger(0), newReal(0.001, 3),
-                                       QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0)}));
-    dict.replaceKey("/CharProcs", procs);
-    dict.replaceKey("/Encoding", encoding);
-    dict.replaceKey("/FirstChar", QPDFObjectHandle::newInteger(std::max(first, 0)));
-    dict.replaceKey("/LastChar", QPDFObjectHandle::newInteger(std::max(last, 0)));
-    dict.replaceKey("/Widths", widths);
-    dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
-    dict.replaceKey("/ToUnicode", QPDFObjectHandle::newStream(&pdf, toUnicode));
-    return pdf.makeIndirectObject(dict);
+    std::string dict = "<< /Type /Font /Subtype /Type3 /FontBBox [";
+    dict += realText(std::floor(font.x0), 0) + ' ' + realText(std::floor(font.y0), 0) + ' ' +
+            realText(std::ceil(font.x1), 0) + ' ' + realText(std::ceil(font.y1), 0);
+    dict += "] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs ";
+    dict += procs;
+    dict += " /Encoding << /Type /Encoding /Differences ";
+    dict += differences;
+    dict += " >> /FirstChar " + std::to_string(first) + " /LastChar " + std::to_string(last) + " /Widths ";
+    dict += widths;
+    dict += " /Resources << >> /ToUnicode " + std::to_string(toUnicodeObject) + " 0 R >>";
+    return sink.AddObject(dict);
+}
+
+QPDFObjectHandle makeType3Font(QPDF& pdf, const Type3Glyphs& font)
+{
+    QpdfObjectSink sink(pdf);
+    return sink.Object(writeType3Font(sink, font));
 }
 } // namespace KvPdfFormat

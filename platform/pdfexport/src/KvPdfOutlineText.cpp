@@ -171,12 +171,7 @@ bool CKvPdfOutlineText::Glyphs(const QFont& font, const QString& text, std::vect
     return true;
 }
 
-QPDFObjectHandle CKvPdfOutlineText::FontObject(QPDF& pdf, int font)
+int CKvPdfOutlineText::WriteFont(KvPdfFormat::ObjectSink& document, int font) const
 {
-    if (m_objects.size() < m_fonts.size())
-        m_objects.resize(m_fonts.size());
-    QPDFObjectHandle& object = m_objects[size_t(font)];
-    if (!object.isInitialized())
-        object = KvPdfFormat::makeType3Font(pdf, *m_fonts[size_t(font)]);
-    return object;
+    return KvPdfFormat::writeType3Font(document, *m_fonts[size_t(font)]);
 }

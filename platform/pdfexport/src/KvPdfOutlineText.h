@@ -42,8 +42,8 @@ public:
     // The resource name of a font, with its slash.
     std::string FontName(int font) const;
     size_t FontCount() const { return m_fonts.size(); }
-    // The font's dictionary in the document, made on first call.
-    QPDFObjectHandle FontObject(QPDF& pdf, int font);
+    // Writes the font to the document; the number of its dictionary.
+    int WriteFont(KvPdfFormat::ObjectSink& document, int font) const;
 
 private:
     struct Font : KvPdfFormat::Type3Glyphs
@@ -65,7 +65,6 @@ private:
     std::vector<std::unique_ptr<Family>> m_families;
     std::map<std::tuple<QString, QString, int, int>, Family*> m_familyByFont;
     std::vector<std::unique_ptr<Font>> m_fonts;
-    std::vector<QPDFObjectHandle> m_objects;
     // The family of the last font asked for.
     std::unique_ptr<QFont> m_lastFont;
     Family* m_lastFamily = nullptr;

@@ -1,6 +1,7 @@
 #include "KvPdfPageDevice.h"
 
 #include "KvPdfChunkDeflater.h"
+#include "KvPdfDocumentWriter.h"
 #include "KvPdfFormat.h"
 #include "KvPdfPaintEngine.h"
 
@@ -9,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace
@@ -23,8 +25,6 @@ const unsigned kInFlightPerThread = 2;
 CKvPdfPageDevice::CKvPdfPageDevice(int fileDescriptor, int dpi, unsigned deflaters)
     : m_fd(fileDescriptor), m_dpi(std::max(1, dpi)), m_engine(new CKvPdfPaintEngine(*this))
 {
-    static const char kHeader[] = "%PDF-1.6\n%\xE2\xE3\xCF\xD3\n";
-    writeBytes(kHeader, sizeof(kHeader) - 1);
     const unsigned threads = deflaters > 0 ? deflaters : CKvPdfChunkDeflater::DefaultThreads();
     m_deflater.reset(new CKvPdfChunkDeflater([this](size_t sequence, const std::string& compressed)
                                              { return writeChunk(sequence, compressed); },
@@ -60,10 +60,22 @@ void CKvPdfPageDevice::NewPage(double widthMm, double heightMm)
         m_engine->NextPage();
 }
 
+double CKvPdfPageDevice::userUnit(double widthPt, double heightPt)
+{
+    const double largest = std::max(widthPt, heightPt);
+    return largest > kLargestSide ? largest / kLargestSide : 1.0;
+}
+
+double CKvPdfPageDevice::writtenUnit(double widthPt, double heightPt)
+{
+    std::string text;
+    KvPdfFormat::appendNumber(text, userUnit(widthPt, heightPt), 6);
+    return std::strtod(text.c_str(), nullptr);
+}
+
 double CKvPdfPageDevice::UserUnit() const
 {
-    const double largest = std::max(m_widthMm, m_heightMm) * kPointsPerMm;
-    return largest > kLargestSide ? largest / kLargestSide : 1.0;
+    return userUnit(m_widthMm * kPointsPerMm, m_heightMm * kPointsPerMm);
 }
 
 QSizeF CKvPdfPageDevice::SizeUnits() const
@@ -188,15 +200,33 @@ bool CKvPdfPageDevice::writeBytes(const char* data, size_t size)
 bool CKvPdfPageDevice::writeChunk(size_t sequence, const std::string& compressed)
 {
     std::lock_guard<std::mutex> lock(m_fileMutex);
-    // Chunk streams are the objects 1 to n, in their order.
-    if (m_objectOffsets.size() != sequence)
+    if (m_chunks.size() != sequence)
         return false;
-    m_objectOffsets.push_back(m_offset);
-    const std::string head = std::to_string(sequence + 1) + " 0 obj\n<< /Length " +
-                             std::to_string(compressed.size()) + " /Filter /FlateDecode >>\nstream\n";
-    static const char kTail[] = "\nendstream\nendobj\n";
-    return writeBytes(head.data(), head.size()) && writeBytes(compressed.data(), compressed.size()) &&
-           writeBytes(kTail, sizeof(kTail) - 1);
+    Stream chunk;
+    chunk.offset = m_offset;
+    chunk.length = compressed.size();
+    m_chunks.push_back(chunk);
+    return writeBytes(compressed.data(), compressed.size());
+}
+
+bool CKvPdfPageDevice::AddText(std::vector<CKvPdfType3Text::TextPiece> text)
+{
+    std::lock_guard<std::mutex> lock(m_fileMutex);
+    if (m_pages.empty())
+        return !m_writeFailed;
+    for (const CKvPdfType3Text::TextPiece& piece : text)
+    {
+        if (piece.bytes.empty())
+            continue;
+        Stream stream;
+        stream.offset = m_offset;
+        stream.length = piece.bytes.size();
+        stream.deflated = piece.deflated;
+        if (!writeBytes(piece.bytes.data(), piece.bytes.size()))
+            break;
+        m_pages.back().text.push_back(stream);
+    }
+    return !m_writeFailed;
 }
 
 bool CKvPdfPageDevice::Finish()
@@ -206,19 +236,44 @@ bool CKvPdfPageDevice::Finish()
     if (!m_deflater->Finish())
         return false;
     std::lock_guard<std::mutex> lock(m_fileMutex);
-    if (m_writeFailed)
-        return false;
-    std::string out;
-    auto object = [&](const std::string& body)
+    return !m_writeFailed;
+}
+
+bool CKvPdfPageDevice::WritePages(CKvPdfDocumentWriter& document, const CKvPdfType3Text* lineText) const
+{
+    auto reference = [](int object) { return ' ' + std::to_string(object) + " 0 R"; };
+    // Each page's content: its painting, then its line-font text.
+    std::vector<std::string> contents(m_pages.size());
+    for (size_t i = 0; i < m_pages.size(); ++i)
     {
-        m_objectOffsets.push_back(m_offset + out.size());
-        out += std::to_string(m_objectOffsets.size());
-        out += " 0 obj\n";
-        out += body;
-        out += "\nendobj\n";
-        return m_objectOffsets.size();
-    };
-    std::vector<size_t> alphaObjects;
+        const Page& page = m_pages[i];
+        std::string& list = contents[i];
+        if (!page.text.empty())
+            list += reference(document.AddStream("q\n"));
+        for (size_t c = page.firstChunk; c < page.firstChunk + page.chunks && c < m_chunks.size(); ++c)
+            list += reference(document.AddStreamFromFile("/Filter /FlateDecode", m_fd, m_chunks[c].offset,
+                                                         m_chunks[c].length));
+        if (page.text.empty())
+            continue;
+        std::string start = "Q\n";
+        // The text is in the unit the page's dictionary gives, as readers take it.
+        const double unit = writtenUnit(page.widthPt, page.heightPt);
+        if (std::fabs(unit - 1.0) > 1e-9)
+        {
+            KvPdfFormat::appendNumber(start, 1.0 / unit, 6);
+            start += " 0 0 ";
+            KvPdfFormat::appendNumber(start, 1.0 / unit, 6);
+            start += " 0 0 cm\n";
+        }
+        list += reference(document.AddStream(start));
+        for (const Stream& text : page.text)
+            list += reference(document.AddStreamFromFile(text.deflated ? "/Filter /FlateDecode" : "", m_fd,
+                                                         text.offset, text.length));
+    }
+    if (document.Failed())
+        return false;
+
+    std::vector<int> alphaObjects;
     for (const auto& state : m_alphaStates)
     {
         std::string body = "<< /Type /ExtGState /CA ";
@@ -226,66 +281,55 @@ bool CKvPdfPageDevice::Finish()
         body += " /ca ";
         KvPdfFormat::appendNumber(body, (state.first & 255) / 255.0, 4);
         body += " >>";
-        alphaObjects.push_back(object(body));
+        alphaObjects.push_back(document.AddObject(body));
     }
-    // The page tree is the object after the pages.
-    const size_t pagesObject = m_objectOffsets.size() + m_pages.size() + 1;
-    std::string kids;
-    for (const Page& page : m_pages)
+    // The fonts the pages use, in the order they were made.
+    std::vector<int> outlineObjects(m_outlineText.FontCount(), 0);
+    for (const std::vector<int>& fonts : m_pageFonts)
+        for (int font : fonts)
+            outlineObjects[size_t(font)] = 1;
+    for (size_t font = 0; font < outlineObjects.size(); ++font)
+        if (outlineObjects[font])
+            outlineObjects[font] = m_outlineText.WriteFont(document, int(font));
+    const std::vector<int> lineObjects = lineText ? lineText->WriteFonts(document) : std::vector<int>();
+
+    for (size_t i = 0; i < m_pages.size(); ++i)
     {
-        const double unit = std::max(page.widthPt, page.heightPt) > kLargestSide
-                                ? std::max(page.widthPt, page.heightPt) / kLargestSide
-                                : 1.0;
-        std::string body = "<< /Type /Page /Parent " + std::to_string(pagesObject) + " 0 R /MediaBox [0 0 ";
+        const Page& page = m_pages[i];
+        // The box in the unit as written: the two give the paper's exact size.
+        const double unit = writtenUnit(page.widthPt, page.heightPt);
+        std::string body = "<< /Type /Page /Parent " + std::to_string(document.PageTree()) + " 0 R /MediaBox [0 0 ";
         KvPdfFormat::appendNumber(body, page.widthPt / unit, 4);
         body += ' ';
         KvPdfFormat::appendNumber(body, page.heightPt / unit, 4);
         body += ']';
-        if (unit != 1.0)
+        if (userUnit(page.widthPt, page.heightPt) != 1.0)
         {
             body += " /UserUnit ";
-            KvPdfFormat::appendNumber(body, unit, 6);
+            KvPdfFormat::appendNumber(body, userUnit(page.widthPt, page.heightPt), 6);
         }
         body += " /Resources << /ProcSet [/PDF /Text]";
         if (!page.alphaStates.empty())
         {
             body += " /ExtGState <<";
             for (int state : page.alphaStates)
-                body += ' ' + m_alphaStates[size_t(state)].second + ' ' +
-                        std::to_string(alphaObjects[size_t(state)]) + " 0 R";
+                body += ' ' + m_alphaStates[size_t(state)].second + reference(alphaObjects[size_t(state)]);
             body += " >>";
         }
-        body += " >> /Contents [";
-        for (size_t c = 0; c < page.chunks; ++c)
-            body += ' ' + std::to_string(page.firstChunk + c + 1) + " 0 R";
-        body += " ] >>";
-        kids += ' ' + std::to_string(object(body)) + " 0 R";
+        const std::vector<int> noFonts;
+        const std::vector<int>& outline = i < m_pageFonts.size() ? m_pageFonts[i] : noFonts;
+        const std::vector<int>& line = lineText && !page.text.empty() ? lineText->PageFonts(i) : noFonts;
+        if (!outline.empty() || !line.empty())
+        {
+            body += " /Font <<";
+            for (int font : outline)
+                body += ' ' + m_outlineText.FontName(font) + reference(outlineObjects[size_t(font)]);
+            for (int font : line)
+                body += ' ' + lineText->FontName(font) + reference(lineObjects[size_t(font)]);
+            body += " >>";
+        }
+        body += " >> /Contents [" + contents[i] + " ] >>";
+        document.AddPage(document.AddObject(body));
     }
-    object("<< /Type /Pages /Kids [" + kids + " ] /Count " + std::to_string(m_pages.size()) + " >>");
-    const size_t catalog = object("<< /Type /Catalog /Pages " + std::to_string(pagesObject) + " 0 R >>");
-    const unsigned long long xref = m_offset + out.size();
-    out += "xref\n0 " + std::to_string(m_objectOffsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (unsigned long long at : m_objectOffsets)
-    {
-        char line[32];
-        std::snprintf(line, sizeof(line), "%010llu 00000 n \n", at);
-        out += line;
-    }
-    out += "trailer\n<< /Size " + std::to_string(m_objectOffsets.size() + 1) + " /Root " + std::to_string(catalog) +
-           " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return writeBytes(out.data(), out.size());
-}
-
-void CKvPdfPageDevice::AddFontsToPages(QPDF& pdf, std::vector<QPDFPageObjectHelper>& pages)
-{
-    for (size_t i = 0; i < pages.size() && i < m_pageFonts.size(); ++i)
-    {
-        if (m_pageFonts[i].empty())
-            continue;
-        QPDFObjectHandle resources = pages[i].getObjectHandle().getKey("/Resources");
-        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-        for (int font : m_pageFonts[i])
-            fonts.replaceKey(m_outlineText.FontName(font), m_outlineText.FontObject(pdf, font));
-        resources.replaceKey("/Font", fonts);
-    }
+    return !document.Failed();
 }

@@ -488,6 +488,9 @@ void CKvPdfPaintEngine::primitiveDone()
     {
         m_device.GiveContent(m_out);
         m_out.clear();
+        // The next chunk in room of its own size: grown by doubling, every chunk would hold
+        // twice its size while it waits to be compressed.
+        m_out.reserve(kChunkBytes + kChunkBytes / 8);
     }
 }
 

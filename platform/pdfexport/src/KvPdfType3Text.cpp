@@ -206,9 +206,7 @@ bool CKvPdfType3Text::TakeLineText(const CKvLineTextRun& source)
     Run run;
     run.source = source;
     run.family = family;
-    // Text space is the glyphs' shape: the text matrix is the run's matrix after it.
     const QTransform shape(widthFactor, 0.0, slant, 1.0, 0.0, 0.0);
-    run.textMatrix = shape.inverted() * t;
     // Where its ink may reach: its glyphs' boxes (in glyph units, along the run) and the pen.
     QRectF ink;
     double x = 0.0;
@@ -401,7 +399,10 @@ std::pair<CKvPdfType3Text::Font*, unsigned char> CKvPdfType3Text::glyphFor(Famil
 
 void CKvPdfType3Text::writeRun(const Run& run, Page& page, int& currentFont)
 {
-    const QTransform& m = run.textMatrix;
+    // Text space is the glyphs' shape: the text matrix is the run's matrix after it (made
+    // here, not kept with every run while the page is drawn).
+    const QTransform shape(run.family->widthFactor, 0.0, run.family->slant, 1.0, 0.0, 0.0);
+    const QTransform m = shape.inverted() * (run.source.toDevice * m_deviceToPage);
     bool open = false;
     const OdChar* s = run.source.text.c_str();
     for (int i = 0; s[i]; ++i)
@@ -549,6 +550,34 @@ void CKvPdfType3Text::EndPage()
     m_runs.clear();
     m_runs.shrink_to_fit();
     m_grid.clear();
+}
+
+std::vector<CKvPdfType3Text::TextPiece> CKvPdfType3Text::TakeText(size_t page)
+{
+    std::vector<TextPiece> text;
+    if (page < m_pages.size())
+        text.swap(m_pages[page].pieces);
+    return text;
+}
+
+const std::vector<int>& CKvPdfType3Text::PageFonts(size_t page) const
+{
+    static const std::vector<int> kNone;
+    return page < m_pages.size() ? m_pages[page].fonts : kNone;
+}
+
+const std::string& CKvPdfType3Text::FontName(int font) const
+{
+    return m_fonts[size_t(font)]->name;
+}
+
+std::vector<int> CKvPdfType3Text::WriteFonts(KvPdfFormat::ObjectSink& document) const
+{
+    std::vector<int> objects;
+    objects.reserve(m_fonts.size());
+    for (const Font* font : m_fonts)
+        objects.push_back(KvPdfFormat::writeType3Font(document, *font));
+    return objects;
 }
 
 void CKvPdfType3Text::AddToPages(QPDF& pdf, std::vector<QPDFPageObjectHelper>& pages) const

@@ -16,6 +16,7 @@
 // of the same kind go to further fonts.
 
 #include "KvLineTextSink.h"
+#include "KvPdfFormat.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -72,6 +73,15 @@ public:
         std::string bytes;
     };
 
+    // The text of page i (in the order pages were begun), taken away: for a document that
+    // another writer writes. AddToPages leaves out what was taken.
+    std::vector<TextPiece> TakeText(size_t page);
+    // The fonts the text of page i is written in, by number; their resource names.
+    const std::vector<int>& PageFonts(size_t page) const;
+    const std::string& FontName(int font) const;
+    // Writes every font to the document; the numbers of their dictionaries, by font number.
+    std::vector<int> WriteFonts(KvPdfFormat::ObjectSink& document) const;
+
 private:
     struct Font;
     struct Family;
@@ -79,8 +89,7 @@ private:
     {
         CKvLineTextRun source;
         QRectF box; // where its ink may reach, device pixels
-        Family* family = nullptr;
-        QTransform textMatrix; // text space to page space
+        Family* family = nullptr; // its text matrix is the family's shape undone after the run's
         bool givenBack = false;
     };
     struct Page

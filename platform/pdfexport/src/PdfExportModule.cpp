@@ -1,15 +1,17 @@
 // The PDF export module: each layout of the block becomes one page of its own paper size,
 // drawn with the layout's page setup (or its extents fitted to the page) by the render
 // library's QPainter context on the module's PDF page device, whose content is deflated on
-// worker threads while the pages are painted. libqpdf then adds the text fonts and the
-// document information. The drawn pages go to a temporary file that libqpdf reads, and
-// libqpdf writes straight to the output stream: no copy of the document is held in memory,
-// however large the drawing. (The test support can switch the pages to QPdfWriter's.)
+// worker threads while the pages are painted and goes to a temporary file. Once every page
+// is drawn, the document is written to the output stream: the pages' dictionaries, fonts
+// and the document information, the content streams copied from the temporary file. No
+// copy of the document is held in memory, however large the drawing. (The test support can
+// switch the pages to QPdfWriter's, which libqpdf completes.)
 
 #include "PdfExport.h"
 
 #include "KvLayoutPainter.h"
 #include "KvPdfChunkDeflater.h"
+#include "KvPdfDocumentWriter.h"
 #include "KvPdfExportTestSupport.h"
 #include "KvPdfPageDevice.h"
 #include "KvPdfType3Text.h"
@@ -103,16 +105,16 @@ private:
     bool m_failed = false;
 };
 
-// Gives every page of a drawn document (pages `first` on of the export, in order) its exact
-// size and the fonts its text is written in. Throws what qpdf throws.
+// Gives every page of a document QPdfWriter drew its exact size and the fonts its line-font
+// text is written in. Throws what qpdf throws.
 void completePages(QPDF& pdf, std::vector<QPDFPageObjectHelper>& helpers, const std::vector<Page>& pages,
-                   size_t first, const CKvPdfType3Text& lineText, CKvPdfPageDevice* device)
+                   const CKvPdfType3Text& lineText)
 {
     for (size_t i = 0; i < helpers.size(); ++i)
     {
         // The drawing was moved down by the rounding of the page's height: its top is the
         // paper's exact top. The box is in the page's user unit, as its content is.
-        const OdGsPageParams& page = pages[first + i].params;
+        const OdGsPageParams& page = pages[i].params;
         QPDFObjectHandle pageObject = helpers[i].getObjectHandle();
         const double unit = KvPdfUserUnit(pageObject);
         const double width = page.getPaperWidth() * kPointsPerMm / unit;
@@ -124,8 +126,6 @@ void completePages(QPDF& pdf, std::vector<QPDFPageObjectHelper>& helpers, const 
         if (pageObject.hasKey("/CropBox"))
             pageObject.removeKey("/CropBox");
     }
-    if (device)
-        device->AddFontsToPages(pdf, helpers);
     lineText.AddToPages(pdf, helpers);
 }
 
@@ -154,11 +154,11 @@ void writeDocument(QPDF& pdf, const PDFExportParams& params, StreamPipeline& out
     writer.write();
 }
 
-// Gives every page of the drawn file its exact size, writes the document information and
-// the document to the stream; exOk, exWriteFailed when the stream does not take it, or
-// exInternalError when the drawn file is no PDF qpdf can read or write.
-OdUInt32 finish(const QString& drawn, const std::vector<Page>& pages, const PDFExportParams& params,
-                const CKvPdfType3Text& lineText, CKvPdfPageDevice* device, OdStreamBuf& out)
+// Gives every page of the file QPdfWriter drew its exact size, writes the document
+// information and the document to the stream; exOk, exWriteFailed when the stream does not
+// take it, or exInternalError when the drawn file is no PDF qpdf can read or write.
+OdUInt32 finishQtPages(const QString& drawn, const std::vector<Page>& pages, const PDFExportParams& params,
+                       const CKvPdfType3Text& lineText, OdStreamBuf& out)
 {
     StreamPipeline output(out);
     try
@@ -169,7 +169,7 @@ OdUInt32 finish(const QString& drawn, const std::vector<Page>& pages, const PDFE
         std::vector<QPDFPageObjectHelper> helpers = QPDFPageDocumentHelper(pdf).getAllPages();
         if (helpers.size() != pages.size())
             return exInternalError;
-        completePages(pdf, helpers, pages, 0, lineText, device);
+        completePages(pdf, helpers, pages, lineText);
         writeDocument(pdf, params, output);
         return exOk;
     }
@@ -177,6 +177,49 @@ OdUInt32 finish(const QString& drawn, const std::vector<Page>& pages, const PDFE
     {
         return output.failed() ? exWriteFailed : exInternalError;
     }
+}
+
+// Pages drawn on a page device, with their line-font text.
+struct DrawnPages
+{
+    const CKvPdfPageDevice* device;
+    const CKvPdfType3Text* lineText;
+};
+
+// Writes the document of the drawn pages, in order, with the document information to the
+// stream; exOk, exWriteFailed when the stream does not take it, or exInternalError when the
+// pages cannot be read back from their file.
+OdUInt32 writePages(const std::vector<DrawnPages>& drawn, const PDFExportParams& params, OdStreamBuf& out)
+{
+    bool outputFailed = false;
+    CKvPdfDocumentWriter document(
+        [&](const char* data, size_t size)
+        {
+            while (size > 0)
+            {
+                const OdUInt32 part = static_cast<OdUInt32>(std::min<size_t>(size, 1u << 30));
+                if (out.putBytes(data, part) != part)
+                {
+                    outputFailed = true;
+                    return false;
+                }
+                data += part;
+                size -= part;
+            }
+            return true;
+        });
+    for (const DrawnPages& pages : drawn)
+        if (!pages.device->WritePages(document, pages.lineText))
+            break;
+    const std::pair<const char*, const OdString*> strings[] = {
+        {"/Title", &params.m_title},     {"/Author", &params.m_author},
+        {"/Subject", &params.m_subject}, {"/Keywords", &params.m_keywords},
+        {"/Creator", &params.m_creator}, {"/Producer", &params.m_producer}};
+    for (const auto& entry : strings)
+        document.SetInfo(entry.first, CKvString(*entry.second).toQString());
+    if (!document.Failed() && document.Finish())
+        return exOk;
+    return outputFailed ? exWriteFailed : exInternalError;
 }
 
 // Paints page i of the export on the painter, whose device is at the page; exOk,
@@ -303,7 +346,8 @@ OdUInt32 drawSheet(Sheet& sheet, const std::vector<Page>& pages, size_t i, const
         return painted;
     }
     sheet.lineText->EndPage();
-    return painter.end() && device.Finish() ? exOk : exWriteFailed;
+    const bool ended = painter.end();
+    return ended && device.AddText(sheet.lineText->TakeText(0)) && device.Finish() ? exOk : exWriteFailed;
 }
 
 // The threads sheets are drawn on. They live as long as the process, started once and
@@ -429,37 +473,14 @@ OdUInt32 drawSheets(std::vector<Sheet>& sheets, const std::vector<Page>& pages, 
     return exOk;
 }
 
-// Completes each sheet's page, joins the pages in order into one document and writes it
-// with the document information to the stream; exOk, exWriteFailed when the stream does not
-// take it, or exInternalError when a drawn file is no PDF of one page qpdf can read.
-OdUInt32 finishSheets(std::vector<Sheet>& sheets, const std::vector<Page>& pages, const PDFExportParams& params,
-                      OdStreamBuf& out)
+// Joins the sheets' pages in order into one document, written with the document information
+// to the stream: exOk, exWriteFailed or exInternalError.
+OdUInt32 finishSheets(const std::vector<Sheet>& sheets, const PDFExportParams& params, OdStreamBuf& out)
 {
-    StreamPipeline output(out);
-    try
-    {
-        // Every sheet's document is read until the joined one is written: the pages' streams
-        // are copied from them then.
-        std::vector<std::unique_ptr<QPDF>> documents;
-        for (size_t i = 0; i < sheets.size(); ++i)
-        {
-            documents.emplace_back(new QPDF);
-            QPDF& pdf = *documents.back();
-            pdf.processFile(QFile::encodeName(sheets[i].drawn->fileName()).constData());
-            std::vector<QPDFPageObjectHelper> helpers = QPDFPageDocumentHelper(pdf).getAllPages();
-            if (helpers.size() != 1)
-                return exInternalError;
-            completePages(pdf, helpers, pages, i, *sheets[i].lineText, sheets[i].device.get());
-            if (i > 0)
-                QPDFPageDocumentHelper(*documents.front()).addPage(helpers.front(), false);
-        }
-        writeDocument(*documents.front(), params, output);
-        return exOk;
-    }
-    catch (const std::exception&)
-    {
-        return output.failed() ? exWriteFailed : exInternalError;
-    }
+    std::vector<DrawnPages> drawn;
+    for (const Sheet& sheet : sheets)
+        drawn.push_back(DrawnPages{sheet.device.get(), sheet.lineText.get()});
+    return writePages(drawn, params, out);
 }
 
 // The export of several sheets drawn at the same time on `threads` threads.
@@ -475,7 +496,7 @@ OdUInt32 exportSheets(const std::vector<Page>& pages, const PDFExportParams& par
     const OdUInt32 drawn = drawSheets(sheets, pages, params, threads);
     if (drawn != exOk)
         return drawn;
-    return finishSheets(sheets, pages, params, *params.m_outputStream);
+    return finishSheets(sheets, params, *params.m_outputStream);
 }
 
 class PdfExporter : public PdfExport
@@ -535,7 +556,7 @@ public:
                 return drawnResult;
             if (!drawn.flush() || drawn.error() != QFileDevice::NoError)
                 return exWriteFailed;
-            return finish(drawn.fileName(), pages, params, lineText, nullptr, *params.m_outputStream);
+            return finishQtPages(drawn.fileName(), pages, params, lineText, *params.m_outputStream);
         }
         CKvPdfPageDevice device(drawn.handle(), kDrawingDpi);
         QPainter painter;
@@ -554,10 +575,17 @@ public:
                 return painted;
             }
             lineText.EndPage();
+            // The page's text follows its painting in the file.
+            if (!device.AddText(lineText.TakeText(i)))
+            {
+                painter.end();
+                device.Abandon();
+                return exWriteFailed;
+            }
         }
         if (!painter.end() || !device.Finish())
             return exWriteFailed;
-        return finish(drawn.fileName(), pages, params, lineText, &device, *params.m_outputStream);
+        return writePages({DrawnPages{&device, &lineText}}, params, *params.m_outputStream);
     }
 
     OdString exportPdfErrorCode(OdUInt32 errorCode) override

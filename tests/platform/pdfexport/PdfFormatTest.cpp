@@ -6,6 +6,8 @@
 
 #include <qpdf/QUtil.hh>
 
+#include <QString>
+
 #include <charconv>
 #include <cmath>
 #include <random>
@@ -95,4 +97,36 @@ TEST(PdfFormatTest, RealObjectsReadAsQpdfWritesThem)
         ASSERT_EQ(KvPdfFormat::newReal(value, decimals).unparse(),
                   QPDFObjectHandle::newReal(value, decimals).unparse());
     }
+}
+
+// Text strings (the document information) hold the same bytes as qpdf's Unicode strings:
+// PDFDocEncoding when every character has a code there, else UTF-16 after its byte order
+// mark; and read back as the text they were made of. U+FFFD, which qpdf gives 0x9F (a code
+// PDFDocEncoding leaves undefined), stays UTF-16.
+TEST(PdfFormatTest, TextStringsHoldWhatQpdfsUnicodeStringsHold)
+{
+    const char* const texts[] = {
+        "Ground floor",
+        "(A) \\ B) ((",                            // escaped in a literal string
+        "line\nbreak\ttab\rreturn",                // control characters of PDFDocEncoding
+        "Caf\u00e9 \u00e0 \u00ff \u00a9",          // Latin-1
+        "\u20ac \u2013 \u2019 \u2022 \u0152 \ufb01", // PDFDocEncoding's own codes
+        "\u00ad soft hyphen",                      // Latin-1, undefined in PDFDocEncoding
+        "\u03a9\u03bc\u03ad\u03b3\u03b1 \u6771\u4eac",
+        "plan \U0001F3E0 \u2603", // beyond the basic plane: surrogates
+        "",
+    };
+    for (const char* utf8 : texts)
+    {
+        SCOPED_TRACE(utf8);
+        std::string ours;
+        KvPdfFormat::appendTextString(ours, QString::fromUtf8(utf8));
+        QPDFObjectHandle parsed = QPDFObjectHandle::parse(ours);
+        ASSERT_TRUE(parsed.isString()) << ours;
+        EXPECT_EQ(parsed.getStringValue(), QPDFObjectHandle::newUnicodeString(utf8).getStringValue()) << ours;
+        EXPECT_EQ(parsed.getUTF8Value(), std::string(utf8));
+    }
+    std::string replacement;
+    KvPdfFormat::appendTextString(replacement, QString::fromUtf8("a\ufffd"));
+    EXPECT_EQ(replacement, "<FEFF0061FFFD>");
 }

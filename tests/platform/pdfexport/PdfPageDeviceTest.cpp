@@ -1,13 +1,11 @@
 // The module's PDF page writer against Qt's: the same painting on CKvPdfPageDevice and on
-// QPdfWriter, both drawn by poppler, shows the same page; qpdf finds both files sound.
+// QPdfWriter, both drawn by poppler, shows the same page; qpdf finds the module's document
+// sound.
+#include "KvPdfDocumentWriter.h"
 #include "KvPdfPageDevice.h"
 #include "PdfRenderComparison.h"
 
 #include <gtest/gtest.h>
-
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <QFile>
 #include <QFont>
@@ -78,13 +76,13 @@ bool writeWithQt(const QString& path, const std::vector<PageSize>& sizes, const 
     return painter.end();
 }
 
-// The pages painted by the module's writer, and the document completed with its fonts as
-// the module completes it.
+// The pages painted by the module's writer, and the document written with their fonts as
+// the module writes it.
 bool writeWithDevice(const QString& path, const std::vector<PageSize>& sizes, const Painting& paint)
 {
     const QString drawn = path + ".drawn";
     {
-        const int fd = ::open(QFile::encodeName(drawn).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int fd = ::open(QFile::encodeName(drawn).constData(), O_RDWR | O_CREAT | O_TRUNC, 0644);
         if (fd < 0)
             return false;
         CKvPdfPageDevice device(fd, kDpi);
@@ -98,18 +96,17 @@ bool writeWithDevice(const QString& path, const std::vector<PageSize>& sizes, co
             paint(painter);
             painter.restore();
         }
-        const bool ok = painter.end() && device.Finish();
+        QFile out(path);
+        bool ok = painter.end() && device.Finish() && out.open(QIODevice::WriteOnly);
+        if (ok)
+        {
+            CKvPdfDocumentWriter document([&](const char* data, size_t size)
+                                          { return out.write(data, qint64(size)) == qint64(size); });
+            ok = device.WritePages(document, nullptr) && document.Finish() && out.flush();
+        }
         ::close(fd);
         if (!ok)
             return false;
-        // qpdf keeps the names it is given while it reads and writes.
-        const QByteArray drawnName = QFile::encodeName(drawn), name = QFile::encodeName(path);
-        QPDF pdf;
-        pdf.processFile(drawnName.constData());
-        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-        device.AddFontsToPages(pdf, pages);
-        QPDFWriter writer(pdf, name.constData());
-        writer.write();
     }
     return QFile::remove(drawn);
 }
@@ -471,4 +468,50 @@ TEST_F(PdfPageDeviceTest, CoordinatesAreWrittenToAHundredth)
     const char* const expected = "0.01 -0.01 m\n0 0 l\n1.13 2.5 l\n-8 12 l\n1234.57 0.1 l\n"
                                  "200000000000000 -300000000000000 l\nS\n";
     EXPECT_TRUE(content.contains(expected)) << content.toStdString().substr(0, 2000);
+}
+
+// The document fails when its output stops taking bytes, and when the file of the pages'
+// content cannot be read back, which is told apart from the output failing.
+TEST_F(PdfPageDeviceTest, TheDocumentFailsWhenItsOutputOrThePagesFileFails)
+{
+    struct Case
+    {
+        const char* name;
+        bool outputStops, fileCut;
+    };
+    const Case cases[] = {{"output stops", true, false}, {"pages file cut short", false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int fd = ::open(QFile::encodeName(file("drawn")).constData(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        {
+            CKvPdfPageDevice device(fd, kDpi);
+            device.NewPage(kWidthMm, kHeightMm);
+            QPainter painter;
+            ASSERT_TRUE(painter.begin(&device));
+            painter.setPen(QPen(Qt::black, 0));
+            for (int i = 0; i < 1000; ++i)
+                painter.drawLine(QPointF(i, 0), QPointF(i * 2, 2000));
+            ASSERT_TRUE(painter.end() && device.Finish());
+            if (c.fileCut)
+            {
+                ASSERT_EQ(::ftruncate(fd, 10), 0);
+            }
+            size_t taken = 0;
+            CKvPdfDocumentWriter document(
+                [&](const char*, size_t size)
+                {
+                    if (c.outputStops && taken + size > 100)
+                        return false;
+                    taken += size;
+                    return true;
+                });
+            const bool written = device.WritePages(document, nullptr);
+            EXPECT_FALSE(written && document.Finish());
+            EXPECT_TRUE(document.Failed());
+            EXPECT_EQ(document.ReadFailed(), c.fileCut);
+        }
+        ::close(fd);
+    }
 }
