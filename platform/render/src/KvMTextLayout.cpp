@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <cwctype>
+#include <limits>
 #include <utility>
 
 namespace
@@ -318,6 +320,49 @@ void CKvMTextLayout::parse(const std::wstring& in, const Params& params, std::ve
         }
     }
     flush();
+}
+
+double CKvMTextLayout::Reach(const std::wstring& in, const Params& params)
+{
+    // Each \H and \W value counts as an absolute size and as a factor both, so that the
+    // bound holds however the codes nest; \T is held to at most 4 by the layout.
+    double heightAbsolute = params.height, heightFactor = 1.0;
+    double widthAbsolute = 1.0, widthFactor = 1.0;
+    double tracking = 1.0;
+    bool oblique = false;
+    for (size_t i = 0; i + 1 < in.size(); ++i)
+    {
+        if (in[i] != L'\\')
+            continue;
+        const wchar_t code = in[i + 1];
+        if (code == L'T')
+            tracking = 4.0;
+        else if (code == L'Q')
+            oblique = true;
+        if (code != L'H' && code != L'W')
+            continue;
+        const wchar_t* from = in.c_str() + i + 2;
+        wchar_t* end = nullptr;
+        const double d = std::wcstod(from, &end);
+        if (end == from || !(d > 0.0))
+            continue; // no size the layout would take
+        double& absolute = code == L'H' ? heightAbsolute : widthAbsolute;
+        double& factor = code == L'H' ? heightFactor : widthFactor;
+        absolute = std::max(absolute, d);
+        factor *= std::max(1.0, d);
+    }
+    const double height = heightAbsolute * heightFactor;
+    const double width = widthAbsolute * widthFactor;
+    const double spacing = params.lineSpacing > 0 ? params.lineSpacing : 1.0;
+    const double n = double(in.size());
+    // Every character a glyph advancing 6 heights (and a stack's gap); as many lines as
+    // characters, each at the largest spacing; glyphs reaching 6 heights beyond their box and
+    // leaning up to 85 degrees (tan 85 < 11.5, over 5 heights above the base line).
+    const double along = n * (6.0 * height * width * tracking + height);
+    const double across = (n + 2.0) * kLineSpacing * spacing * height;
+    const double margin = (oblique ? 64.0 : 8.0) * height;
+    const double reach = along + across + margin;
+    return std::isfinite(reach) ? reach : std::numeric_limits<double>::infinity();
 }
 
 void CKvMTextLayout::Lay(const std::wstring& contents, const Params& params)

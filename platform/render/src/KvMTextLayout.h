@@ -62,6 +62,13 @@ public:
     // The same without a copy: the format's own file, or the key made in scratch.
     static const std::wstring& FontKey(const Format& format, std::wstring& scratch);
 
+    // How far from the insertion point the ink of the laid-out contents may reach at most,
+    // in drawing units and in any direction of the text's frame, judged from the contents
+    // without laying them out: a generous bound (glyphs as wide and tall as those of any
+    // font, the largest height and width codes applied to every character), never a tight
+    // one. Infinite when the codes ask for sizes beyond any range.
+    static double Reach(const std::wstring& contents, const Params& params);
+
     void Lay(const std::wstring& contents, const Params& params);
     const std::vector<Run>& Runs() const { return m_runs; }
     const std::vector<Rule>& Rules() const { return m_rules; }

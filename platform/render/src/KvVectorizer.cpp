@@ -797,13 +797,19 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
             break;
         if (!hatch->isSolidFill())
         {
-            // The pattern's lines lie inside the loops: nothing to add when their box does.
-            if (m_bounds && withoutPerspective(frame.toOutput) && !m_bounds->IsCollecting())
+            // The pattern's lines lie inside the loops: nothing to add when their box does, and
+            // nothing shows when their box lies beyond the view.
+            const bool byBounds = m_bounds && !m_bounds->IsCollecting();
+            const bool byView = !m_bounds && !m_context.RecordsVisiblePoints();
+            if ((byBounds || byView) && withoutPerspective(frame.toOutput))
             {
                 OdGeExtents3d loops;
                 for (const OdGePoint3d& p : m_model2)
                     loops.addPoint(frame.toOutput * p);
-                if (loops.isValidExtents() && m_bounds->Covers(loops.minPoint(), loops.maxPoint()))
+                if (loops.isValidExtents() &&
+                    (byBounds ? m_bounds->Covers(loops.minPoint(), loops.maxPoint())
+                              : boxOutsideView(loops.minPoint().x, loops.minPoint().y, loops.maxPoint().x,
+                                               loops.maxPoint().y)))
                     break;
             }
             drawHatchPattern(frame, hatch, counts);
@@ -819,7 +825,19 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         if (!finite)
             break;
         if (m_context.GetViewportClipper().IsSet())
+        {
+            double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+            for (const OdGePoint3d& p : m_out)
+            {
+                x0 = std::min(x0, p.x);
+                y0 = std::min(y0, p.y);
+                x1 = std::max(x1, p.x);
+                y1 = std::max(y1, p.y);
+            }
+            if (m_context.GetViewportClipper().BoxOutside(x0, y0, x1, y1))
+                break; // cut to the outline, no loop would be left
             clipLoops(counts);
+        }
         if (!counts.empty())
             m_context.shellOut(OdInt32(counts.size()), counts.data(), m_out.data());
         break;
@@ -1058,11 +1076,18 @@ bool CKvVectorizer::drawBlockHull(const OdDbBlockTableRecord* block, const void*
 bool CKvVectorizer::culled(const Frame& frame, const OdGePoint3d& center, double outputRadius) const
 {
     const OdGeExtents3d& clip = m_context.GetClipBox();
-    if (!clip.isValidExtents())
+    // Beyond the viewport's outline nothing is drawn; what records the points it is handed
+    // is handed them all the same.
+    const bool outline = m_context.GetViewportClipper().IsSet() && !m_context.RecordsVisiblePoints() &&
+                         withoutPerspective(frame.toOutput);
+    if (!clip.isValidExtents() && !outline)
         return false;
     const OdGePoint3d c = frame.toOutput * center;
-    return c.x + outputRadius < clip.minPoint().x || c.x - outputRadius > clip.maxPoint().x ||
-           c.y + outputRadius < clip.minPoint().y || c.y - outputRadius > clip.maxPoint().y;
+    if (clip.isValidExtents() && (c.x + outputRadius < clip.minPoint().x || c.x - outputRadius > clip.maxPoint().x ||
+                                  c.y + outputRadius < clip.minPoint().y || c.y - outputRadius > clip.maxPoint().y))
+        return true;
+    return outline && m_context.GetViewportClipper().BoxOutside(c.x - outputRadius, c.y - outputRadius,
+                                                                c.x + outputRadius, c.y + outputRadius);
 }
 
 int CKvVectorizer::arcSegments(double outputRadius, double sweep) const
@@ -1347,6 +1372,8 @@ void CKvVectorizer::curvePath(const Frame& frame, const CKvCurvePath& path)
                                   y1 < clip.minPoint().y || y0 > clip.maxPoint().y))
         return;
     const CKvOutlineClipper& outline = m_context.GetViewportClipper();
+    if (outline.BoxOutside(x0, y0, x1, y1))
+        return; // wholly beyond the viewport: no piece of it shows
     if (outline.IsSet() && !outline.BoxInside(x0, y0, x1, y1))
     {
         // A curve that crosses the viewport's outline is cut there as a polyline.
@@ -1489,43 +1516,64 @@ void CKvVectorizer::drawText(const Frame& frame, OdString text, const OdGePoint3
         point(frame, origin);
         return;
     }
-    // The strings are handed over only for text that shows.
+    // The strings are handed over only for text that shows, and in the bounds pass only for
+    // text that may reach beyond the box so far.
     if (textCulled(run.textToOutput, text.getLength()))
         return;
+    if (m_bounds && !m_bounds->IsCollecting())
+    {
+        OdGePoint3d lo, hi;
+        if (textBox(run.textToOutput, text.getLength(), lo, hi) && m_bounds->Covers(lo, hi))
+            return;
+    }
     run.text = std::move(text);
     run.fontFile = style.fontFile;
     run.lineFont = style.lineFont;
     m_context.textOut(run);
 }
 
-bool CKvVectorizer::textCulled(const OdGeMatrix3d& m, int characters) const
+bool CKvVectorizer::textBox(const OdGeMatrix3d& m, int characters, OdGePoint3d& lo, OdGePoint3d& hi)
 {
-    const OdGeExtents3d& clip = m_context.GetClipBox();
-    const CKvOutlineClipper& outline = m_context.GetViewportClipper();
     // A perspective view maps the box onto no box of its corners.
-    if ((!clip.isValidExtents() && !outline.IsSet()) || m(3, 0) != 0.0 || m(3, 1) != 0.0 || m(3, 2) != 0.0 ||
-        m(3, 3) != 1.0)
+    if (m(3, 0) != 0.0 || m(3, 1) != 0.0 || m(3, 2) != 0.0 || m(3, 3) != 1.0)
         return false;
     // In text units (the text height is 1) a glyph advances less than 6 and reaches from 4
     // below the base line to 5 above it, whatever the font: a generous box, never a tight one.
     const double length = 6.0 * characters + 6.0;
     const OdGePoint3d corners[4] = {OdGePoint3d(-6.0, -4.0, 0.0), OdGePoint3d(length, -4.0, 0.0),
                                     OdGePoint3d(length, 5.0, 0.0), OdGePoint3d(-6.0, 5.0, 0.0)};
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    for (const OdGePoint3d& corner : corners)
+    return cornersBox(m, corners, 4, lo, hi);
+}
+
+bool CKvVectorizer::cornersBox(const OdGeMatrix3d& m, const OdGePoint3d* corners, int n, OdGePoint3d& lo,
+                               OdGePoint3d& hi)
+{
+    lo.set(1e300, 1e300, 1e300);
+    hi.set(-1e300, -1e300, -1e300);
+    for (int i = 0; i < n; ++i)
     {
-        const OdGePoint3d p = m * corner;
+        const OdGePoint3d p = m * corners[i];
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             return false;
-        x0 = std::min(x0, p.x);
-        y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x);
-        y1 = std::max(y1, p.y);
+        lo.set(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi.set(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
     }
-    if (outline.BoxOutside(x0, y0, x1, y1))
+    return true;
+}
+
+bool CKvVectorizer::boxOutsideView(double x0, double y0, double x1, double y1) const
+{
+    const OdGeExtents3d& clip = m_context.GetClipBox();
+    if (clip.isValidExtents() &&
+        (x1 < clip.minPoint().x || x0 > clip.maxPoint().x || y1 < clip.minPoint().y || y0 > clip.maxPoint().y))
         return true;
-    return clip.isValidExtents() && (x1 < clip.minPoint().x || x0 > clip.maxPoint().x ||
-                                     y1 < clip.minPoint().y || y0 > clip.maxPoint().y);
+    return m_context.GetViewportClipper().BoxOutside(x0, y0, x1, y1);
+}
+
+bool CKvVectorizer::textCulled(const OdGeMatrix3d& m, int characters) const
+{
+    OdGePoint3d lo, hi;
+    return textBox(m, characters, lo, hi) && boxOutsideView(lo.x, lo.y, hi.x, hi.y);
 }
 
 void CKvVectorizer::polyline(const Frame& frame, const OdGePoint3d* points, int n, bool closed)
@@ -1571,6 +1619,8 @@ void CKvVectorizer::polyline(const Frame& frame, const OdGePoint3d* points, int 
         m_context.SaveVisiblePoint(OdGePoint3d(x1, y1, 0));
     }
     const CKvOutlineClipper& outline = m_context.GetViewportClipper();
+    if (outline.BoxOutside(x0, y0, x1, y1))
+        return; // wholly beyond the viewport: no piece of it shows
     if (outline.IsSet() && !outline.BoxInside(x0, y0, x1, y1))
     {
         // Only what lies inside the viewport's outline is drawn.
@@ -1669,13 +1719,20 @@ void CKvVectorizer::polygon(const Frame& frame, const OdGePoint3d* points, int n
     if (n < 3)
         return;
     m_out.resize(n);
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
     for (int i = 0; i < n; ++i)
     {
         m_out[i] = frame.toOutput * points[i];
         if (!std::isfinite(m_out[i].x) || !std::isfinite(m_out[i].y))
             return;
+        x0 = std::min(x0, m_out[i].x);
+        y0 = std::min(y0, m_out[i].y);
+        x1 = std::max(x1, m_out[i].x);
+        y1 = std::max(y1, m_out[i].y);
     }
     const CKvOutlineClipper& outline = m_context.GetViewportClipper();
+    if (outline.BoxOutside(x0, y0, x1, y1))
+        return; // cut to the outline, nothing would be left
     if (outline.IsSet())
     {
         std::vector<OdGePoint3d> cut;
@@ -1814,8 +1871,7 @@ void CKvVectorizer::drawMText(const Frame& frame, const OdDbMText* mt, const CKv
     params.width = mt->width() > 0 ? mt->width() : 0.0;
     params.lineSpacing = mt->lineSpacingFactor();
     params.attachment = int(mt->attachment());
-    CKvMTextLayout layout;
-    layout.Lay(mt->contents().c_str(), params);
+    const std::wstring contents = mt->contents().c_str();
 
     const OdGeVector3d normal = mt->normal();
     OdGeVector3d dir = mt->direction();
@@ -1825,6 +1881,10 @@ void CKvVectorizer::drawMText(const Frame& frame, const OdDbMText* mt, const CKv
     const OdGeVector3d up = normal.crossProduct(dir);
     const double rotation = std::atan2(dir.y, dir.x);
     const OdGePoint3d location = mt->location();
+    if (mtextLeftOut(frame, contents, params, location, normal, dir))
+        return;
+    CKvMTextLayout layout;
+    layout.Lay(contents, params);
     // Inline colours change the traits for their runs only.
     CKvDrawTraits current = traits;
     auto applyColour = [&](const CKvMTextLayout::Format& f)
@@ -1869,6 +1929,32 @@ void CKvVectorizer::drawMText(const Frame& frame, const OdDbMText* mt, const CKv
     }
     if (current != traits)
         m_context.ApplyTraits(traits);
+}
+
+bool CKvVectorizer::mtextLeftOut(const Frame& frame, const std::wstring& contents,
+                                 const CKvMTextLayout::Params& params, const OdGePoint3d& location,
+                                 const OdGeVector3d& normal, const OdGeVector3d& dir) const
+{
+    // The glyphs' axes are the direction and its normal in the plane only for text flat in
+    // x and y; a view in perspective maps the box onto no box of its corners.
+    if (!isZ(normal) || std::fabs(normal.z - 1.0) > 1e-12 || std::fabs(dir.z) > 1e-12 ||
+        !withoutPerspective(frame.toOutput))
+        return false;
+    const bool byBounds = m_bounds && !m_bounds->IsCollecting();
+    // What records the points it is handed is handed them all the same.
+    const bool byView = !m_bounds && !m_context.RecordsVisiblePoints() && m_context.GetViewportClipper().IsSet();
+    if (!byBounds && !byView)
+        return false;
+    const double reach = CKvMTextLayout::Reach(contents, params);
+    if (!std::isfinite(reach))
+        return false;
+    const OdGeVector3d across = OdGeVector3d::kZAxis.crossProduct(dir) * reach, along = dir * reach;
+    const OdGePoint3d corners[4] = {location - along - across, location + along - across,
+                                    location + along + across, location - along + across};
+    OdGePoint3d lo, hi;
+    if (!cornersBox(frame.toOutput, corners, 4, lo, hi))
+        return false;
+    return byBounds ? m_bounds->Covers(lo, hi) : m_context.GetViewportClipper().BoxOutside(lo.x, lo.y, hi.x, hi.y);
 }
 
 void CKvVectorizer::drawTextLines(const Frame& frame, const OdString& raw, const StyleInfo& style,
