@@ -91,6 +91,8 @@ private:
     };
 
     Family* familyFor(const std::wstring& fontFile, double widthFactor, double slant, double lineWidth);
+    // The same without the look-up of the last family found.
+    Family* familyOfKind(const std::wstring& fontFile, double widthFactor, double slant, double lineWidth);
     // The font and code of a character of the family, made on first use.
     std::pair<Font*, unsigned char> glyphFor(Family& family, wchar_t c);
     Font* addFont(Family& family);
@@ -102,6 +104,7 @@ private:
     std::vector<std::unique_ptr<Family>> m_families;
     // By style font, width factor, slant and line width.
     std::map<std::tuple<std::wstring, double, double, double>, Family*> m_familyByKind;
+    Family* m_lastFamily = nullptr; // the family found last
     std::vector<Font*> m_fonts; // by number
     std::vector<Page> m_pages;
     // The page being drawn.
