@@ -69,6 +69,14 @@ bool bulgeArc(const OdGePoint3d& p0, const OdGePoint3d& p1, double bulge, OdGePo
     return true;
 }
 
+// How far beyond its chord's ends the arc of a bulged segment may reach: c max(1, |b|) for
+// a chord c and bulge b (its sagitta is |b| c / 2; beyond a half circle the diameter of its
+// circle stays below |b| c).
+double bulgeReach(const OdGePoint2d& p0, const OdGePoint2d& p1, double bulge)
+{
+    return (p1 - p0).length() * std::max(1.0, std::fabs(bulge));
+}
+
 bool exactIdentity(const OdGeMatrix3d& m)
 {
     for (int r = 0; r < 4; ++r)
@@ -423,15 +431,115 @@ void CKvVectorizer::drawBlock(const OdDbBlockTableRecord* block, const Frame& fr
             drawEntity(entity.get(), frame);
     }
     for (const OdDbEntityPtr& entity : later)
-        drawEntity(entity.get(), frame);
+        if (!boundsCover(entity.get(), frame))
+            drawEntity(entity.get(), frame);
+}
+
+bool CKvVectorizer::boundsCover(const OdDbEntity* entity, const Frame& frame) const
+{
+    if (!m_bounds || m_bounds->IsCollecting() || !withoutPerspective(frame.toOutput))
+        return false;
+    // A rectangle in the entity's plane that holds all of it: the box of its corners holds
+    // the box of its points once the frame maps them.
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0, z = 0.0;
+    switch (entity->entityKind())
+    {
+    case OdDb::kEntityCircle:
+    case OdDb::kEntityArc:
+    {
+        const bool isCircle = entity->entityKind() == OdDb::kEntityCircle;
+        const OdDbCircle* circle = isCircle ? static_cast<const OdDbCircle*>(entity) : nullptr;
+        const OdDbArc* arc = isCircle ? nullptr : static_cast<const OdDbArc*>(entity);
+        if (!isZ(circle ? circle->normal() : arc->normal()))
+            return false;
+        const OdGePoint3d c = circle ? circle->center() : arc->center();
+        const double r = std::fabs(circle ? circle->radius() : arc->radius());
+        x0 = c.x - r, y0 = c.y - r, x1 = c.x + r, y1 = c.y + r, z = c.z;
+        break;
+    }
+    case OdDb::kEntityEllipse:
+    {
+        const OdDbEllipse* e = static_cast<const OdDbEllipse*>(entity);
+        const OdGeVector3d major = e->majorAxis(), minor = e->minorAxis();
+        if (major.z != 0.0 || minor.z != 0.0)
+            return false;
+        const OdGePoint3d c = e->center();
+        const double r = std::max(major.length(), minor.length());
+        x0 = c.x - r, y0 = c.y - r, x1 = c.x + r, y1 = c.y + r, z = c.z;
+        break;
+    }
+    case OdDb::kEntityPolyline:
+    {
+        const OdDbPolyline* pl = static_cast<const OdDbPolyline*>(entity);
+        const unsigned int n = pl->numVerts();
+        if (n == 0 || !isZ(pl->normal()) || pl->getConstantWidth() > 0.0)
+            return false;
+        const OdDbPolylineVertex* v = pl->vertices();
+        x0 = y0 = 1e300;
+        x1 = y1 = -1e300;
+        double grow = 0.0;
+        for (unsigned int i = 0; i < n; ++i)
+        {
+            if (v[i].startWidth > 0.0 || v[i].endWidth > 0.0)
+                return false;
+            x0 = std::min(x0, v[i].point.x);
+            y0 = std::min(y0, v[i].point.y);
+            x1 = std::max(x1, v[i].point.x);
+            y1 = std::max(y1, v[i].point.y);
+            if (v[i].bulge != 0.0 && (i + 1 < n || pl->isClosed()))
+                grow = std::max(grow, bulgeReach(v[i].point, v[(i + 1) % n].point, v[i].bulge));
+        }
+        x0 -= grow, y0 -= grow, x1 += grow, y1 += grow;
+        z = pl->elevation();
+        break;
+    }
+    case OdDb::kEntityHatch:
+    {
+        // The fill and the pattern's lines keep within the loops.
+        const OdDbHatch* hatch = static_cast<const OdDbHatch*>(entity);
+        if (!isZ(hatch->normal()) || hatch->numLoops() <= 0)
+            return false;
+        x0 = y0 = 1e300;
+        x1 = y1 = -1e300;
+        double grow = 0.0;
+        OdGePoint2dArray verts;
+        OdGeDoubleArray bulges;
+        for (int l = 0; l < hatch->numLoops(); ++l)
+        {
+            hatch->getLoopAt(l, verts, bulges);
+            const unsigned int n = verts.size();
+            for (unsigned int i = 0; i < n; ++i)
+            {
+                x0 = std::min(x0, verts[i].x);
+                y0 = std::min(y0, verts[i].y);
+                x1 = std::max(x1, verts[i].x);
+                y1 = std::max(y1, verts[i].y);
+                const double b = i < bulges.size() ? bulges[i] : 0.0;
+                if (b != 0.0)
+                    grow = std::max(grow, bulgeReach(verts[i], verts[(i + 1) % n], b));
+            }
+        }
+        x0 -= grow, y0 -= grow, x1 += grow, y1 += grow;
+        z = hatch->elevation();
+        break;
+    }
+    default:
+        return false;
+    }
+    if (!(x1 - x0 < 1e300) || !(y1 - y0 < 1e300))
+        return false; // beyond any range, or not a number
+    const OdGePoint3d corners[4] = {OdGePoint3d(x0, y0, z), OdGePoint3d(x1, y0, z), OdGePoint3d(x1, y1, z),
+                                    OdGePoint3d(x0, y1, z)};
+    OdGePoint3d lo, hi;
+    return cornersBox(frame.toOutput, corners, 4, lo, hi) && m_bounds->Covers(lo, hi);
 }
 
 bool CKvVectorizer::deferred(const OdDbEntity* entity) const
 {
     const OdDb::EntityKind kind = entity->entityKind();
     return kind == OdDb::kEntityBlockReference || kind == OdDb::kEntityDimension || kind == OdDb::kEntityText ||
-           kind == OdDb::kEntityMText ||
-           (kind == OdDb::kEntityHatch && !static_cast<const OdDbHatch*>(entity)->isSolidFill());
+           kind == OdDb::kEntityMText || kind == OdDb::kEntityCircle || kind == OdDb::kEntityArc ||
+           kind == OdDb::kEntityEllipse || kind == OdDb::kEntityPolyline || kind == OdDb::kEntityHatch;
 }
 
 void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)

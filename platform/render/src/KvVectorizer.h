@@ -161,6 +161,9 @@ private:
     bool drawBlockHull(const OdDbBlockTableRecord* block, const void* key, const Frame& child);
     // Whether an entity of the drawable's own block waits until its other entities are drawn.
     bool deferred(const OdDbEntity* entity) const;
+    // Whether the bounds pass may leave out an entity of the drawable's own block: a box
+    // that holds all of it, told from its data alone, lies inside the box so far.
+    bool boundsCover(const OdDbEntity* entity, const Frame& frame) const;
 
     // Output helpers: points in the frame's model coordinates.
     void polyline(const Frame& frame, const OdGePoint3d* points, int n, bool closed = false);
