@@ -1991,7 +1991,7 @@ void CKvVectorizer::drawMText(const Frame& frame, const OdDbMText* mt, const CKv
     const OdGePoint3d location = mt->location();
     if (mtextLeftOut(frame, contents, params, location, normal, dir))
         return;
-    CKvMTextLayout layout;
+    CKvMTextLayout& layout = m_mtextLayout;
     layout.Lay(contents, params);
     // Inline colours change the traits for their runs only.
     CKvDrawTraits current = traits;

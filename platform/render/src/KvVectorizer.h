@@ -247,6 +247,7 @@ private:
     KvProgressorUtils::Progressor* m_progressor = nullptr;
     int m_fixedSegments = 0;
     CKvExtentsContext* m_bounds = nullptr;
+    CKvMTextLayout m_mtextLayout; // paragraph text laid out, its room kept from one to the next
     // Set while a block's hull is gathered when its points depend on the output scale, or on
     // where the block is drawn.
     bool m_scaleDependent = false;

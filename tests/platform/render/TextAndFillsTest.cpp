@@ -321,3 +321,34 @@ TEST(MTextLayout, ReachHoldsTheInkOfEveryRun)
     CKvMTextLayout::Params params;
     EXPECT_FALSE(std::isfinite(CKvMTextLayout::Reach(L"\\H1e300;\\H1e300x;x", params)));
 }
+
+// One layout laid again and again (the vectoriser keeps one) gives each time what a fresh
+// one gives: nothing of a longer text before stays with a shorter one after it.
+TEST(MTextLayout, LaidAgainItGivesWhatAFreshLayoutGives)
+{
+    const wchar_t* const contents[] = {
+        L"many words that wrap within the width\\Pand a second paragraph\\P\\S1/2;",
+        L"short",
+        L"{\\H2x;two} lines\\Pof text",
+        L"",
+        L"one more that wraps again within the width",
+    };
+    CKvMTextLayout::Params params;
+    params.height = 2.0;
+    params.fontFile = L"romans.shx";
+    params.width = 20.0;
+    CKvMTextLayout again;
+    for (const wchar_t* text : contents)
+    {
+        CKvMTextLayout fresh;
+        fresh.Lay(text, params);
+        again.Lay(text, params);
+        ASSERT_EQ(again.Runs().size(), fresh.Runs().size());
+        for (size_t i = 0; i < fresh.Runs().size(); ++i)
+        {
+            EXPECT_EQ(again.Runs()[i].text, fresh.Runs()[i].text);
+            EXPECT_EQ(again.Runs()[i].origin, fresh.Runs()[i].origin);
+        }
+        EXPECT_EQ(again.Rules().size(), fresh.Rules().size());
+    }
+}
