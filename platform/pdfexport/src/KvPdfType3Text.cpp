@@ -150,13 +150,14 @@ void CKvPdfType3Text::BeginPage(const QPdfWriter& writer)
 CKvPdfType3Text::Family* CKvPdfType3Text::familyFor(const std::wstring& fontFile, double widthFactor, double slant,
                                                     double lineWidth)
 {
-    // Runs come in long stretches of one kind.
-    if (m_lastFamily && m_lastFamily->widthFactor == widthFactor && m_lastFamily->slant == slant &&
-        m_lastFamily->lineWidth == lineWidth && m_lastFamily->fontFile == fontFile)
-        return m_lastFamily;
+    // Runs come in long stretches of few kinds.
+    for (Family* f : m_recentFamilies)
+        if (f && f->widthFactor == widthFactor && f->slant == slant && f->lineWidth == lineWidth &&
+            f->fontFile == fontFile)
+            return f;
     Family* found = familyOfKind(fontFile, widthFactor, slant, lineWidth);
     if (found)
-        m_lastFamily = found;
+        m_recentFamilies[m_nextRecentFamily++ % m_recentFamilies.size()] = found;
     return found;
 }
 
