@@ -96,6 +96,7 @@ struct CKvPdfType3Text::Family
     double lineWidth = 0.0;                // in glyph units; 0 the thinnest line
     std::vector<std::unique_ptr<Font>> fonts;
     std::map<wchar_t, std::pair<Font*, unsigned char>> glyphs;
+    std::array<std::pair<Font*, unsigned char>, 128> ascii{}; // the same for ASCII, found at once
 };
 
 double KvPdfUserUnit(QPDFObjectHandle page)
@@ -122,7 +123,8 @@ void CKvPdfType3Text::BeginPage(const QTransform& deviceToPage, const QSizeF& de
     m_deviceToPageScale = std::sqrt(std::fabs(deviceToPage.determinant()));
     m_runs.clear();
     const double width = std::max(1.0, deviceSize.width()), height = std::max(1.0, deviceSize.height());
-    m_cell = std::max(256.0, std::max(width, height) / 64.0);
+    // Cells a few text heights across: a fill asks only for the runs near it.
+    m_cell = std::max(32.0, std::max(width, height) / 512.0);
     m_columns = std::max(1, int(std::ceil(width / m_cell)));
     m_rows = std::max(1, int(std::ceil(height / m_cell)));
     m_grid.assign(size_t(m_columns) * size_t(m_rows), std::vector<size_t>());
@@ -147,6 +149,20 @@ void CKvPdfType3Text::BeginPage(const QPdfWriter& writer)
 
 CKvPdfType3Text::Family* CKvPdfType3Text::familyFor(const std::wstring& fontFile, double widthFactor, double slant,
                                                     double lineWidth)
+{
+    // Runs come in long stretches of few kinds.
+    for (Family* f : m_recentFamilies)
+        if (f && f->widthFactor == widthFactor && f->slant == slant && f->lineWidth == lineWidth &&
+            f->fontFile == fontFile)
+            return f;
+    Family* found = familyOfKind(fontFile, widthFactor, slant, lineWidth);
+    if (found)
+        m_recentFamilies[m_nextRecentFamily++ % m_recentFamilies.size()] = found;
+    return found;
+}
+
+CKvPdfType3Text::Family* CKvPdfType3Text::familyOfKind(const std::wstring& fontFile, double widthFactor,
+                                                       double slant, double lineWidth)
 {
     const auto key = std::make_tuple(fontFile, widthFactor, slant, lineWidth);
     const auto found = m_familyByKind.find(key);
@@ -272,6 +288,9 @@ CKvPdfType3Text::Font* CKvPdfType3Text::addFont(Family& family)
 
 std::pair<CKvPdfType3Text::Font*, unsigned char> CKvPdfType3Text::glyphFor(Family& family, wchar_t c)
 {
+    const bool small = c >= 0 && c < 128;
+    if (small && family.ascii[size_t(c)].first)
+        return family.ascii[size_t(c)];
     const auto found = family.glyphs.find(c);
     if (found != family.glyphs.end())
         return found->second;
@@ -394,6 +413,8 @@ std::pair<CKvPdfType3Text::Font*, unsigned char> CKvPdfType3Text::glyphFor(Famil
     font->procs[at] = std::move(proc);
     const std::pair<Font*, unsigned char> glyph(font, static_cast<unsigned char>(code));
     family.glyphs.emplace(c, glyph);
+    if (small)
+        family.ascii[size_t(c)] = glyph;
     return glyph;
 }
 

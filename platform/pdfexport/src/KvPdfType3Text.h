@@ -26,6 +26,7 @@
 
 class QPdfWriter;
 
+#include <array>
 #include <deque>
 #include <map>
 #include <memory>
@@ -100,6 +101,8 @@ private:
     };
 
     Family* familyFor(const std::wstring& fontFile, double widthFactor, double slant, double lineWidth);
+    // The same without the look-up of the families found last.
+    Family* familyOfKind(const std::wstring& fontFile, double widthFactor, double slant, double lineWidth);
     // The font and code of a character of the family, made on first use.
     std::pair<Font*, unsigned char> glyphFor(Family& family, wchar_t c);
     Font* addFont(Family& family);
@@ -111,6 +114,8 @@ private:
     std::vector<std::unique_ptr<Family>> m_families;
     // By style font, width factor, slant and line width.
     std::map<std::tuple<std::wstring, double, double, double>, Family*> m_familyByKind;
+    std::array<Family*, 4> m_recentFamilies{}; // the families found last
+    size_t m_nextRecentFamily = 0;
     std::vector<Font*> m_fonts; // by number
     std::vector<Page> m_pages;
     // The page being drawn.

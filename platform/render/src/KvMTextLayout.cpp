@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <cwctype>
+#include <limits>
 #include <utility>
 
 namespace
@@ -53,6 +55,9 @@ struct CKvMTextLayout::Item
     double width = 0.0;
     double upWidth = 0.0, downWidth = 0.0; // of a stack's parts
 };
+
+CKvMTextLayout::CKvMTextLayout() = default;
+CKvMTextLayout::~CKvMTextLayout() = default;
 
 std::wstring CKvMTextLayout::FontKey(const Format& format)
 {
@@ -320,12 +325,57 @@ void CKvMTextLayout::parse(const std::wstring& in, const Params& params, std::ve
     flush();
 }
 
+double CKvMTextLayout::Reach(const std::wstring& in, const Params& params)
+{
+    // Each \H and \W value counts as an absolute size and as a factor both, so that the
+    // bound holds however the codes nest; \T is held to at most 4 by the layout.
+    double heightAbsolute = params.height, heightFactor = 1.0;
+    double widthAbsolute = 1.0, widthFactor = 1.0;
+    double tracking = 1.0;
+    bool oblique = false;
+    for (size_t i = 0; i + 1 < in.size(); ++i)
+    {
+        if (in[i] != L'\\')
+            continue;
+        const wchar_t code = in[i + 1];
+        if (code == L'T')
+            tracking = 4.0;
+        else if (code == L'Q')
+            oblique = true;
+        if (code != L'H' && code != L'W')
+            continue;
+        const wchar_t* from = in.c_str() + i + 2;
+        wchar_t* end = nullptr;
+        const double d = std::wcstod(from, &end);
+        if (end == from || !(d > 0.0))
+            continue; // no size the layout would take
+        double& absolute = code == L'H' ? heightAbsolute : widthAbsolute;
+        double& factor = code == L'H' ? heightFactor : widthFactor;
+        absolute = std::max(absolute, d);
+        factor *= std::max(1.0, d);
+    }
+    const double height = heightAbsolute * heightFactor;
+    const double width = widthAbsolute * widthFactor;
+    const double spacing = params.lineSpacing > 0 ? params.lineSpacing : 1.0;
+    const double n = double(in.size());
+    // Every character a glyph advancing 6 heights (and a stack's gap); as many lines as
+    // characters, each at the largest spacing; glyphs reaching 6 heights beyond their box and
+    // leaning up to 85 degrees (tan 85 < 11.5, over 5 heights above the base line).
+    const double along = n * (6.0 * height * width * tracking + height);
+    const double across = (n + 2.0) * kLineSpacing * spacing * height;
+    const double margin = (oblique ? 64.0 : 8.0) * height;
+    const double reach = along + across + margin;
+    return std::isfinite(reach) ? reach : std::numeric_limits<double>::infinity();
+}
+
 void CKvMTextLayout::Lay(const std::wstring& contents, const Params& params)
 {
     m_runs.clear();
     m_rules.clear();
-    std::vector<Item> items;
-    std::vector<Format> formats;
+    std::vector<Item>& items = m_items;
+    std::vector<Format>& formats = m_formats;
+    items.clear();
+    formats.clear();
     parse(contents, params, items, formats);
     for (Item& item : items)
     {
@@ -343,17 +393,24 @@ void CKvMTextLayout::Lay(const std::wstring& contents, const Params& params)
     }
 
     // Lines: items broken at paragraph breaks and, within the reference width, at spaces.
-    struct Line
+    // The lines kept from the layout before are taken again, with their items' room.
+    m_lineCount = 0;
+    auto newLine = [this]()
     {
-        std::vector<const Item*> items;
-        double width = 0.0, height = 0.0;
+        if (m_lineCount == m_lines.size())
+            m_lines.emplace_back();
+        Line& line = m_lines[m_lineCount++];
+        line.items.clear();
+        line.width = line.height = 0.0;
+        return &line;
     };
-    std::vector<Line> lines(1);
-    std::vector<const Item*> word;
+    Line* last = newLine();
+    std::vector<const Item*>& word = m_word;
+    word.clear();
     double wordWidth = 0.0;
     auto placeWord = [&]()
     {
-        Line& line = lines.back();
+        Line& line = *last;
         // The spaces that end the line so far do not count against the width.
         double trimmed = line.width;
         for (auto it = line.items.rbegin(); it != line.items.rend() && (*it)->kind == Item::kSpace; ++it)
@@ -362,12 +419,12 @@ void CKvMTextLayout::Lay(const std::wstring& contents, const Params& params)
         {
             while (!line.items.empty() && line.items.back()->kind == Item::kSpace)
                 line.items.pop_back();
-            lines.emplace_back();
+            last = newLine();
         }
         for (const Item* w : word)
         {
-            lines.back().items.push_back(w);
-            lines.back().width += w->width;
+            last->items.push_back(w);
+            last->width += w->width;
         }
         word.clear();
         wordWidth = 0.0;
@@ -377,22 +434,25 @@ void CKvMTextLayout::Lay(const std::wstring& contents, const Params& params)
         if (item.kind == Item::kBreak)
         {
             placeWord();
-            lines.emplace_back();
+            last = newLine();
             continue;
         }
         if (item.kind == Item::kSpace)
         {
             placeWord();
-            lines.back().items.push_back(&item);
-            lines.back().width += item.width;
+            last->items.push_back(&item);
+            last->width += item.width;
             continue;
         }
         word.push_back(&item);
         wordWidth += item.width;
     }
     placeWord();
-    for (Line& line : lines)
+    const size_t lineCount = m_lineCount;
+    Line* const lines = m_lines.data();
+    for (size_t l = 0; l < lineCount; ++l)
     {
+        Line& line = lines[l];
         while (!line.items.empty() && line.items.back()->kind == Item::kSpace)
             line.items.pop_back();
         line.width = 0.0;
@@ -408,9 +468,10 @@ void CKvMTextLayout::Lay(const std::wstring& contents, const Params& params)
 
     // Baselines from the top, then the whole block moved to its attachment.
     const double factor = params.lineSpacing > 0 ? params.lineSpacing : 1.0;
-    std::vector<double> baselines;
-    double y = -lines.front().height;
-    for (size_t l = 0; l < lines.size(); ++l)
+    std::vector<double>& baselines = m_baselines;
+    baselines.clear();
+    double y = -lines[0].height;
+    for (size_t l = 0; l < lineCount; ++l)
     {
         if (l > 0)
             y -= kLineSpacing * factor * std::max(params.height, lines[l].height);
@@ -422,7 +483,7 @@ void CKvMTextLayout::Lay(const std::wstring& contents, const Params& params)
     const double shiftY = row == 0 ? 0.0 : (row == 1 ? blockHeight / 2 : blockHeight);
 
     size_t lastRunLine = size_t(-1); // the line of the last run, which words may join
-    for (size_t l = 0; l < lines.size(); ++l)
+    for (size_t l = 0; l < lineCount; ++l)
     {
         const Line& line = lines[l];
         double x = col == 0 ? 0.0 : (col == 1 ? -line.width / 2 : -line.width);

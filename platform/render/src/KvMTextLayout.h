@@ -54,6 +54,11 @@ public:
         int attachment = 1;       // 1..9: top/middle/bottom by left/centre/right
     };
 
+    CKvMTextLayout();
+    ~CKvMTextLayout();
+    CKvMTextLayout(const CKvMTextLayout&) = delete;
+    CKvMTextLayout& operator=(const CKvMTextLayout&) = delete;
+
     // The advance of a string in a format, in drawing units.
     static double Advance(const std::wstring& text, const Format& format);
     // The font file the drawing of a run is to use: the format's file, with bold and
@@ -61,6 +66,13 @@ public:
     static std::wstring FontKey(const Format& format);
     // The same without a copy: the format's own file, or the key made in scratch.
     static const std::wstring& FontKey(const Format& format, std::wstring& scratch);
+
+    // How far from the insertion point the ink of the laid-out contents may reach at most,
+    // in drawing units and in any direction of the text's frame, judged from the contents
+    // without laying them out: a generous bound (glyphs as wide and tall as those of any
+    // font, the largest height and width codes applied to every character), never a tight
+    // one. Infinite when the codes ask for sizes beyond any range.
+    static double Reach(const std::wstring& contents, const Params& params);
 
     void Lay(const std::wstring& contents, const Params& params);
     const std::vector<Run>& Runs() const { return m_runs; }
@@ -75,4 +87,16 @@ private:
 
     std::vector<Run> m_runs;
     std::vector<Rule> m_rules;
+    // Scratch of Lay, kept from one layout to the next.
+    struct Line
+    {
+        std::vector<const Item*> items;
+        double width = 0.0, height = 0.0;
+    };
+    std::vector<Item> m_items;
+    std::vector<Format> m_formats;
+    std::vector<Line> m_lines; // the first m_lineCount in use
+    size_t m_lineCount = 0;
+    std::vector<const Item*> m_word;
+    std::vector<double> m_baselines;
 };

@@ -69,6 +69,14 @@ bool bulgeArc(const OdGePoint3d& p0, const OdGePoint3d& p1, double bulge, OdGePo
     return true;
 }
 
+// How far beyond its chord's ends the arc of a bulged segment may reach: c max(1, |b|) for
+// a chord c and bulge b (its sagitta is |b| c / 2; beyond a half circle the diameter of its
+// circle stays below |b| c).
+double bulgeReach(const OdGePoint2d& p0, const OdGePoint2d& p1, double bulge)
+{
+    return (p1 - p0).length() * std::max(1.0, std::fabs(bulge));
+}
+
 bool exactIdentity(const OdGeMatrix3d& m)
 {
     for (int r = 0; r < 4; ++r)
@@ -423,15 +431,115 @@ void CKvVectorizer::drawBlock(const OdDbBlockTableRecord* block, const Frame& fr
             drawEntity(entity.get(), frame);
     }
     for (const OdDbEntityPtr& entity : later)
-        drawEntity(entity.get(), frame);
+        if (!boundsCover(entity.get(), frame))
+            drawEntity(entity.get(), frame);
+}
+
+bool CKvVectorizer::boundsCover(const OdDbEntity* entity, const Frame& frame) const
+{
+    if (!m_bounds || m_bounds->IsCollecting() || !withoutPerspective(frame.toOutput))
+        return false;
+    // A rectangle in the entity's plane that holds all of it: the box of its corners holds
+    // the box of its points once the frame maps them.
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0, z = 0.0;
+    switch (entity->entityKind())
+    {
+    case OdDb::kEntityCircle:
+    case OdDb::kEntityArc:
+    {
+        const bool isCircle = entity->entityKind() == OdDb::kEntityCircle;
+        const OdDbCircle* circle = isCircle ? static_cast<const OdDbCircle*>(entity) : nullptr;
+        const OdDbArc* arc = isCircle ? nullptr : static_cast<const OdDbArc*>(entity);
+        if (!isZ(circle ? circle->normal() : arc->normal()))
+            return false;
+        const OdGePoint3d c = circle ? circle->center() : arc->center();
+        const double r = std::fabs(circle ? circle->radius() : arc->radius());
+        x0 = c.x - r, y0 = c.y - r, x1 = c.x + r, y1 = c.y + r, z = c.z;
+        break;
+    }
+    case OdDb::kEntityEllipse:
+    {
+        const OdDbEllipse* e = static_cast<const OdDbEllipse*>(entity);
+        const OdGeVector3d major = e->majorAxis(), minor = e->minorAxis();
+        if (major.z != 0.0 || minor.z != 0.0)
+            return false;
+        const OdGePoint3d c = e->center();
+        const double r = std::max(major.length(), minor.length());
+        x0 = c.x - r, y0 = c.y - r, x1 = c.x + r, y1 = c.y + r, z = c.z;
+        break;
+    }
+    case OdDb::kEntityPolyline:
+    {
+        const OdDbPolyline* pl = static_cast<const OdDbPolyline*>(entity);
+        const unsigned int n = pl->numVerts();
+        if (n == 0 || !isZ(pl->normal()) || pl->getConstantWidth() > 0.0)
+            return false;
+        const OdDbPolylineVertex* v = pl->vertices();
+        x0 = y0 = 1e300;
+        x1 = y1 = -1e300;
+        double grow = 0.0;
+        for (unsigned int i = 0; i < n; ++i)
+        {
+            if (v[i].startWidth > 0.0 || v[i].endWidth > 0.0)
+                return false;
+            x0 = std::min(x0, v[i].point.x);
+            y0 = std::min(y0, v[i].point.y);
+            x1 = std::max(x1, v[i].point.x);
+            y1 = std::max(y1, v[i].point.y);
+            if (v[i].bulge != 0.0 && (i + 1 < n || pl->isClosed()))
+                grow = std::max(grow, bulgeReach(v[i].point, v[(i + 1) % n].point, v[i].bulge));
+        }
+        x0 -= grow, y0 -= grow, x1 += grow, y1 += grow;
+        z = pl->elevation();
+        break;
+    }
+    case OdDb::kEntityHatch:
+    {
+        // The fill and the pattern's lines keep within the loops.
+        const OdDbHatch* hatch = static_cast<const OdDbHatch*>(entity);
+        if (!isZ(hatch->normal()) || hatch->numLoops() <= 0)
+            return false;
+        x0 = y0 = 1e300;
+        x1 = y1 = -1e300;
+        double grow = 0.0;
+        OdGePoint2dArray verts;
+        OdGeDoubleArray bulges;
+        for (int l = 0; l < hatch->numLoops(); ++l)
+        {
+            hatch->getLoopAt(l, verts, bulges);
+            const unsigned int n = verts.size();
+            for (unsigned int i = 0; i < n; ++i)
+            {
+                x0 = std::min(x0, verts[i].x);
+                y0 = std::min(y0, verts[i].y);
+                x1 = std::max(x1, verts[i].x);
+                y1 = std::max(y1, verts[i].y);
+                const double b = i < bulges.size() ? bulges[i] : 0.0;
+                if (b != 0.0)
+                    grow = std::max(grow, bulgeReach(verts[i], verts[(i + 1) % n], b));
+            }
+        }
+        x0 -= grow, y0 -= grow, x1 += grow, y1 += grow;
+        z = hatch->elevation();
+        break;
+    }
+    default:
+        return false;
+    }
+    if (!(x1 - x0 < 1e300) || !(y1 - y0 < 1e300))
+        return false; // beyond any range, or not a number
+    const OdGePoint3d corners[4] = {OdGePoint3d(x0, y0, z), OdGePoint3d(x1, y0, z), OdGePoint3d(x1, y1, z),
+                                    OdGePoint3d(x0, y1, z)};
+    OdGePoint3d lo, hi;
+    return cornersBox(frame.toOutput, corners, 4, lo, hi) && m_bounds->Covers(lo, hi);
 }
 
 bool CKvVectorizer::deferred(const OdDbEntity* entity) const
 {
     const OdDb::EntityKind kind = entity->entityKind();
     return kind == OdDb::kEntityBlockReference || kind == OdDb::kEntityDimension || kind == OdDb::kEntityText ||
-           kind == OdDb::kEntityMText ||
-           (kind == OdDb::kEntityHatch && !static_cast<const OdDbHatch*>(entity)->isSolidFill());
+           kind == OdDb::kEntityMText || kind == OdDb::kEntityCircle || kind == OdDb::kEntityArc ||
+           kind == OdDb::kEntityEllipse || kind == OdDb::kEntityPolyline || kind == OdDb::kEntityHatch;
 }
 
 void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
@@ -797,13 +905,19 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
             break;
         if (!hatch->isSolidFill())
         {
-            // The pattern's lines lie inside the loops: nothing to add when their box does.
-            if (m_bounds && withoutPerspective(frame.toOutput) && !m_bounds->IsCollecting())
+            // The pattern's lines lie inside the loops: nothing to add when their box does, and
+            // nothing shows when their box lies beyond the view.
+            const bool byBounds = m_bounds && !m_bounds->IsCollecting();
+            const bool byView = !m_bounds && !m_context.RecordsVisiblePoints();
+            if ((byBounds || byView) && withoutPerspective(frame.toOutput))
             {
                 OdGeExtents3d loops;
                 for (const OdGePoint3d& p : m_model2)
                     loops.addPoint(frame.toOutput * p);
-                if (loops.isValidExtents() && m_bounds->Covers(loops.minPoint(), loops.maxPoint()))
+                if (loops.isValidExtents() &&
+                    (byBounds ? m_bounds->Covers(loops.minPoint(), loops.maxPoint())
+                              : boxOutsideView(loops.minPoint().x, loops.minPoint().y, loops.maxPoint().x,
+                                               loops.maxPoint().y)))
                     break;
             }
             drawHatchPattern(frame, hatch, counts);
@@ -819,7 +933,19 @@ void CKvVectorizer::drawEntity(const OdDbEntity* entity, const Frame& frame)
         if (!finite)
             break;
         if (m_context.GetViewportClipper().IsSet())
+        {
+            double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+            for (const OdGePoint3d& p : m_out)
+            {
+                x0 = std::min(x0, p.x);
+                y0 = std::min(y0, p.y);
+                x1 = std::max(x1, p.x);
+                y1 = std::max(y1, p.y);
+            }
+            if (m_context.GetViewportClipper().BoxOutside(x0, y0, x1, y1))
+                break; // cut to the outline, no loop would be left
             clipLoops(counts);
+        }
         if (!counts.empty())
             m_context.shellOut(OdInt32(counts.size()), counts.data(), m_out.data());
         break;
@@ -1058,11 +1184,18 @@ bool CKvVectorizer::drawBlockHull(const OdDbBlockTableRecord* block, const void*
 bool CKvVectorizer::culled(const Frame& frame, const OdGePoint3d& center, double outputRadius) const
 {
     const OdGeExtents3d& clip = m_context.GetClipBox();
-    if (!clip.isValidExtents())
+    // Beyond the viewport's outline nothing is drawn; what records the points it is handed
+    // is handed them all the same.
+    const bool outline = m_context.GetViewportClipper().IsSet() && !m_context.RecordsVisiblePoints() &&
+                         withoutPerspective(frame.toOutput);
+    if (!clip.isValidExtents() && !outline)
         return false;
     const OdGePoint3d c = frame.toOutput * center;
-    return c.x + outputRadius < clip.minPoint().x || c.x - outputRadius > clip.maxPoint().x ||
-           c.y + outputRadius < clip.minPoint().y || c.y - outputRadius > clip.maxPoint().y;
+    if (clip.isValidExtents() && (c.x + outputRadius < clip.minPoint().x || c.x - outputRadius > clip.maxPoint().x ||
+                                  c.y + outputRadius < clip.minPoint().y || c.y - outputRadius > clip.maxPoint().y))
+        return true;
+    return outline && m_context.GetViewportClipper().BoxOutside(c.x - outputRadius, c.y - outputRadius,
+                                                                c.x + outputRadius, c.y + outputRadius);
 }
 
 int CKvVectorizer::arcSegments(double outputRadius, double sweep) const
@@ -1347,6 +1480,8 @@ void CKvVectorizer::curvePath(const Frame& frame, const CKvCurvePath& path)
                                   y1 < clip.minPoint().y || y0 > clip.maxPoint().y))
         return;
     const CKvOutlineClipper& outline = m_context.GetViewportClipper();
+    if (outline.BoxOutside(x0, y0, x1, y1))
+        return; // wholly beyond the viewport: no piece of it shows
     if (outline.IsSet() && !outline.BoxInside(x0, y0, x1, y1))
     {
         // A curve that crosses the viewport's outline is cut there as a polyline.
@@ -1489,43 +1624,64 @@ void CKvVectorizer::drawText(const Frame& frame, OdString text, const OdGePoint3
         point(frame, origin);
         return;
     }
-    // The strings are handed over only for text that shows.
+    // The strings are handed over only for text that shows, and in the bounds pass only for
+    // text that may reach beyond the box so far.
     if (textCulled(run.textToOutput, text.getLength()))
         return;
+    if (m_bounds && !m_bounds->IsCollecting())
+    {
+        OdGePoint3d lo, hi;
+        if (textBox(run.textToOutput, text.getLength(), lo, hi) && m_bounds->Covers(lo, hi))
+            return;
+    }
     run.text = std::move(text);
     run.fontFile = style.fontFile;
     run.lineFont = style.lineFont;
     m_context.textOut(run);
 }
 
-bool CKvVectorizer::textCulled(const OdGeMatrix3d& m, int characters) const
+bool CKvVectorizer::textBox(const OdGeMatrix3d& m, int characters, OdGePoint3d& lo, OdGePoint3d& hi)
 {
-    const OdGeExtents3d& clip = m_context.GetClipBox();
-    const CKvOutlineClipper& outline = m_context.GetViewportClipper();
     // A perspective view maps the box onto no box of its corners.
-    if ((!clip.isValidExtents() && !outline.IsSet()) || m(3, 0) != 0.0 || m(3, 1) != 0.0 || m(3, 2) != 0.0 ||
-        m(3, 3) != 1.0)
+    if (m(3, 0) != 0.0 || m(3, 1) != 0.0 || m(3, 2) != 0.0 || m(3, 3) != 1.0)
         return false;
     // In text units (the text height is 1) a glyph advances less than 6 and reaches from 4
     // below the base line to 5 above it, whatever the font: a generous box, never a tight one.
     const double length = 6.0 * characters + 6.0;
     const OdGePoint3d corners[4] = {OdGePoint3d(-6.0, -4.0, 0.0), OdGePoint3d(length, -4.0, 0.0),
                                     OdGePoint3d(length, 5.0, 0.0), OdGePoint3d(-6.0, 5.0, 0.0)};
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    for (const OdGePoint3d& corner : corners)
+    return cornersBox(m, corners, 4, lo, hi);
+}
+
+bool CKvVectorizer::cornersBox(const OdGeMatrix3d& m, const OdGePoint3d* corners, int n, OdGePoint3d& lo,
+                               OdGePoint3d& hi)
+{
+    lo.set(1e300, 1e300, 1e300);
+    hi.set(-1e300, -1e300, -1e300);
+    for (int i = 0; i < n; ++i)
     {
-        const OdGePoint3d p = m * corner;
+        const OdGePoint3d p = m * corners[i];
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             return false;
-        x0 = std::min(x0, p.x);
-        y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x);
-        y1 = std::max(y1, p.y);
+        lo.set(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi.set(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
     }
-    if (outline.BoxOutside(x0, y0, x1, y1))
+    return true;
+}
+
+bool CKvVectorizer::boxOutsideView(double x0, double y0, double x1, double y1) const
+{
+    const OdGeExtents3d& clip = m_context.GetClipBox();
+    if (clip.isValidExtents() &&
+        (x1 < clip.minPoint().x || x0 > clip.maxPoint().x || y1 < clip.minPoint().y || y0 > clip.maxPoint().y))
         return true;
-    return clip.isValidExtents() && (x1 < clip.minPoint().x || x0 > clip.maxPoint().x ||
-                                     y1 < clip.minPoint().y || y0 > clip.maxPoint().y);
+    return m_context.GetViewportClipper().BoxOutside(x0, y0, x1, y1);
+}
+
+bool CKvVectorizer::textCulled(const OdGeMatrix3d& m, int characters) const
+{
+    OdGePoint3d lo, hi;
+    return textBox(m, characters, lo, hi) && boxOutsideView(lo.x, lo.y, hi.x, hi.y);
 }
 
 void CKvVectorizer::polyline(const Frame& frame, const OdGePoint3d* points, int n, bool closed)
@@ -1571,6 +1727,8 @@ void CKvVectorizer::polyline(const Frame& frame, const OdGePoint3d* points, int 
         m_context.SaveVisiblePoint(OdGePoint3d(x1, y1, 0));
     }
     const CKvOutlineClipper& outline = m_context.GetViewportClipper();
+    if (outline.BoxOutside(x0, y0, x1, y1))
+        return; // wholly beyond the viewport: no piece of it shows
     if (outline.IsSet() && !outline.BoxInside(x0, y0, x1, y1))
     {
         // Only what lies inside the viewport's outline is drawn.
@@ -1669,13 +1827,20 @@ void CKvVectorizer::polygon(const Frame& frame, const OdGePoint3d* points, int n
     if (n < 3)
         return;
     m_out.resize(n);
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
     for (int i = 0; i < n; ++i)
     {
         m_out[i] = frame.toOutput * points[i];
         if (!std::isfinite(m_out[i].x) || !std::isfinite(m_out[i].y))
             return;
+        x0 = std::min(x0, m_out[i].x);
+        y0 = std::min(y0, m_out[i].y);
+        x1 = std::max(x1, m_out[i].x);
+        y1 = std::max(y1, m_out[i].y);
     }
     const CKvOutlineClipper& outline = m_context.GetViewportClipper();
+    if (outline.BoxOutside(x0, y0, x1, y1))
+        return; // cut to the outline, nothing would be left
     if (outline.IsSet())
     {
         std::vector<OdGePoint3d> cut;
@@ -1814,8 +1979,7 @@ void CKvVectorizer::drawMText(const Frame& frame, const OdDbMText* mt, const CKv
     params.width = mt->width() > 0 ? mt->width() : 0.0;
     params.lineSpacing = mt->lineSpacingFactor();
     params.attachment = int(mt->attachment());
-    CKvMTextLayout layout;
-    layout.Lay(mt->contents().c_str(), params);
+    const std::wstring contents = mt->contents().c_str();
 
     const OdGeVector3d normal = mt->normal();
     OdGeVector3d dir = mt->direction();
@@ -1825,6 +1989,10 @@ void CKvVectorizer::drawMText(const Frame& frame, const OdDbMText* mt, const CKv
     const OdGeVector3d up = normal.crossProduct(dir);
     const double rotation = std::atan2(dir.y, dir.x);
     const OdGePoint3d location = mt->location();
+    if (mtextLeftOut(frame, contents, params, location, normal, dir))
+        return;
+    CKvMTextLayout& layout = m_mtextLayout;
+    layout.Lay(contents, params);
     // Inline colours change the traits for their runs only.
     CKvDrawTraits current = traits;
     auto applyColour = [&](const CKvMTextLayout::Format& f)
@@ -1869,6 +2037,32 @@ void CKvVectorizer::drawMText(const Frame& frame, const OdDbMText* mt, const CKv
     }
     if (current != traits)
         m_context.ApplyTraits(traits);
+}
+
+bool CKvVectorizer::mtextLeftOut(const Frame& frame, const std::wstring& contents,
+                                 const CKvMTextLayout::Params& params, const OdGePoint3d& location,
+                                 const OdGeVector3d& normal, const OdGeVector3d& dir) const
+{
+    // The glyphs' axes are the direction and its normal in the plane only for text flat in
+    // x and y; a view in perspective maps the box onto no box of its corners.
+    if (!isZ(normal) || std::fabs(normal.z - 1.0) > 1e-12 || std::fabs(dir.z) > 1e-12 ||
+        !withoutPerspective(frame.toOutput))
+        return false;
+    const bool byBounds = m_bounds && !m_bounds->IsCollecting();
+    // What records the points it is handed is handed them all the same.
+    const bool byView = !m_bounds && !m_context.RecordsVisiblePoints() && m_context.GetViewportClipper().IsSet();
+    if (!byBounds && !byView)
+        return false;
+    const double reach = CKvMTextLayout::Reach(contents, params);
+    if (!std::isfinite(reach))
+        return false;
+    const OdGeVector3d across = OdGeVector3d::kZAxis.crossProduct(dir) * reach, along = dir * reach;
+    const OdGePoint3d corners[4] = {location - along - across, location + along - across,
+                                    location + along + across, location - along + across};
+    OdGePoint3d lo, hi;
+    if (!cornersBox(frame.toOutput, corners, 4, lo, hi))
+        return false;
+    return byBounds ? m_bounds->Covers(lo, hi) : m_context.GetViewportClipper().BoxOutside(lo.x, lo.y, hi.x, hi.y);
 }
 
 void CKvVectorizer::drawTextLines(const Frame& frame, const OdString& raw, const StyleInfo& style,

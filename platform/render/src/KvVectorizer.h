@@ -2,6 +2,7 @@
 
 #include "KvGsMetafileContext.h"
 #include "KvHatchPatternFiller.h"
+#include "KvMTextLayout.h"
 
 #include "DbCurves.h"
 #include "DbObjectId.h"
@@ -160,6 +161,9 @@ private:
     bool drawBlockHull(const OdDbBlockTableRecord* block, const void* key, const Frame& child);
     // Whether an entity of the drawable's own block waits until its other entities are drawn.
     bool deferred(const OdDbEntity* entity) const;
+    // Whether the bounds pass may leave out an entity of the drawable's own block: a box
+    // that holds all of it, told from its data alone, lies inside the box so far.
+    bool boundsCover(const OdDbEntity* entity, const Frame& frame) const;
 
     // Output helpers: points in the frame's model coordinates.
     void polyline(const Frame& frame, const OdGePoint3d* points, int n, bool closed = false);
@@ -212,6 +216,11 @@ private:
                        const OdGeMatrix3d& textToModelMatrix);
     // Paragraph text with its inline format codes applied, wrapped within its width.
     void drawMText(const Frame& frame, const OdDbMText* mt, const CKvDrawTraits& traits);
+    // Whether paragraph text is left out before it is laid out: its reach around the
+    // insertion point lies wholly beyond the viewport's outline, or within the box so far of
+    // the bounds pass.
+    bool mtextLeftOut(const Frame& frame, const std::wstring& contents, const CKvMTextLayout::Params& params,
+                      const OdGePoint3d& location, const OdGeVector3d& normal, const OdGeVector3d& dir) const;
     // A spline given by its fit points only: the curve through them.
     void drawFitPointSpline(const Frame& frame, const OdDbSpline* spline);
     // The lines of a patterned hatch whose loops (counts points each) are in m_model2.
@@ -219,6 +228,13 @@ private:
     // Whether the text's glyphs all lie beyond the clip, judged from a box that holds every
     // glyph of that many characters (nothing is shaped for text that does not show).
     bool textCulled(const OdGeMatrix3d& textToOutput, int characters) const;
+    // That box in output coordinates; false in perspective or beyond any range.
+    static bool textBox(const OdGeMatrix3d& textToOutput, int characters, OdGePoint3d& lo, OdGePoint3d& hi);
+    // The box of the corners once m maps them; false when one maps beyond any range.
+    static bool cornersBox(const OdGeMatrix3d& m, const OdGePoint3d* corners, int n, OdGePoint3d& lo,
+                           OdGePoint3d& hi);
+    // Whether an output box lies wholly beyond the clip or the viewport's outline.
+    bool boxOutsideView(double x0, double y0, double x1, double y1) const;
     void drawText(const Frame& frame, OdString text, const OdGePoint3d& origin,
                   const OdGeVector3d& normal, double rotation, double height, double widthFactor,
                   double oblique, bool mirrorX, bool mirrorY, const StyleInfo& style);
@@ -231,6 +247,7 @@ private:
     KvProgressorUtils::Progressor* m_progressor = nullptr;
     int m_fixedSegments = 0;
     CKvExtentsContext* m_bounds = nullptr;
+    CKvMTextLayout m_mtextLayout; // paragraph text laid out, its room kept from one to the next
     // Set while a block's hull is gathered when its points depend on the output scale, or on
     // where the block is drawn.
     bool m_scaleDependent = false;

@@ -116,6 +116,13 @@ TEST(Extents, EveryEntityKindHasTheFullVectorisersBox)
                          "hatches", "blocks", "inserts", "dimensions", "viewports"});
 }
 
+// Entities the pass leaves out once the box so far holds them: those inside are left out,
+// those poking out of it by a little are not.
+TEST(Extents, WhatTheBoxSoFarHoldsIsLeftOutAndWhatPokesOutIsNot)
+{
+    expectSameExtentsOf({"left-out"});
+}
+
 // A block's points gathered once and mapped to each reference: the far reference of each
 // drawing differs from the two before it in what the gathered points depend on.
 TEST(Extents, EveryReferenceOfABlockHasTheFullVectorisersBox)

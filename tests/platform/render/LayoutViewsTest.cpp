@@ -130,8 +130,9 @@ TEST(LayoutViews, ActiveViewportOfTheKernelDatabase)
               OdDbLayout::cast(d.layout.openObject())->overallVportId());
 }
 
-// Text wholly beyond a window on the model is not handed over (nor its glyphs shaped); text
-// that reaches into the window, from however far its start lies outside, still is.
+// Text wholly beyond a window on the model is not handed over (nor its glyphs shaped, nor
+// paragraph text laid out); text that reaches into the window, from however far its start
+// lies outside, still is.
 TEST(LayoutViews, TextBeyondAWindowIsLeftOutAndTextReachingIntoItIsKept)
 {
     PaperDrawing d;
@@ -140,18 +141,34 @@ TEST(LayoutViews, TextBeyondAWindowIsLeftOutAndTextReachingIntoItIsKept)
         double x, y;
         const wchar_t* text;
         bool shown;
+        const wchar_t* paragraph; // MTEXT contents laying out `text` as a run; null for TEXT
     };
     // The window shows the model's (0, 0)-(100, 50); the text is 5 high.
     const Case cases[] = {
-        {40, 20, L"inside", true},
-        {-30, 20, L"ABCDEFGHIJKL", true}, // starts left of the window, runs into it
-        {-20, 52, L"over the top edge", true}, // its base line just above, its descenders reach in
-        {400, 20, L"far right", false},
-        {40, -300, L"far below", false},
-        {-900, 20, L"far left", false},
+        {40, 20, L"inside", true, nullptr},
+        {-30, 20, L"ABCDEFGHIJKL", true, nullptr}, // starts left of the window, runs into it
+        {-20, 52, L"over the top edge", true, nullptr}, // its base line just above, its descenders reach in
+        {400, 20, L"far right", false, nullptr},
+        {40, -300, L"far below", false, nullptr},
+        {-900, 20, L"far left", false, nullptr},
+        {40, 20, L"inside too", true, L"inside too"},
+        {-60, 30, L"ABCDEFGHIJKLMNOPQR", true, L"ABCDEFGHIJKLMNOPQR"}, // runs into it from the left
+        {40, 120, L"low", true, L"\\P\\P\\P\\P\\P\\P\\P\\P\\Plow"}, // its last line comes down into it
+        {-80, 20, L"HUGE", true, L"{\\H30;HUGE}"},                       // grown by its code into it
+        {600, 20, L"far right too", false, L"far right too"},
+        {40, -900, L"second line", false, L"far below\\Psecond line"},
     };
     for (const Case& c : cases)
     {
+        if (c.paragraph)
+        {
+            OdDbMTextPtr mt = OdDbMText::createObject();
+            mt->setLocation(OdGePoint3d(c.x, c.y, 0));
+            mt->setTextHeight(5);
+            mt->setContents(c.paragraph);
+            d.append(mt.get());
+            continue;
+        }
         OdDbTextPtr text = OdDbText::createObject();
         text->setPosition(OdGePoint3d(c.x, c.y, 0));
         text->setHeight(5);

@@ -260,3 +260,95 @@ TEST(TextDrawing, LinesOfTextCodesAndColoursOfParagraphRuns)
     EXPECT_EQ(runs[3]->color.colorIndex(), runs[1]->color.colorIndex());
     EXPECT_NE(runs[3]->color.colorIndex(), 1);
 }
+
+// The reach judged from the contents alone holds the ink of every run the layout makes,
+// whatever codes grow the text (heights nested in groups, width factors, tracking,
+// obliquing, stacks, wrapping, breaks) and wherever the attachment puts it.
+TEST(MTextLayout, ReachHoldsTheInkOfEveryRun)
+{
+    const wchar_t* const contents[] = {
+        L"Office 12\\PArea {\\H0.8x;12.5 m2}",
+        L"{\\H3x;{\\H2x;big{\\H4;abs}}} tail",
+        L"\\W3;wide {\\W2x;wider} \\T4;tracked",
+        L"\\Q80;leaning far over",
+        L"\\S1/2; \\S123^456; \\S7#8;\\P\\S ^ ;",
+        L"many words that wrap within a narrow reference width again and again",
+        L"\\P\\P\\P\\Pafter breaks%%c%%d\\~x\\U+2205",
+        L"\\\\H9;escaped {\\fDejaVu Sans|b1;bold outline} \\Fromans.shx;back",
+    };
+    for (const wchar_t* text : contents)
+        for (int attachment = 1; attachment <= 9; ++attachment)
+        {
+            CKvMTextLayout::Params params;
+            params.height = 2.0;
+            params.fontFile = L"romans.shx";
+            params.width = 12.0;
+            params.lineSpacing = 1.5;
+            params.attachment = attachment;
+            CKvMTextLayout layout;
+            layout.Lay(text, params);
+            const double reach = CKvMTextLayout::Reach(text, params);
+            ASSERT_TRUE(std::isfinite(reach));
+            ASSERT_FALSE(layout.Runs().empty());
+            for (const CKvMTextLayout::Run& run : layout.Runs())
+            {
+                const CKvTextFont& font = CKvTextFont::ForStyle(CKvMTextLayout::FontKey(run.format),
+                                                                run.format.lineFont);
+                const double h = run.format.height, w = h * run.format.widthFactor;
+                const double lean = std::tan(run.format.oblique);
+                double x = 0.0;
+                for (wchar_t c : run.text)
+                {
+                    const CKvTextFont::Glyph& glyph = font.GlyphOf(c);
+                    for (const OdGePoint2d& p : glyph.hull)
+                    {
+                        const double gx = run.origin.x + (x + p.x) * w + p.y * h * lean;
+                        const double gy = run.origin.y + p.y * h;
+                        EXPECT_LE(std::fabs(gx), reach) << std::wstring(text).size() << " " << attachment;
+                        EXPECT_LE(std::fabs(gy), reach) << std::wstring(text).size() << " " << attachment;
+                    }
+                    x += glyph.advance * run.format.tracking;
+                }
+            }
+            for (const CKvMTextLayout::Rule& rule : layout.Rules())
+                for (const OdGePoint2d& p : {rule.from, rule.to})
+                {
+                    EXPECT_LE(std::fabs(p.x), reach);
+                    EXPECT_LE(std::fabs(p.y), reach);
+                }
+        }
+    // Sizes beyond any range give no bound to judge by.
+    CKvMTextLayout::Params params;
+    EXPECT_FALSE(std::isfinite(CKvMTextLayout::Reach(L"\\H1e300;\\H1e300x;x", params)));
+}
+
+// One layout laid again and again (the vectoriser keeps one) gives each time what a fresh
+// one gives: nothing of a longer text before stays with a shorter one after it.
+TEST(MTextLayout, LaidAgainItGivesWhatAFreshLayoutGives)
+{
+    const wchar_t* const contents[] = {
+        L"many words that wrap within the width\\Pand a second paragraph\\P\\S1/2;",
+        L"short",
+        L"{\\H2x;two} lines\\Pof text",
+        L"",
+        L"one more that wraps again within the width",
+    };
+    CKvMTextLayout::Params params;
+    params.height = 2.0;
+    params.fontFile = L"romans.shx";
+    params.width = 20.0;
+    CKvMTextLayout again;
+    for (const wchar_t* text : contents)
+    {
+        CKvMTextLayout fresh;
+        fresh.Lay(text, params);
+        again.Lay(text, params);
+        ASSERT_EQ(again.Runs().size(), fresh.Runs().size());
+        for (size_t i = 0; i < fresh.Runs().size(); ++i)
+        {
+            EXPECT_EQ(again.Runs()[i].text, fresh.Runs()[i].text);
+            EXPECT_EQ(again.Runs()[i].origin, fresh.Runs()[i].origin);
+        }
+        EXPECT_EQ(again.Rules().size(), fresh.Rules().size());
+    }
+}

@@ -96,6 +96,34 @@ def hatches(msp):
     h.paths.add_polyline_path([(5, 40), (15, 40), (10, 45)], is_closed=True)
 
 
+def left_out(msp):
+    """A box set early by lines, then entities the pass may leave out once it holds them:
+    some well inside it, some poking out of it by a little (a bulge beyond a half circle, a
+    shallow bulge either way, an arc's top, an ellipse's end, a hatch's bulged edge, the
+    tail of paragraph text)."""
+    msp.add_line((0, 0), (100, 100))
+    msp.add_line((0, 100), (100, 0))
+    msp.add_circle((50, 50), 10)
+    msp.add_circle((95, 50), 6)
+    msp.add_arc((50, 98), 3, 0, 180)
+    msp.add_ellipse((3, 50), major_axis=(-5, 0), ratio=0.3)
+    msp.add_lwpolyline([(30, 30, 0, 0, 0.5), (40, 40, 0, 0, 0)], format="xyseb")
+    msp.add_lwpolyline([(40, 95, 0, 0, 3), (60, 95, 0, 0, 0)], format="xyseb")
+    msp.add_lwpolyline([(10, 99.5, 0, 0, 0.2), (90, 99.5, 0, 0, -0.2), (10, 99.7, 0, 0, 0)], format="xyseb")
+    msp.add_lwpolyline([(0.5, 10, 0, 0, 0.2), (0.5, 90, 0, 0, 0)], format="xyseb")
+    h = msp.add_hatch(color=3)
+    h.set_pattern_fill("ANSI31", scale=0.5)
+    h.paths.add_polyline_path([(20, 20), (30, 20), (30, 30), (20, 30)], is_closed=True)
+    h = msp.add_hatch(color=5)
+    h.set_pattern_fill("ANSI37", scale=0.5)
+    h.paths.add_polyline_path([(20, 1, 0.4), (80, 1, 0), (80, 10, 0), (20, 10, 0)], is_closed=True)
+    h = msp.add_hatch(color=1)
+    h.paths.add_polyline_path([(60, 60, 0), (70, 60, -1.2), (70, 70, 0)], is_closed=True)
+    msp.add_mtext("inside", dxfattribs={"char_height": 2, "insert": (40, 60)})
+    msp.add_mtext("a tail beyond the box", dxfattribs={"char_height": 2, "insert": (85, 30)})
+    msp.add_text("inside too", height=2).set_placement((40, 70))
+
+
 def blocks(doc, msp):
     b = doc.blocks.new("TAG")
     b.add_circle((0, 0), 2)
@@ -303,7 +331,7 @@ def main():
     os.makedirs(folder, exist_ok=True)
     kinds = {"lines": lines, "arcs": arcs, "circles": circles, "ellipses": ellipses, "splines": splines,
              "polylines": polylines, "text": text, "mtext": mtext, "hatches": hatches,
-             "dimensions": dimensions}
+             "dimensions": dimensions, "left-out": left_out}
     for name, write in kinds.items():
         doc, msp = new()
         write(msp)
