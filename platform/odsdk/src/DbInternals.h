@@ -24,7 +24,21 @@ struct OdDbStub {
   OdUInt64 m_handle = 0;
   // Atomic: a stale id on one thread may read it while another database takes the record.
   std::atomic<OdUInt32> m_generation{1};
+  OdUInt32 m_index = 0;  // the record's number, which ids hold (see odDbStubAt)
 };
+
+// Every block of records the process has made, by block number: record number n is record
+// n % kStubBlockSize of block n / kStubBlockSize. Block 0 is never made, so that no record
+// has the number 0 (a null id). Entries are written once, when a block is made, and never
+// change: a record number given out once stays readable on any thread.
+const std::size_t kStubBlockSize = 1024;
+const std::size_t kMaxStubBlocks = std::size_t(1) << 20;
+extern std::atomic<OdDbStub*> g_odDbStubBlocks[kMaxStubBlocks];
+
+// The record of that number (not 0).
+inline OdDbStub* odDbStubAt(OdUInt32 index) {
+  return g_odDbStubBlocks[index / kStubBlockSize].load(std::memory_order_acquire) + index % kStubBlockSize;
+}
 
 // The records of one database, taken from blocks shared by every database of the process.
 class OdDbStubPool {
@@ -54,7 +68,7 @@ public:
   // Every record ends its generation; the blocks go back for other databases.
   void clear();
 
-  static const std::size_t kBlockSize = 1024;
+  static const std::size_t kBlockSize = kStubBlockSize;
 
 private:
   static OdDbStub* takeBlock();
