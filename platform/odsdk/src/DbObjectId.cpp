@@ -105,18 +105,18 @@ OdDbStub* OdDbObjectId::stub() const {
 
 bool OdDbObjectId::isValid() const {
   const OdDbStub* pStub = stub();
-  return pStub && pStub->m_pDb && pStub->m_pObject;
+  return pStub && pStub->database() && pStub->m_pObject;
 }
 
 bool OdDbObjectId::isErased() const {
   const OdDbStub* pStub = stub();
-  const OdDbObject* pObj = pStub && pStub->m_pDb ? pStub->m_pObject : nullptr;
+  const OdDbObject* pObj = pStub && pStub->database() ? pStub->m_pObject : nullptr;
   return pObj && OdDbObjectInternals::isErased(pObj);
 }
 
 OdDbDatabase* OdDbObjectId::database() const {
   const OdDbStub* pStub = stub();
-  return pStub ? pStub->m_pDb : nullptr;
+  return pStub ? pStub->database() : nullptr;
 }
 
 OdDbHandle OdDbObjectId::getHandle() const {

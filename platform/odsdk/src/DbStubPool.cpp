@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <new>
 
-std::atomic<OdDbStub*> g_odDbStubBlocks[kMaxStubBlocks];
+OdDbStubBlock g_odDbStubBlocks[kMaxStubBlocks];
 
 namespace {
 
@@ -28,6 +28,7 @@ OdDbStub* OdDbStubPool::takeBlock() {
   if (!pool.blocks.empty()) {
     OdDbStub* block = pool.blocks.back();
     pool.blocks.pop_back();
+    g_odDbStubBlocks[block->m_index / kBlockSize].database.store(m_pDb, std::memory_order_release);
     return block;
   }
   const std::size_t number = pool.made + 1;  // block 0 stays unmade: no record numbered 0
@@ -41,14 +42,16 @@ OdDbStub* OdDbStubPool::takeBlock() {
     new (block + i) OdDbStub;
     block[i].m_index = static_cast<OdUInt32>(number * kBlockSize + i);
   }
-  g_odDbStubBlocks[number].store(block, std::memory_order_release);
+  g_odDbStubBlocks[number].database.store(m_pDb, std::memory_order_release);
+  g_odDbStubBlocks[number].stubs.store(block, std::memory_order_release);
   pool.made = number;
   return block;
 }
 
 void OdDbStubPool::clear() {
+  for (OdDbStub* block : m_blocks)
+    g_odDbStubBlocks[block->m_index / kBlockSize].database.store(nullptr, std::memory_order_release);
   forEach([](OdDbStub& stub) {
-    stub.m_pDb = nullptr;
     stub.m_pObject = nullptr;
     stub.m_handle = 0;
     // Generation 0 is never a record's: a default id (null record) is not mistaken for one.
@@ -63,3 +66,5 @@ void OdDbStubPool::clear() {
   m_blocks.clear();
   m_used = 0;
 }
+
+static_assert(sizeof(OdDbStub) == 24, "a record is three words: a drawing has one for every object");
