@@ -94,6 +94,7 @@ private:
 struct OdDbRareValues {
   OdDbSharedVector normal;  // curves: the z axis by default
   double thickness = 0.0;   // curves that have a thickness
+  double linetypeScale = 1.0;
 };
 
 struct OdDbObject::Extras {
@@ -127,6 +128,7 @@ struct OdDbObjectInternals {
   static const OdDbRareValues& rareValues(const OdDbObject* pObj);
   static void setRareNormal(const OdDbObject* pObj, const OdGeVector3d& normal);
   static void setRareThickness(const OdDbObject* pObj, double thickness);
+  static void setRareLinetypeScale(const OdDbObject* pObj, double scale);
   // setXData without the write check.
   static void setXData(const OdDbObject* pObj, const OdResBuf* pXData);
 

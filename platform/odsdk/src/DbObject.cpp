@@ -48,6 +48,12 @@ void OdDbObjectInternals::setRareThickness(const OdDbObject* pObj, double thickn
     extras(pObj).rare.thickness = thickness;
 }
 
+void OdDbObjectInternals::setRareLinetypeScale(const OdDbObject* pObj, double scale) {
+  const double current = rareValues(pObj).linetypeScale;
+  if (std::memcmp(&current, &scale, sizeof(scale)) != 0)
+    extras(pObj).rare.linetypeScale = scale;
+}
+
 OdDbObject* OdDbObjectInternals::peek(const OdDbObjectId& id, bool erasedToo) {
   const OdDbStub* pStub = id.stub();
   if (!pStub || !pStub->database())
