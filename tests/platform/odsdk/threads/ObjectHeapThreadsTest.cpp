@@ -59,23 +59,17 @@ TEST(ObjectHeapThreadsTest, BlocksOfEverySizeStayApartWhenGivenBackOnAnotherThre
       mine[i] = take(mine[i].size, static_cast<unsigned char>(t * 40 + 30));
     }
   });
-  // Each thread checks and gives back another thread's blocks, half of them, then the rest.
-  run([&](int t) {
-    std::vector<Block>& theirs = blocks[(t + 1) % kThreads];
-    for (std::size_t i = 0; i < theirs.size(); i += 2) {
+  // Each thread checks and gives back another thread's blocks, every other one, then the
+  // rest from a third thread.
+  auto giveBack = [&](std::vector<Block>& theirs, std::size_t first) {
+    for (std::size_t i = first; i < theirs.size(); i += 2) {
       if (!intact(theirs[i]))
         ++damaged;
       odrxFreeObject(theirs[i].p, theirs[i].size);
     }
-  });
-  run([&](int t) {
-    std::vector<Block>& theirs = blocks[(t + 2) % kThreads];
-    for (std::size_t i = 1; i < theirs.size(); i += 2) {
-      if (!intact(theirs[i]))
-        ++damaged;
-      odrxFreeObject(theirs[i].p, theirs[i].size);
-    }
-  });
+  };
+  run([&](int t) { giveBack(blocks[(t + 1) % kThreads], 0); });
+  run([&](int t) { giveBack(blocks[(t + 2) % kThreads], 1); });
   EXPECT_EQ(damaged.load(), 0);
   EXPECT_EQ(OdTestSupport::liveAllocations(), before);
 }
