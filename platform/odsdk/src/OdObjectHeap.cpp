@@ -2,14 +2,19 @@
 // 8 bytes) are cut from pages of kPageSize bytes, aligned to their size, that start with
 // their header; a block is found back to its page by its address. Each size class keeps
 // the pages that have room in a list under its own lock; a page that empties is given
-// back to the system unless it is the class's last page with room. Larger blocks, and all
+// back to the system unless it is the class's last page with room. Each thread keeps a
+// few blocks of each class at hand, taken and given back under one lock at a time, so that
+// threads making objects side by side seldom meet at a lock; a page counts the blocks at a
+// thread's hand as live, and a thread gives them back when it ends. Larger blocks, and all
 // blocks under AddressSanitizer (so that it still sees every object), come from odrxAlloc.
 #include "OdAlloc.h"
 
 #include "OdAllocCounter.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -30,6 +35,7 @@ const std::size_t kPageSize = 256 * 1024;
 const std::size_t kGranule = 8;
 const std::size_t kLargestBlock = 512;
 const std::size_t kClasses = kLargestBlock / kGranule + 1;
+const std::size_t kCacheSize = 32;  // blocks of one class a thread keeps at most
 
 struct FreeBlock {
   FreeBlock* next;
@@ -102,35 +108,106 @@ void unlink(SizeClass& c, Page* page) {
 
 std::size_t classOf(std::size_t nBytes) { return (nBytes + kGranule - 1) / kGranule; }
 
-}  // namespace
-
-void* odrxAllocObject(size_t nBytes) {
-  if (nBytes == 0 || nBytes > kLargestBlock)
-    return odrxAlloc(nBytes);
-  const std::size_t cls = classOf(nBytes);
+// Takes up to count blocks of the class into blocks; answers how many.
+std::size_t takeBlocks(std::size_t cls, void** blocks, std::size_t count) {
   const std::size_t blockSize = cls * kGranule;
   SizeClass& c = g_classes[cls];
-  void* block;
-  {
-    std::lock_guard<std::mutex> lock(c.lock);
+  std::lock_guard<std::mutex> lock(c.lock);
+  std::size_t taken = 0;
+  while (taken < count) {
     Page* page = c.withRoom;
     if (!page) {
+      if (taken)
+        break;
       page = mapPage(blockSize);
       link(c, page);
     }
     if (page->freed) {
-      block = page->freed;
+      blocks[taken++] = page->freed;
       page->freed = page->freed->next;
     } else {
-      block = page->unused;
+      blocks[taken++] = page->unused;
       page->unused += blockSize;
     }
     ++page->live;
     if (!page->freed && page->unused == page->end)
       unlink(c, page);
   }
+  return taken;
+}
+
+// Gives count blocks of the class back to their pages.
+void giveBlocks(std::size_t cls, void* const* blocks, std::size_t count) {
+  SizeClass& c = g_classes[cls];
+  Page* emptied[kCacheSize];
+  std::size_t nEmptied = 0;
+  {
+    std::lock_guard<std::mutex> lock(c.lock);
+    for (std::size_t i = 0; i < count; ++i) {
+      Page* page = pageOf(blocks[i]);
+      FreeBlock* freed = static_cast<FreeBlock*>(blocks[i]);
+      freed->next = page->freed;
+      page->freed = freed;
+      --page->live;
+      if (!page->listed)
+        link(c, page);
+      if (page->live == 0 && (page->prev || page->next)) {
+        unlink(c, page);
+        emptied[nEmptied++] = page;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < nEmptied; ++i)
+    ::munmap(emptied[i], kPageSize);
+}
+
+// The blocks at a thread's hand. Plain data, so that no destructor order at the thread's
+// end matters: the blocks go back by a thread-specific key's destructor, which runs after
+// the thread's other thread-local objects are gone.
+struct ThreadCache {
+  void* blocks[kClasses][kCacheSize];
+  unsigned char count[kClasses];
+  bool registered;
+};
+thread_local ThreadCache t_cache;
+
+pthread_key_t cacheKey() {
+  static const pthread_key_t key = [] {
+    pthread_key_t k;
+    pthread_key_create(&k, [](void* pCache) {
+      ThreadCache& cache = *static_cast<ThreadCache*>(pCache);
+      for (std::size_t cls = 1; cls < kClasses; ++cls) {
+        giveBlocks(cls, cache.blocks[cls], cache.count[cls]);
+        cache.count[cls] = 0;
+      }
+      cache.registered = false;  // a later destructor that frees objects registers again
+    });
+    return k;
+  }();
+  return key;
+}
+
+ThreadCache& threadCache() {
+  ThreadCache& cache = t_cache;
+  if (!cache.registered) {
+    cache.registered = true;
+    pthread_setspecific(cacheKey(), &cache);
+  }
+  return cache;
+}
+
+}  // namespace
+
+void* odrxAllocObject(size_t nBytes) {
+  if (nBytes == 0 || nBytes > kLargestBlock)
+    return odrxAlloc(nBytes);
+  const std::size_t cls = classOf(nBytes);
+  ThreadCache& cache = threadCache();
+  unsigned char& count = cache.count[cls];
+  if (count == 0)
+    count = static_cast<unsigned char>(takeBlocks(cls, cache.blocks[cls], kCacheSize / 2));
   odrxCountAllocation(1);
-  return block;
+  return cache.blocks[cls][--count];
 }
 
 void odrxFreeObject(void* pMemBlock, size_t nBytes) {
@@ -140,25 +217,17 @@ void odrxFreeObject(void* pMemBlock, size_t nBytes) {
     odrxFree(pMemBlock);
     return;
   }
-  SizeClass& c = g_classes[classOf(nBytes)];
-  Page* page = pageOf(pMemBlock);
-  Page* emptied = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(c.lock);
-    FreeBlock* freed = static_cast<FreeBlock*>(pMemBlock);
-    freed->next = page->freed;
-    page->freed = freed;
-    --page->live;
-    if (!page->listed)
-      link(c, page);
-    if (page->live == 0 && (page->prev || page->next)) {
-      unlink(c, page);
-      emptied = page;
-    }
+  const std::size_t cls = classOf(nBytes);
+  ThreadCache& cache = threadCache();
+  unsigned char& count = cache.count[cls];
+  if (count == kCacheSize) {
+    // The older half goes back; the newer, still warm, stays at hand.
+    giveBlocks(cls, cache.blocks[cls], kCacheSize / 2);
+    std::copy(cache.blocks[cls] + kCacheSize / 2, cache.blocks[cls] + kCacheSize, cache.blocks[cls]);
+    count = kCacheSize / 2;
   }
+  cache.blocks[cls][count++] = pMemBlock;
   odrxCountAllocation(-1);
-  if (emptied)
-    ::munmap(emptied, kPageSize);
 }
 
 #else
