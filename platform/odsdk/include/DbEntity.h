@@ -68,6 +68,7 @@ public:
   // The name is shared by every entity that names it and lives as long as the process.
   const OdString& linetype() const;
   void setLinetype(const OdString& linetypeName);
+  // 1 for a new entity; kept with the object's rarely set data.
   double linetypeScale() const;
   void setLinetypeScale(double scale);
 
@@ -87,7 +88,6 @@ protected:
 private:
   OdDbObjectId m_layerId;
   const OdString* m_pLinetype = nullptr;  // a shared name that lives as long as the process; null: ByLayer
-  double m_linetypeScale = 1.0;
   OdCmColor m_color;
   OdInt16 m_lineWeight = OdDb::kLnWtByLayer;
   OdDb::EntityKind m_kind;

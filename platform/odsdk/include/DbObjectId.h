@@ -37,16 +37,17 @@ private:
   OdUInt64 m_value;
 };
 
-// Refers to an object of a database: a record the database keeps for the object, and the
-// generation of that record. Records outlive their database (they are kept for the next
-// database to use, with a new generation), so an id stays safe to use after its database
-// is gone: it is then no longer valid, opens nothing, records no database and has the
-// null handle. Copying an id copies two words.
+// Refers to an object of a database: the number of a record the database keeps for the
+// object, and the generation of that record. Records outlive their database (they are kept
+// for the next database to use, with a new generation), so an id stays safe to use after
+// its database is gone: it is then no longer valid, opens nothing, records no database and
+// has the null handle. An id is one 64-bit word: every object, entity list and table of a
+// drawing holds many of them.
 class OdDbObjectId {
 public:
   OdDbObjectId() = default;
 
-  bool isNull() const { return !m_pStub; }
+  bool isNull() const { return !m_index; }
   // Not null, and its object exists (erased or not) in a living database.
   bool isValid() const;
   bool isErased() const;
@@ -60,12 +61,12 @@ public:
   OdResult openObject(OdDbObjectPtr& pObj, OdDb::OpenMode openMode = OdDb::kForRead,
                       bool openErasedOne = false) const;
 
-  bool operator==(const OdDbObjectId& id) const { return m_pStub == id.m_pStub && m_generation == id.m_generation; }
+  bool operator==(const OdDbObjectId& id) const { return m_index == id.m_index && m_generation == id.m_generation; }
   bool operator!=(const OdDbObjectId& id) const { return !(*this == id); }
   bool operator<(const OdDbObjectId& id) const;
   bool operator!() const { return isNull(); }
   void setNull() {
-    m_pStub = nullptr;
+    m_index = 0;
     m_generation = 0;
   }
 
@@ -76,10 +77,10 @@ public:
   // Internal: an id of the record in its current generation.
   explicit OdDbObjectId(OdDbStub* pStub);
   // A number for hashing: equal ids give equal numbers.
-  std::size_t hashValue() const { return reinterpret_cast<std::uintptr_t>(m_pStub) ^ m_generation; }
+  std::size_t hashValue() const { return (static_cast<std::size_t>(m_generation) << 32) ^ m_index; }
 
 private:
-  OdDbStub* m_pStub = nullptr;
+  std::uint32_t m_index = 0;  // the record's number in the process; 0 for none
   std::uint32_t m_generation = 0;
 };
 

@@ -32,10 +32,29 @@ struct OdRxNoRefCounter {};
 template <class T, class TInterface = T>
 class OdRxObjectImpl : public T,
                        private std::conditional<OdRxCountsOwnRefs<T>::value, OdRxNoRefCounter, OdRxRefCounter>::type {
+  static constexpr bool kFromObjectHeap = OdRxCountsOwnRefs<T>::value && alignof(T) <= 8;
+
 public:
   OdRxObjectImpl() = default;
 
-  ODRX_HEAP_OPERATORS()
+  // Database objects (which count their own references) come from the heap of objects,
+  // which is told each block's size when it is given back; other objects from odrxAlloc.
+  void* operator new(size_t s) {
+    if constexpr (kFromObjectHeap)
+      return ::odrxAllocObject(s);
+    else
+      return ::odrxAlloc(s);
+  }
+  void operator delete(void* p, size_t s) {
+    if constexpr (kFromObjectHeap)
+      ::odrxFreeObject(p, s);
+    else
+      ::odrxFree(p);
+  }
+  void* operator new[](size_t s) { return ::odrxAlloc(s); }
+  void operator delete[](void* p) { ::odrxFree(p); }
+  void* operator new(size_t, void* p) { return p; }
+  void operator delete(void*, void*) {}
 
   // A new object whose one reference the answered pointer owns.
   static OdSmartPtr<TInterface> createObject() {

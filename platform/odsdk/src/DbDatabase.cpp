@@ -51,6 +51,7 @@ OdDbObjectId addLayoutWithBlock(OdDbDatabase* pDb, const OdString& layoutName, c
 }  // namespace
 
 struct OdDbDatabase::Data {
+  explicit Data(OdDbDatabase* pDb) : stubs(pDb) {}
   OdDbStubPool stubs;     // the records of every handle given out
   OdDbHandleMap objects;  // handle to record
   OdUInt64 nextHandle = 1;
@@ -81,7 +82,7 @@ struct OdDbDatabase::Data {
   OdDb::MeasurementValue measurement = OdDb::kEnglish;
 };
 
-OdDbDatabase::OdDbDatabase() : m_pData(new Data) { makeNew(); }
+OdDbDatabase::OdDbDatabase() : m_pData(new Data(this)) { makeNew(); }
 
 void OdDbDatabase::makeNew() {
   m_pData->namedObjects = addOdDbObject(OdDbDictionary::createObject());
@@ -147,7 +148,7 @@ void OdDbDatabase::resetToNew() {
   const OdString fileName = m_pData->fileName;
   const OdUInt64 modifications = m_pData->modifications + 1;
   delete m_pData;
-  m_pData = new Data;
+  m_pData = new Data(this);
   m_pData->fileName = fileName;
   makeNew();
   // The count goes on from where it was: a cache of the old contents never matches.
@@ -191,7 +192,6 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* pObj, OdDbObjectId ownerId,
     pStub->m_handle = m_pData->nextHandle++;
     m_pData->objects.insert(pStub);
   }
-  pStub->m_pDb = this;
   pStub->m_pObject = pObj;
   pObj->addRef();
   auto& d = OdDbObjectInternals::data(pObj);
@@ -211,7 +211,6 @@ OdDbObjectId OdDbDatabase::getOdDbObjectId(const OdDbHandle& handle, bool create
     return OdDbObjectId();
   OdDbStub* pStub = m_pData->stubs.make();
   pStub->m_handle = handle;
-  pStub->m_pDb = this;
   m_pData->objects.insert(pStub);
   return OdDbObjectId(pStub);
 }

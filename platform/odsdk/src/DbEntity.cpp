@@ -179,10 +179,14 @@ void OdDbEntity::setLinetype(const OdString& linetypeName)
 double OdDbEntity::linetypeScale() const
 {
     assertReadEnabled();
-    return m_linetypeScale;
+    return OdDbObjectInternals::rareValues(this).linetypeScale;
 }
 
-OD_DEFINE_SETTER(OdDbEntity, setLinetypeScale, double, m_linetypeScale)
+void OdDbEntity::setLinetypeScale(double scale)
+{
+    assertWriteEnabled();
+    OdDbObjectInternals::setRareLinetypeScale(this, scale);
+}
 
 OdDb::LineWeight OdDbEntity::lineWeight() const
 {
@@ -216,7 +220,7 @@ void OdDbEntity::copyFrom(const OdRxObject* pSource)
     {
         m_layerId = pSrc->m_layerId;
         m_pLinetype = pSrc->m_pLinetype;
-        m_linetypeScale = pSrc->m_linetypeScale;
+        OdDbObjectInternals::setRareLinetypeScale(this, OdDbObjectInternals::rareValues(pSrc).linetypeScale);
         m_color = pSrc->m_color;
         m_lineWeight = pSrc->m_lineWeight;
         m_invisible = pSrc->m_invisible;

@@ -1,6 +1,6 @@
 // The handle map of a database: handle to record, an open-addressed table of one record
-// pointer per slot (null marks a free slot). A record keeps its handle for as long as it
-// is in the map, so the slot needs no copy of it.
+// number per slot (0 marks a free slot). A record keeps its handle for as long as it is in
+// the map, so the slot needs no copy of it.
 #ifndef DB_HANDLE_MAP_H
 #define DB_HANDLE_MAP_H
 
@@ -20,8 +20,11 @@ public:
       return nullptr;
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = slotOf(handle);; i = (i + 1) & mask) {
-      OdDbStub* pStub = m_slots[i];
-      if (!pStub || pStub->m_handle == handle)
+      const OdUInt32 index = m_slots[i];
+      if (!index)
+        return nullptr;
+      OdDbStub* pStub = odDbStubAt(index);
+      if (pStub->m_handle == handle)
         return pStub;
     }
   }
@@ -52,7 +55,7 @@ public:
   OdUInt64 largest() const { return m_largest; }
 
   void clear() {
-    std::vector<OdDbStub*>(kMinSlots).swap(m_slots);
+    std::vector<OdUInt32>(kMinSlots).swap(m_slots);
     m_size = 0;
     m_largest = 0;
   }
@@ -67,22 +70,22 @@ private:
     const OdUInt64 spread = ((handle >> 8) * 0x9E3779B97F4A7C15ull) >> 8;
     return static_cast<std::size_t>((handle & 0xFF) ^ (spread << 8)) & (m_slots.size() - 1);
   }
-  void place(OdDbStub* pStub) {
+  void place(const OdDbStub* pStub) {
     const std::size_t mask = m_slots.size() - 1;
     std::size_t i = slotOf(pStub->m_handle);
     while (m_slots[i])
       i = (i + 1) & mask;
-    m_slots[i] = pStub;
+    m_slots[i] = pStub->m_index;
   }
   void rehash(std::size_t slots) {
-    std::vector<OdDbStub*> old(slots);
+    std::vector<OdUInt32> old(slots);
     old.swap(m_slots);
-    for (OdDbStub* pStub : old)
-      if (pStub)
-        place(pStub);
+    for (const OdUInt32 index : old)
+      if (index)
+        place(odDbStubAt(index));
   }
 
-  std::vector<OdDbStub*> m_slots;
+  std::vector<OdUInt32> m_slots;
   std::size_t m_size = 0;
   OdUInt64 m_largest = 0;
 };

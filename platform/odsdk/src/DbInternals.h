@@ -17,19 +17,45 @@ class OdDbSymbolTableRecord;
 // The record behind an object id. Records are made in blocks by OdDbStubPool and live as
 // long as the process: when its database goes, a record's generation goes up and ids of
 // the old generation are no longer valid; the record is then kept for another database.
-// The object clears m_pObject when it is destroyed.
+// The object clears m_pObject when it is destroyed. The database is the block's: every
+// record of a block belongs to the database whose pool holds the block.
 struct OdDbStub {
-  OdDbDatabase* m_pDb = nullptr;
   OdDbObject* m_pObject = nullptr;
   OdUInt64 m_handle = 0;
   // Atomic: a stale id on one thread may read it while another database takes the record.
   std::atomic<OdUInt32> m_generation{1};
+  OdUInt32 m_index = 0;  // the record's number, which ids hold (see odDbStubAt)
+
+  // The database holding the record; null while no database holds it.
+  inline OdDbDatabase* database() const;
 };
+
+// Every block of records the process has made, by block number: record number n is record
+// n % kStubBlockSize of block n / kStubBlockSize. Block 0 is never made, so that no record
+// has the number 0 (a null id). A block's records never move: a record number given out
+// once stays readable on any thread. The database is set when a database's pool takes the
+// block and cleared when it gives it back.
+const std::size_t kStubBlockSize = 1024;
+const std::size_t kMaxStubBlocks = std::size_t(1) << 20;
+struct OdDbStubBlock {
+  std::atomic<OdDbStub*> stubs;
+  std::atomic<OdDbDatabase*> database;
+};
+extern OdDbStubBlock g_odDbStubBlocks[kMaxStubBlocks];
+
+// The record of that number (not 0).
+inline OdDbStub* odDbStubAt(OdUInt32 index) {
+  return g_odDbStubBlocks[index / kStubBlockSize].stubs.load(std::memory_order_acquire) + index % kStubBlockSize;
+}
+
+inline OdDbDatabase* OdDbStub::database() const {
+  return g_odDbStubBlocks[m_index / kStubBlockSize].database.load(std::memory_order_acquire);
+}
 
 // The records of one database, taken from blocks shared by every database of the process.
 class OdDbStubPool {
 public:
-  OdDbStubPool() = default;
+  explicit OdDbStubPool(OdDbDatabase* pDb) : m_pDb(pDb) {}
   ~OdDbStubPool() { clear(); }
   OdDbStubPool(const OdDbStubPool&) = delete;
   OdDbStubPool& operator=(const OdDbStubPool&) = delete;
@@ -54,10 +80,11 @@ public:
   // Every record ends its generation; the blocks go back for other databases.
   void clear();
 
-  static const std::size_t kBlockSize = 1024;
+  static const std::size_t kBlockSize = kStubBlockSize;
 
 private:
-  static OdDbStub* takeBlock();
+  OdDbStub* takeBlock();
+  OdDbDatabase* m_pDb;  // the database whose records these are
   std::vector<OdDbStub*> m_blocks;
   std::size_t m_used = 0;
 };
@@ -67,6 +94,7 @@ private:
 struct OdDbRareValues {
   OdDbSharedVector normal;  // curves: the z axis by default
   double thickness = 0.0;   // curves that have a thickness
+  double linetypeScale = 1.0;
 };
 
 struct OdDbObject::Extras {
@@ -100,6 +128,7 @@ struct OdDbObjectInternals {
   static const OdDbRareValues& rareValues(const OdDbObject* pObj);
   static void setRareNormal(const OdDbObject* pObj, const OdGeVector3d& normal);
   static void setRareThickness(const OdDbObject* pObj, double thickness);
+  static void setRareLinetypeScale(const OdDbObject* pObj, double scale);
   // setXData without the write check.
   static void setXData(const OdDbObject* pObj, const OdResBuf* pXData);
 

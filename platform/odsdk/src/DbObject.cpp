@@ -48,9 +48,15 @@ void OdDbObjectInternals::setRareThickness(const OdDbObject* pObj, double thickn
     extras(pObj).rare.thickness = thickness;
 }
 
+void OdDbObjectInternals::setRareLinetypeScale(const OdDbObject* pObj, double scale) {
+  const double current = rareValues(pObj).linetypeScale;
+  if (std::memcmp(&current, &scale, sizeof(scale)) != 0)
+    extras(pObj).rare.linetypeScale = scale;
+}
+
 OdDbObject* OdDbObjectInternals::peek(const OdDbObjectId& id, bool erasedToo) {
   const OdDbStub* pStub = id.stub();
-  if (!pStub || !pStub->m_pDb)
+  if (!pStub || !pStub->database())
     return nullptr;
   OdDbObject* pObj = pStub->m_pObject;
   if (!pObj)
@@ -105,10 +111,8 @@ void OdDbObjectInternals::setNotOpen(const OdDbObject* pObj) {
 
 void OdDbObjectInternals::detachFromDatabase(OdDbObject* pObj) {
   OdDbObject::Data& d = data(pObj);
-  if (OdDbStub* pStub = d.stub()) {
+  if (OdDbStub* pStub = d.stub())
     pStub->m_pObject = nullptr;
-    pStub->m_pDb = nullptr;
-  }
   d.setDb(nullptr);
   setNotOpen(pObj);
 }
@@ -141,12 +145,12 @@ void OdDbObject::setOwnerId(OdDbObjectId ownerId) {
 
 OdDbDatabase* OdDbObject::database() const {
   const OdDbStub* pStub = m_data.stub();
-  return pStub ? pStub->m_pDb : m_data.db();
+  return pStub ? pStub->database() : m_data.db();
 }
 
 bool OdDbObject::isDBRO() const {
   const OdDbStub* pStub = m_data.stub();
-  return pStub && pStub->m_pDb;
+  return pStub && pStub->database();
 }
 
 bool OdDbObject::isErased() const { return OdDbObjectInternals::isErased(this); }

@@ -94,24 +94,29 @@ void OdDbObjectInternals::resetOpenCounts() {
 }
 
 OdDbObjectId::OdDbObjectId(OdDbStub* pStub)
-    : m_pStub(pStub), m_generation(pStub ? pStub->m_generation.load(std::memory_order_relaxed) : 0) {}
+    : m_index(pStub ? pStub->m_index : 0), m_generation(pStub ? pStub->m_generation.load(std::memory_order_relaxed) : 0) {}
 
 OdDbStub* OdDbObjectId::stub() const {
-  return m_pStub && m_pStub->m_generation.load(std::memory_order_relaxed) == m_generation ? m_pStub : nullptr;
+  if (!m_index)
+    return nullptr;
+  OdDbStub* pStub = odDbStubAt(m_index);
+  return pStub->m_generation.load(std::memory_order_relaxed) == m_generation ? pStub : nullptr;
 }
 
 bool OdDbObjectId::isValid() const {
   const OdDbStub* pStub = stub();
-  return pStub && pStub->m_pDb && pStub->m_pObject;
+  return pStub && pStub->database() && pStub->m_pObject;
 }
 
 bool OdDbObjectId::isErased() const {
-  return isValid() && OdDbObjectInternals::isErased(m_pStub->m_pObject);
+  const OdDbStub* pStub = stub();
+  const OdDbObject* pObj = pStub && pStub->database() ? pStub->m_pObject : nullptr;
+  return pObj && OdDbObjectInternals::isErased(pObj);
 }
 
 OdDbDatabase* OdDbObjectId::database() const {
   const OdDbStub* pStub = stub();
-  return pStub ? pStub->m_pDb : nullptr;
+  return pStub ? pStub->database() : nullptr;
 }
 
 OdDbHandle OdDbObjectId::getHandle() const {
@@ -147,7 +152,9 @@ bool OdDbObjectId::operator<(const OdDbObjectId& id) const {
   const OdUInt64 b = id.getHandle();
   if (a != b)
     return a < b;
-  if (m_pStub != id.m_pStub)
-    return std::less<const OdDbStub*>()(m_pStub, id.m_pStub);
+  if (m_index != id.m_index)
+    return m_index < id.m_index;
   return m_generation < id.m_generation;
 }
+
+static_assert(sizeof(OdDbObjectId) == 8, "an id is one word: objects and entity lists hold many");

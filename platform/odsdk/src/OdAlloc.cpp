@@ -11,6 +11,8 @@ std::atomic<long long> g_liveBlocks{0};
 
 long long odrxLiveAllocations() { return g_liveBlocks; }
 
+void odrxCountAllocation(int blocks) { g_liveBlocks.fetch_add(blocks, std::memory_order_relaxed); }
+
 void* odrxAlloc(size_t nBytes) {
   void* p = std::malloc(nBytes ? nBytes : 1);
   if (!p)

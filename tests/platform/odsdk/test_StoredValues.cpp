@@ -57,4 +57,27 @@ TEST(StoredValuesTest, ThicknessReadsBackExactlyBesideTheNormal) {
   }
 }
 
+// The linetype scale, kept with the other rarely set values, reads back bit for bit beside
+// them, through a copy too, and back at 1 after being set elsewhere.
+TEST(StoredValuesTest, LinetypeScaleReadsBackExactlyBesideTheOtherRareValues) {
+  const double scales[] = {1.0, 0.25, -0.0, 1e-300, 1.0, 3.0};
+  OdDbLinePtr pLine = OdDbLine::createObject();
+  pLine->setThickness(2.5);
+  OdDbTextPtr pText = OdDbText::createObject();
+  OdDbCirclePtr pCircle = OdDbCircle::createObject();
+  pCircle->setNormal(OdGeVector3d(0, 0, -1));
+  for (double scale : scales) {
+    for (OdDbEntity* pEntity : {static_cast<OdDbEntity*>(pLine.get()), static_cast<OdDbEntity*>(pText.get()),
+                                static_cast<OdDbEntity*>(pCircle.get())})
+      pEntity->setLinetypeScale(scale);
+    OdDbLinePtr pCopy = OdDbLine::createObject();
+    pCopy->copyFrom(pLine);
+    for (double read : {pLine->linetypeScale(), pText->linetypeScale(), pCircle->linetypeScale(), pCopy->linetypeScale()})
+      EXPECT_EQ(std::memcmp(&read, &scale, sizeof(double)), 0) << scale;
+    EXPECT_EQ(pCopy->thickness(), 2.5);
+    EXPECT_TRUE(sameBits(pCircle->normal(), OdGeVector3d(0, 0, -1)));
+  }
+  EXPECT_EQ(OdDbLine::createObject()->linetypeScale(), 1.0);
+}
+
 }  // namespace

@@ -125,4 +125,51 @@ TEST_F(OpenThreadsTest, OpensOfADeletedDatabaseAnswerNothingOnAnyThread) {
   EXPECT_EQ(opened.load(), 0);
 }
 
+// Records are numbered for the whole process: databases made on another thread take new
+// blocks of records and the records of a deleted one, while readers resolve ids of a living
+// database and of the deleted one.
+TEST_F(OpenThreadsTest, IdsResolveWhileAnotherThreadMakesAndDeletesDatabases) {
+  OdDbDatabasePtr pGone = OdDbDatabase::createObject();
+  std::vector<OdDbObjectId> stale;
+  {
+    OdDbBlockTableRecordPtr pModel = pGone->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    for (int i = 0; i < 3000; ++i)
+      stale.push_back(pModel->appendOdDbEntity(OdDbLine::createObject()));
+  }
+  pGone.release();
+
+  std::atomic<bool> done{false};
+  std::thread maker([&] {
+    for (int round = 0; round < 6; ++round) {
+      OdDbDatabasePtr pDb = OdDbDatabase::createObject();
+      OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      for (int i = 0; i < 2500; ++i) {
+        const OdDbObjectId id = pModel->appendOdDbEntity(OdDbLine::createObject());
+        if (id.database() != pDb.get() || pDb->getOdDbObjectId(id.getHandle()) != id)
+          ADD_FAILURE() << "a new record does not answer for its object";
+      }
+    }
+    done = true;
+  });
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < kReaders; ++t)
+    readers.emplace_back([&] {
+      do {
+        for (const OdDbObjectId& id : stale)
+          if (id.isValid() || !id.openObject().isNull() || id.database() || !id.getHandle().isNull())
+            ++wrong;
+        for (int i = 0; i < kShared; ++i) {
+          OdDbLinePtr pLine = OdDbLine::cast(m_shared[i].openObject());
+          if (pLine.isNull() || pLine->startPoint().x != i || m_pDb->getOdDbObjectId(m_shared[i].getHandle()) != m_shared[i])
+            ++wrong;
+        }
+      } while (!done);
+    });
+  maker.join();
+  for (std::thread& reader : readers)
+    reader.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
 }  // namespace
