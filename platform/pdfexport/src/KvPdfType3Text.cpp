@@ -465,6 +465,8 @@ public:
             out.deflated = CKvPdfChunkDeflater::Deflate(raw, out.bytes);
             if (!out.deflated)
                 out.bytes = std::move(raw); // kept as it is
+            // Kept until the page ends: its own size, not the bound of the raw piece.
+            out.bytes.shrink_to_fit();
             return out;
         };
         piece = std::string();
@@ -540,7 +542,11 @@ void CKvPdfType3Text::EndPage()
         writeRun(run, page, currentFont);
         ++m_runsWritten;
         if (page.content.size() >= kTextPiece)
+        {
             pieces.give(page.content);
+            // The next piece in room of its own size, not grown by doubling.
+            page.content.reserve(kTextPiece + kTextPiece / 8);
+        }
     }
     if (inGroup)
         page.content += "ET Q\n";
