@@ -579,10 +579,14 @@ const std::string& CKvPdfType3Text::FontName(int font) const
 
 std::vector<int> CKvPdfType3Text::WriteFonts(KvPdfFormat::ObjectSink& document) const
 {
-    std::vector<int> objects;
-    objects.reserve(m_fonts.size());
-    for (const Font* font : m_fonts)
-        objects.push_back(KvPdfFormat::writeType3Font(document, *font));
+    // The fonts the pages' text is written in (a font only of runs given back is left out).
+    std::vector<int> objects(m_fonts.size(), 0);
+    for (const Page& page : m_pages)
+        for (int font : page.fonts)
+            objects[size_t(font)] = 1;
+    for (size_t font = 0; font < objects.size(); ++font)
+        if (objects[font])
+            objects[font] = KvPdfFormat::writeType3Font(document, *m_fonts[font]);
     return objects;
 }
 
