@@ -112,7 +112,6 @@ bool CKvPdfChunkDeflater::Finish()
 
 void CKvPdfChunkDeflater::work()
 {
-    Compressor compressor;
     std::string compressed;
     for (;;)
     {
@@ -125,11 +124,8 @@ void CKvPdfChunkDeflater::work()
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
-        const bool ok = compressor.Deflate(job.data, compressed);
+        const bool ok = Deflate(job.data, compressed);
         job.data = std::string();
-        // What waits to be written holds its own size only: the worker's buffer, as large as
-        // the bound of a whole chunk, stays with the worker.
-        std::string done = ok ? std::string(compressed.data(), compressed.size()) : std::string();
         std::unique_lock<std::mutex> lock(m_mutex);
         if (!ok)
             m_failed = true;
@@ -138,7 +134,8 @@ void CKvPdfChunkDeflater::work()
             m_progress.notify_all();
             continue;
         }
-        m_done.emplace(job.sequence, std::move(done));
+        m_done.emplace(job.sequence, std::move(compressed));
+        compressed = std::string();
         // One worker writes whatever is next in order; the others go back to compressing.
         if (m_writing)
             continue;

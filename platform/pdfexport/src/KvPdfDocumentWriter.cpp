@@ -9,7 +9,7 @@
 
 namespace
 {
-// What goes to the output at once, at most, from the writer's buffer or a file's copy.
+// What goes to the output at once, at most: the writer's buffer, which file copies are read into.
 const size_t kBlock = size_t(1) << 20;
 // Streams shorter than this are written as they are.
 const size_t kCompressFrom = 64;
@@ -82,28 +82,22 @@ int CKvPdfDocumentWriter::AddStreamFromFile(const std::string& entries, int file
 {
     const int number = start(reserve());
     write("<< /Length " + std::to_string(length) + (entries.empty() ? "" : " ") + entries + " >>\nstream\n");
-    if (m_block.empty())
-        m_block.resize(kBlock);
+    // Read straight into the buffer, at most a block at a time.
     while (length > 0 && !m_failed)
     {
-        // Small pieces go with what is buffered; large ones straight from the block.
-        const size_t want = size_t(std::min<std::uint64_t>(length, m_block.size()));
-        const ssize_t n = ::pread(fileDescriptor, m_block.data(), want, off_t(offset));
+        if (m_buffer.size() >= kBlock)
+            flush();
+        const size_t at = m_buffer.size();
+        const size_t want = size_t(std::min<std::uint64_t>(length, kBlock - at));
+        m_buffer.resize(at + want);
+        const ssize_t n = ::pread(fileDescriptor, &m_buffer[at], want, off_t(offset));
+        m_buffer.resize(at + size_t(std::max<ssize_t>(n, 0)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
         {
             m_failed = m_readFailed = true;
             break;
-        }
-        if (m_buffer.size() + size_t(n) <= kBlock)
-            write(m_block.data(), size_t(n));
-        else
-        {
-            flush();
-            if (!m_failed && !m_output(m_block.data(), size_t(n)))
-                m_failed = true;
-            m_offset += std::uint64_t(n);
         }
         offset += std::uint64_t(n);
         length -= std::uint64_t(n);

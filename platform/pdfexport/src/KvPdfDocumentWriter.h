@@ -63,7 +63,6 @@ private:
 
     Output m_output;
     std::string m_buffer;
-    std::vector<char> m_block; // file copies go through it
     std::uint64_t m_offset = 0;
     std::vector<std::uint64_t> m_offsets; // by object number - 1; 0 while not written
     std::vector<int> m_pages;

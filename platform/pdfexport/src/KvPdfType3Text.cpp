@@ -486,6 +486,8 @@ public:
             out.deflated = CKvPdfChunkDeflater::Deflate(raw, out.bytes);
             if (!out.deflated)
                 out.bytes = std::move(raw); // kept as it is
+            // Kept until the page ends: its own size, not the bound of the raw piece.
+            out.bytes.shrink_to_fit();
             return out;
         };
         piece = std::string();
@@ -561,7 +563,11 @@ void CKvPdfType3Text::EndPage()
         writeRun(run, page, currentFont);
         ++m_runsWritten;
         if (page.content.size() >= kTextPiece)
+        {
             pieces.give(page.content);
+            // The next piece in room of its own size, not grown by doubling.
+            page.content.reserve(kTextPiece + kTextPiece / 8);
+        }
     }
     if (inGroup)
         page.content += "ET Q\n";
@@ -594,10 +600,14 @@ const std::string& CKvPdfType3Text::FontName(int font) const
 
 std::vector<int> CKvPdfType3Text::WriteFonts(KvPdfFormat::ObjectSink& document) const
 {
-    std::vector<int> objects;
-    objects.reserve(m_fonts.size());
-    for (const Font* font : m_fonts)
-        objects.push_back(KvPdfFormat::writeType3Font(document, *font));
+    // The fonts the pages' text is written in (a font only of runs given back is left out).
+    std::vector<int> objects(m_fonts.size(), 0);
+    for (const Page& page : m_pages)
+        for (int font : page.fonts)
+            objects[size_t(font)] = 1;
+    for (size_t font = 0; font < objects.size(); ++font)
+        if (objects[font])
+            objects[font] = KvPdfFormat::writeType3Font(document, *m_fonts[font]);
     return objects;
 }
 

@@ -80,7 +80,8 @@ public:
     // The fonts the text of page i is written in, by number; their resource names.
     const std::vector<int>& PageFonts(size_t page) const;
     const std::string& FontName(int font) const;
-    // Writes every font to the document; the numbers of their dictionaries, by font number.
+    // Writes the fonts the pages use to the document; the numbers of their dictionaries, by
+    // font number (0 for a font no page uses).
     std::vector<int> WriteFonts(KvPdfFormat::ObjectSink& document) const;
 
 private:

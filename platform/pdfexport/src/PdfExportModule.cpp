@@ -36,6 +36,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -74,6 +75,17 @@ bool describesPage(const OdGsPageParams& page)
     const double width = page.getPaperWidth() - page.getLeftMargin() - page.getRightMargin();
     const double height = page.getPaperHeight() - page.getTopMargin() - page.getBottomMargin();
     return page.getPaperWidth() > 0.0 && page.getPaperHeight() > 0.0 && width > 0.0 && height > 0.0;
+}
+
+// The entries of the document information and the export's values of them.
+std::array<std::pair<const char*, const OdString*>, 6> documentInformation(const PDFExportParams& params)
+{
+    return {{{"/Title", &params.m_title},
+             {"/Author", &params.m_author},
+             {"/Subject", &params.m_subject},
+             {"/Keywords", &params.m_keywords},
+             {"/Creator", &params.m_creator},
+             {"/Producer", &params.m_producer}}};
 }
 
 // The end of libqpdf's output: every byte goes on to the export's stream, and a stream that
@@ -140,11 +152,7 @@ void writeDocument(QPDF& pdf, const PDFExportParams& params, StreamPipeline& out
         info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
         trailer.replaceKey("/Info", info);
     }
-    const std::pair<const char*, const OdString*> strings[] = {
-        {"/Title", &params.m_title},     {"/Author", &params.m_author},
-        {"/Subject", &params.m_subject}, {"/Keywords", &params.m_keywords},
-        {"/Creator", &params.m_creator}, {"/Producer", &params.m_producer}};
-    for (const auto& entry : strings)
+    for (const auto& entry : documentInformation(params))
         if (!entry.second->isEmpty())
             info.replaceKey(entry.first, QPDFObjectHandle::newUnicodeString(utf8(*entry.second)));
     QPDFWriter writer(pdf);
@@ -211,11 +219,7 @@ OdUInt32 writePages(const std::vector<DrawnPages>& drawn, const PDFExportParams&
     for (const DrawnPages& pages : drawn)
         if (!pages.device->WritePages(document, pages.lineText))
             break;
-    const std::pair<const char*, const OdString*> strings[] = {
-        {"/Title", &params.m_title},     {"/Author", &params.m_author},
-        {"/Subject", &params.m_subject}, {"/Keywords", &params.m_keywords},
-        {"/Creator", &params.m_creator}, {"/Producer", &params.m_producer}};
-    for (const auto& entry : strings)
+    for (const auto& entry : documentInformation(params))
         document.SetInfo(entry.first, CKvString(*entry.second).toQString());
     if (!document.Failed() && document.Finish())
         return exOk;
