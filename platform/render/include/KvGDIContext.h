@@ -94,6 +94,11 @@ private:
     QBrush m_fillBrush;
     bool m_saved = false;
     bool m_penDirty = true;
+    // What the pen and brush were made from: traits that change to the same colour and width
+    // keep them.
+    bool m_penMade = false;
+    ODCOLORREF m_penColorRef = 0;
+    double m_penWidth = 0.0;
     bool m_textAntialiasing = true;
     bool m_ttfAsText = true;
     bool m_searchableLineText = false;
