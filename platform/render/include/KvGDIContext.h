@@ -88,6 +88,7 @@ private:
     QPainter* m_painter = nullptr;
     QVector<QPointF> m_points;
     QPainterPath m_textStrokes;
+    QPainterPath m_curvePath; // the path of curveOut
     QPen m_pen;
     QColor m_color;
     QPen m_fillPen;

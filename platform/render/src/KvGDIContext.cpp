@@ -136,7 +136,10 @@ void CKvGDIContext::curveOut(const CKvCurvePath& path)
         return;
     applyPen();
     m_painter->setPen(m_pen);
-    QPainterPath qpath(QPointF(path.points[0].x, path.points[0].y));
+    // One path kept from curve to curve: its room is not made again for each.
+    QPainterPath& qpath = m_curvePath;
+    qpath.clear();
+    qpath.moveTo(QPointF(path.points[0].x, path.points[0].y));
     size_t at = 1;
     for (bool cubic : path.cubic)
     {
