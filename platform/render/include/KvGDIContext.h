@@ -88,12 +88,18 @@ private:
     QPainter* m_painter = nullptr;
     QVector<QPointF> m_points;
     QPainterPath m_textStrokes;
+    QPainterPath m_curvePath; // the path of curveOut
     QPen m_pen;
     QColor m_color;
     QPen m_fillPen;
     QBrush m_fillBrush;
     bool m_saved = false;
     bool m_penDirty = true;
+    // What the pen and brush were made from: traits that change to the same colour and width
+    // keep them.
+    bool m_penMade = false;
+    ODCOLORREF m_penColorRef = 0;
+    double m_penWidth = 0.0;
     bool m_textAntialiasing = true;
     bool m_ttfAsText = true;
     bool m_searchableLineText = false;

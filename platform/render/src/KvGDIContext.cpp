@@ -67,8 +67,13 @@ void CKvGDIContext::applyPen()
         return;
     m_penDirty = false;
     const ODCOLORREF c = GetEffectiveColor();
-    m_color = QColor(ODGETRED(c), ODGETGREEN(c), ODGETBLUE(c));
     const double width = GetEffectivePenWidth();
+    if (m_penMade && c == m_penColorRef && width == m_penWidth)
+        return;
+    m_penMade = true;
+    m_penColorRef = c;
+    m_penWidth = width;
+    m_color = QColor(ODGETRED(c), ODGETGREEN(c), ODGETBLUE(c));
     m_pen = QPen(m_color);
     // Below one output unit the thinnest pen is used.
     m_pen.setWidthF(width >= 1.0 ? width : 0.0);
@@ -131,7 +136,10 @@ void CKvGDIContext::curveOut(const CKvCurvePath& path)
         return;
     applyPen();
     m_painter->setPen(m_pen);
-    QPainterPath qpath(QPointF(path.points[0].x, path.points[0].y));
+    // One path kept from curve to curve: its room is not made again for each.
+    QPainterPath& qpath = m_curvePath;
+    qpath.clear();
+    qpath.moveTo(QPointF(path.points[0].x, path.points[0].y));
     size_t at = 1;
     for (bool cubic : path.cubic)
     {
