@@ -344,7 +344,7 @@ private:
         if (signedCode == 2 && m_sectionNameNext)
         {
             m_sectionNameNext = false;
-            m_entitiesNext = value == "ENTITIES";
+            m_entitiesNext = value == "ENTITIES" || value == "BLOCKS";
         }
         if (signedCode >= kMaxCode || signedCode < 0)
             return;
