@@ -320,6 +320,7 @@ struct PieceExtra
     std::unique_ptr<ViewportLinks> links;
     std::unique_ptr<DL_BlockData> block; // of a block's start
     std::string blockName;               // the block the entity uses, found at the join
+    std::string layerName;               // the layer the entity is on, found at the join
 };
 
 // An entity a piece of the ENTITIES section made, appended to the drawing once every
@@ -545,6 +546,8 @@ public:
                 OdDbBlockTableRecord* const block = e.kind == PieceEntity::kPaper   ? m_paper
                                                     : e.kind == PieceEntity::kModel ? m_model
                                                                                     : m_pBlock.get();
+                if (x && !x->layerName.empty())
+                    guarded([&] { e.entity->setLayer(layerId(x->layerName)); });
                 if (x && !x->blockName.empty())
                     useBlock(e.entity, x->blockName);
                 if (block) // none when no block is being defined, as a reading at once finds
@@ -1303,7 +1306,10 @@ public:
                     return;
                 }
                 OdDbAttributePtr p = OdDbAttribute::createObject();
+                const bool layerBefore = !m_unresolvedLayer.empty();
                 setTraits(p.get());
+                if (m_main && !layerBefore && !m_unresolvedLayer.empty())
+                    m_unusual = true; // an attribute's layer not made yet: read at once
                 setText(p.get(), d);
                 p->setTag(textFromDxf(d.tag, singleByte()));
                 p->setInvisible((m_previous.flags & 1) != 0);
@@ -1578,7 +1584,11 @@ private:
                                                                           : m_main->m_layers.end();
             if (main == m_main->m_layerByWrittenName.end() && byKey == m_main->m_layers.end())
             {
-                m_unusual = true;
+                // A layer the table does not list: made at the join, as the entity is
+                // appended (one such layer an entity at most).
+                if (!m_unresolvedLayer.empty())
+                    m_unusual = true;
+                m_unresolvedLayer = name;
                 return OdDbObjectId();
             }
             const OdDbObjectId id = main != m_main->m_layerByWrittenName.end() ? main->second : byKey->second;
@@ -1771,11 +1781,14 @@ private:
                                          : PieceEntity::kCurrentBlock;
             // Handles are kept only outside model space (rememberHandle).
             const bool keepsHandle = remember && !handle.empty() && pBlock != m_model;
-            if (keepsHandle || (attributes && !attributes->empty()) || links || !m_unresolvedBlock.empty())
+            if (keepsHandle || (attributes && !attributes->empty()) || links || !m_unresolvedBlock.empty() ||
+                !m_unresolvedLayer.empty())
             {
                 PieceExtra x;
                 x.blockName.swap(m_unresolvedBlock);
                 m_unresolvedBlock.clear();
+                x.layerName.swap(m_unresolvedLayer);
+                m_unresolvedLayer.clear();
                 x.handle = keepsHandle ? handle : std::string();
                 x.remember = keepsHandle;
                 if (attributes)
@@ -2257,6 +2270,7 @@ private:
     PieceEntities* m_pieceEntities = nullptr; // in a piece: what it made
     bool m_unusual = false;                              // in a piece: see Reader(main, ...)
     std::string m_unresolvedBlock; // in a piece: the block not defined yet the next entity uses
+    std::string m_unresolvedLayer; // in a piece: the layer not made yet the next entity is on
     FileAccess m_file;
     OdDbBlockTableRecordPtr m_pBlock;                       // the block being defined
     std::unordered_map<std::string, OdDbObjectId> m_layers; // by upper-case name

@@ -181,10 +181,10 @@ TEST(KvDxfPieces, APlaceToCutInsideAnEntityIsCaught)
     expectSameAsAtOnce(write(dir, "trap.dxf", drawing(std::string(), 0, section)), true);
 }
 
-// What pieces cannot read as a reading at once would (a layer the tables lack, a count
-// refused, a section cut short, a polyline that takes its count from the one before) is
-// read at once: the same drawing, or the same failure with the same message. A block never
-// defined is made at the join.
+// What pieces cannot read as a reading at once would (a count refused, a section cut
+// short, a polyline that takes its count from the one before, an attribute on a layer the
+// table lacks) is read at once: the same drawing, or the same failure with the same
+// message. A layer the table lacks and a block never defined are made at the join.
 TEST(KvDxfPieces, WhatPiecesCannotReadIsReadAtOnce)
 {
     QTemporaryDir dir;
@@ -197,7 +197,11 @@ TEST(KvDxfPieces, WhatPiecesCannotReadIsReadAtOnce)
         bool loads;
         bool readAgain;
     } cases[] = {
-        {"new layer", "  0\nLINE\n  8\nNEW LAYER\n 10\n1\n 20\n2\n 11\n3\n 21\n4\n", true, true, true},
+        {"new layer", "  0\nLINE\n  8\nNEW LAYER\n 10\n1\n 20\n2\n 11\n3\n 21\n4\n", true, true, false},
+        {"attribute on a new layer",
+         "  0\nINSERT\n  8\n0\n 66\n1\n  2\nDOOR\n 10\n7\n 20\n7\n"
+         "  0\nATTRIB\n  8\nNEW LAYER\n 10\n7\n 20\n8\n 40\n1\n  1\nD1\n  2\nTAG\n  0\nSEQEND\n  8\n0\n",
+         true, true, true},
         {"undefined block", "  0\nINSERT\n  8\n0\n  2\nNOWHERE\n 10\n7\n 20\n7\n", true, true, false},
         {"count beyond reason", "  0\nLWPOLYLINE\n  8\n0\n 90\n2000000000\n 10\n0\n 20\n0\n", true, false, true},
         {"negative count", "  0\nSPLINE\n  8\n0\n 72\n-1\n", true, false, true},
