@@ -323,7 +323,7 @@ struct PieceExtra
     std::string layerName;               // the layer the entity is on, found at the join
 };
 
-// An entity a piece of the ENTITIES section made, appended to the drawing once every
+// An entity a piece of the BLOCKS or ENTITIES section made, appended to the drawing once every
 // piece before it is (see Reader::readEntities): a piece's list holds one for each of its
 // entities, small beside them.
 struct PieceEntity
@@ -384,10 +384,10 @@ public:
         std::string path;
     };
 
-    // A reader of one piece of the ENTITIES section of the drawing that main reads: it
-    // makes the piece's entities into `entities` without touching the drawing, and finds
-    // layers and blocks in main's tables (complete before the section) without changing
-    // them. What it cannot do so makes it unusual().
+    // A reader of one piece of the BLOCKS or ENTITIES section of the drawing that main
+    // reads: it makes the piece's entities into `entities` without touching the drawing, and
+    // finds layers and blocks in main's tables without changing them; a layer or block they
+    // lack is named for the join to find or make. What it cannot do so makes it unusual().
     Reader(const Reader& main, ReadReport& report, PieceEntities& entities)
         : m_pDb(nullptr), m_report(report), m_main(&main), m_pieceEntities(&entities)
     {
@@ -459,7 +459,7 @@ public:
         m_pLinetypeTable.release();
     }
 
-    // --- the ENTITIES section in pieces -------------------------------------------------
+    // --- the BLOCKS and ENTITIES sections in pieces ---------------------------------------
 
     // Reads the section's pieces side by side, each into entities of its own, then appends
     // them in the file's order, as a reading at once would have. When a piece does not end

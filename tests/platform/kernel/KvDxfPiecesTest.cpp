@@ -1,4 +1,4 @@
-// The ENTITIES section read in pieces side by side. This program holds the comparison of
+// The BLOCKS and ENTITIES sections read in pieces side by side. This program holds the comparison of
 // the library's reader with dxflib as well (KvDxfReaderComparisonTest.cpp), run here with
 // pieces of a few entities: every drawing it compares goes through the pieces too. The
 // tests below check what only the pieces have: places to cut that are no entity's start,
