@@ -314,8 +314,6 @@ struct ViewportLinks;
 // What an entity a piece made has beside it, for the few that have more than the entity.
 struct PieceExtra
 {
-    std::string handle;
-    bool remember = true; // the handle is kept (rememberHandle)
     std::vector<OdDbAttributePtr> attributes;
     std::unique_ptr<ViewportLinks> links;
     std::unique_ptr<DL_BlockData> block; // of a block's start
@@ -329,9 +327,10 @@ struct PieceExtra
 struct PieceEntity
 {
     OdDbEntity* entity = nullptr; // one reference, the list's
-    std::uint32_t extra = kNoExtra; // in the piece's extras
-    std::uint8_t kind = kModel;     // where the entity goes, or a block's start or end
-    static const std::uint32_t kNoExtra = 0xFFFFFFFFu;
+    std::uint32_t extra = kNone;  // in the piece's extras
+    std::uint32_t handle = kNone; // in the piece's handles: kept (rememberHandle)
+    std::uint8_t kind = kModel;   // where the entity goes, or a block's start or end
+    static const std::uint32_t kNone = 0xFFFFFFFFu;
     enum : std::uint8_t
     {
         kModel,
@@ -347,6 +346,7 @@ struct PieceEntities
 {
     std::vector<PieceEntity> entities;
     std::vector<PieceExtra> extras;
+    std::vector<std::string> handles;
     PieceEntities() = default;
     PieceEntities(const PieceEntities&) = delete;
     PieceEntities& operator=(const PieceEntities&) = delete;
@@ -358,6 +358,7 @@ struct PieceEntities
                 e.entity->release();
         entities.clear();
         extras.clear();
+        handles.clear();
     }
 };
 
@@ -532,7 +533,7 @@ public:
             static const std::string kNoHandle;
             for (const PieceEntity& e : r.entities.entities)
             {
-                PieceExtra* x = e.extra == PieceEntity::kNoExtra ? nullptr : &r.entities.extras[e.extra];
+                PieceExtra* x = e.extra == PieceEntity::kNone ? nullptr : &r.entities.extras[e.extra];
                 if (e.kind == PieceEntity::kBlockStart)
                 {
                     addBlock(*x->block);
@@ -551,8 +552,9 @@ public:
                 if (x && !x->blockName.empty())
                     useBlock(e.entity, x->blockName);
                 if (block) // none when no block is being defined, as a reading at once finds
-                    place(block, e.entity, x ? x->handle : kNoHandle, x && x->remember,
-                          x ? &x->attributes : nullptr, x ? x->links.get() : nullptr);
+                    place(block, e.entity, e.handle == PieceEntity::kNone ? kNoHandle : r.entities.handles[e.handle],
+                          e.handle != PieceEntity::kNone, x ? &x->attributes : nullptr,
+                          x ? x->links.get() : nullptr);
             }
             r.entities.clear();
             m_report.skippedEntities += r.report.skippedEntities;
@@ -1780,8 +1782,12 @@ private:
                      : pBlock == m_model ? PieceEntity::kModel
                                          : PieceEntity::kCurrentBlock;
             // Handles are kept only outside model space (rememberHandle).
-            const bool keepsHandle = remember && !handle.empty() && pBlock != m_model;
-            if (keepsHandle || (attributes && !attributes->empty()) || links || !m_unresolvedBlock.empty() ||
+            if (remember && !handle.empty() && pBlock != m_model)
+            {
+                e.handle = static_cast<std::uint32_t>(m_pieceEntities->handles.size());
+                m_pieceEntities->handles.push_back(handle);
+            }
+            if ((attributes && !attributes->empty()) || links || !m_unresolvedBlock.empty() ||
                 !m_unresolvedLayer.empty())
             {
                 PieceExtra x;
@@ -1789,8 +1795,6 @@ private:
                 m_unresolvedBlock.clear();
                 x.layerName.swap(m_unresolvedLayer);
                 m_unresolvedLayer.clear();
-                x.handle = keepsHandle ? handle : std::string();
-                x.remember = keepsHandle;
                 if (attributes)
                     x.attributes.swap(*attributes);
                 if (links)
