@@ -344,7 +344,7 @@ private:
         if (signedCode == 2 && m_sectionNameNext)
         {
             m_sectionNameNext = false;
-            m_entitiesNext = value == "ENTITIES";
+            m_entitiesNext = value == "ENTITIES" || value == "BLOCKS";
         }
         if (signedCode >= kMaxCode || signedCode < 0)
             return;
@@ -1110,7 +1110,7 @@ private:
     unsigned int m_known = 0;
     Piece* m_piece = nullptr;       // the piece read, if the reading is one
     bool m_sectionNameNext = false; // after 0 SECTION, until its name
-    bool m_entitiesNext = false;    // the next 0 group is the ENTITIES section's first
+    bool m_entitiesNext = false;    // the next 0 group is the BLOCKS or ENTITIES section's first
 
     DL_CreationInterface& m_c;
     GroupValueSink* const m_sink; // the interface's own reading of views, if it has one

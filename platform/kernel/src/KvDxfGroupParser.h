@@ -32,8 +32,8 @@ public:
     virtual void groupValue(unsigned int code, std::string_view value) = 0;
 };
 
-// Reads the ENTITIES section in its own way (in pieces, on several threads): handed the
-// start of the section's first object, it reads the section and answers where reading goes
+// Reads the BLOCKS and ENTITIES sections in its own way (in pieces, on several threads):
+// handed the start of the section's first object, it reads the section and answers where reading goes
 // on (the start of the section's closing 0 ENDSEC group), with the items the section's
 // counts gave in `items`; null when the section is to be read here as any other.
 // libVersion: the release of dxflib that wrote the file as the groups before said (0: none),
@@ -47,7 +47,7 @@ public:
                                      std::uint64_t maxItems, std::uint64_t& items) = 0;
 };
 
-// One piece of an ENTITIES section, read from its first object (a 0 group) on: to the
+// One piece of a BLOCKS or ENTITIES section, read from its first object (a 0 group) on: to the
 // first group at or past stopAt, or to the 0 ENDSEC group when stopAt is null. What the
 // piece cannot read as a sequential reading would (a value of the objects before it
 // needed, a count refused, a group the section does not hold) makes it `unusual`.
@@ -86,7 +86,7 @@ void parsePiece(const char* data, const char* end, DL_CreationInterface& creatio
 // more items than the file can hold (as countsAreSane judges them).
 // When the bytes are a file buffer's, the parser tells it what it has gone past: nothing
 // before an object that starts is looked at again.
-// entities, when given, is handed the ENTITIES section (see EntitiesReader).
+// entities, when given, is handed the BLOCKS and ENTITIES sections (see EntitiesReader).
 bool parseGroups(const char* data, std::size_t size, DL_CreationInterface& creation,
                  std::vector<std::vector<HatchPatternLine>>& patterns, FileBuffer* buffer = nullptr,
                  EntitiesReader* entities = nullptr);

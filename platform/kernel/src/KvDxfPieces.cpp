@@ -56,6 +56,10 @@ const char* nextStart(const char* p, const char* end)
 std::vector<const char*> pieceStarts(const char* from, const char* end)
 {
     std::vector<const char*> starts{from};
+    // The pieces are cut before the first line that reads ENDSEC: the section's end, unless
+    // a value reads so (the last piece reads on to the section's real end then).
+    if (const void* endsec = ::memmem(from, static_cast<std::size_t>(end - from), "\nENDSEC", 7))
+        end = static_cast<const char*>(endsec);
     const std::size_t size = static_cast<std::size_t>(end - from);
     const std::size_t forced = g_pieceBytes.load(std::memory_order_relaxed);
     if (forced == 0 && size < kMinSectionBytes)

@@ -1,7 +1,7 @@
 #pragma once
 
-// The ENTITIES section of a large drawing read in pieces side by side: where the pieces
-// are cut, and the threads that read them.
+// The BLOCKS and ENTITIES sections of a large drawing read in pieces side by side: where
+// the pieces are cut, and the threads that read them.
 
 #include <cstddef>
 #include <functional>
@@ -9,8 +9,8 @@
 
 namespace KvDxf
 {
-// The starts of the pieces the bytes [from, end) are read in (the first is from), or from
-// alone when the section is too small to pay. A piece starts at a line "0" (blanks before
+// The starts of the pieces the section that starts at from (the bytes up to end) is read
+// in (the first is from), or from alone when the section is too small to pay. A piece starts at a line "0" (blanks before
 // it allowed) followed by the name of an entity that may start one (startsPiece). The
 // places are found without reading the groups before them: a value line may read "0" as
 // well, and the reading of the piece before tells (Piece::landed).

@@ -314,21 +314,31 @@ struct ViewportLinks;
 // What an entity a piece made has beside it, for the few that have more than the entity.
 struct PieceExtra
 {
-    std::string handle;
-    bool remember = true; // the handle is kept (rememberHandle)
     std::vector<OdDbAttributePtr> attributes;
     std::unique_ptr<ViewportLinks> links;
+    std::unique_ptr<DL_BlockData> block; // of a block's start
+    std::string blockName;               // the block the entity uses, found at the join
+    std::string layerName;               // the layer the entity is on, found at the join
 };
 
-// An entity a piece of the ENTITIES section made, appended to the drawing once every
+// An entity a piece of the BLOCKS or ENTITIES section made, appended to the drawing once every
 // piece before it is (see Reader::readEntities): a piece's list holds one for each of its
 // entities, small beside them.
 struct PieceEntity
 {
     OdDbEntity* entity = nullptr; // one reference, the list's
-    std::uint32_t extra = kNoExtra; // in the piece's extras
-    bool paper = false;             // in paper space, else model space
-    static const std::uint32_t kNoExtra = 0xFFFFFFFFu;
+    std::uint32_t extra = kNone;  // in the piece's extras
+    std::uint32_t handle = kNone; // in the piece's handles: kept (rememberHandle)
+    std::uint8_t kind = kModel;   // where the entity goes, or a block's start or end
+    static const std::uint32_t kNone = 0xFFFFFFFFu;
+    enum : std::uint8_t
+    {
+        kModel,
+        kPaper,
+        kCurrentBlock, // the block being defined (BLOCKS)
+        kBlockStart,
+        kBlockEnd
+    };
 };
 
 // A piece's entities, in the file's order; the list holds a reference to each.
@@ -336,6 +346,7 @@ struct PieceEntities
 {
     std::vector<PieceEntity> entities;
     std::vector<PieceExtra> extras;
+    std::vector<std::string> handles;
     PieceEntities() = default;
     PieceEntities(const PieceEntities&) = delete;
     PieceEntities& operator=(const PieceEntities&) = delete;
@@ -347,6 +358,7 @@ struct PieceEntities
                 e.entity->release();
         entities.clear();
         extras.clear();
+        handles.clear();
     }
 };
 
@@ -373,16 +385,16 @@ public:
         std::string path;
     };
 
-    // A reader of one piece of the ENTITIES section of the drawing that main reads: it
-    // makes the piece's entities into `entities` without touching the drawing, and finds
-    // layers and blocks in main's tables (complete before the section) without changing
-    // them. What it cannot do so makes it unusual().
+    // A reader of one piece of the BLOCKS or ENTITIES section of the drawing that main
+    // reads: it makes the piece's entities into `entities` without touching the drawing, and
+    // finds layers and blocks in main's tables without changing them; a layer or block they
+    // lack is named for the join to find or make. What it cannot do so makes it unusual().
     Reader(const Reader& main, ReadReport& report, PieceEntities& entities)
         : m_pDb(nullptr), m_report(report), m_main(&main), m_pieceEntities(&entities)
     {
         m_model = main.m_model;
         m_paper = main.m_paper;
-        m_section = Section::Entities;
+        m_section = main.m_section;
         m_sawFirst = true;
         m_version = main.m_version;
         m_current.reset(std::string());
@@ -448,7 +460,7 @@ public:
         m_pLinetypeTable.release();
     }
 
-    // --- the ENTITIES section in pieces -------------------------------------------------
+    // --- the BLOCKS and ENTITIES sections in pieces ---------------------------------------
 
     // Reads the section's pieces side by side, each into entities of its own, then appends
     // them in the file's order, as a reading at once would have. When a piece does not end
@@ -457,10 +469,9 @@ public:
     const char* readEntities(const char* from, const char* end, bool mayHoldNul, int libVersion,
                              std::uint64_t itemsBefore, std::uint64_t maxItems, std::uint64_t& items) override
     {
-        t_pieceReport = KvDxfTest::PieceReport();
         // What is still open from the sections before stays for the reading at once.
-        if (m_error || !m_pPending.isNull() || !m_mtextChunks.empty() || m_section != Section::Entities ||
-            itemsBefore > maxItems || !m_file.buffer)
+        if (m_error || !m_pPending.isNull() || !m_mtextChunks.empty() || !inDrawingSection() ||
+            (m_section == Section::Blocks && !m_pBlock.isNull()) || itemsBefore > maxItems || !m_file.buffer)
             return nullptr;
         const std::vector<const char*> starts = pieceStarts(from, end);
         const std::size_t count = starts.size();
@@ -505,7 +516,7 @@ public:
         for (const PieceResult& r : results)
             total += r.piece.items;
         usable = usable && total <= maxItems - itemsBefore;
-        t_pieceReport.pieces = count;
+        t_pieceReport.pieces += count;
         if (!usable)
         {
             t_pieceReport.readAgain = true;
@@ -522,9 +533,28 @@ public:
             static const std::string kNoHandle;
             for (const PieceEntity& e : r.entities.entities)
             {
-                PieceExtra* x = e.extra == PieceEntity::kNoExtra ? nullptr : &r.entities.extras[e.extra];
-                place(e.paper ? m_paper : m_model, e.entity, x ? x->handle : kNoHandle, x && x->remember,
-                      x ? &x->attributes : nullptr, x ? x->links.get() : nullptr);
+                PieceExtra* x = e.extra == PieceEntity::kNone ? nullptr : &r.entities.extras[e.extra];
+                if (e.kind == PieceEntity::kBlockStart)
+                {
+                    addBlock(*x->block);
+                    continue;
+                }
+                if (e.kind == PieceEntity::kBlockEnd)
+                {
+                    endBlock();
+                    continue;
+                }
+                OdDbBlockTableRecord* const block = e.kind == PieceEntity::kPaper   ? m_paper
+                                                    : e.kind == PieceEntity::kModel ? m_model
+                                                                                    : m_pBlock.get();
+                if (x && !x->layerName.empty())
+                    guarded([&] { e.entity->setLayer(layerId(x->layerName)); });
+                if (x && !x->blockName.empty())
+                    useBlock(e.entity, x->blockName);
+                if (block) // none when no block is being defined, as a reading at once finds
+                    place(block, e.entity, e.handle == PieceEntity::kNone ? kNoHandle : r.entities.handles[e.handle],
+                          e.handle != PieceEntity::kNone, x ? &x->attributes : nullptr,
+                          x ? x->links.get() : nullptr);
             }
             r.entities.clear();
             m_report.skippedEntities += r.report.skippedEntities;
@@ -965,6 +995,19 @@ public:
 
     void addBlock(const DL_BlockData& data) override
     {
+        if (m_main && m_section == Section::Blocks)
+        {
+            // A piece of the BLOCKS section: the block is made at the join, in its place.
+            guarded(
+                [&]
+                {
+                    flushPending();
+                    PieceExtra x;
+                    x.block = std::make_unique<DL_BlockData>(data);
+                    pieceMark(PieceEntity::kBlockStart, std::move(x));
+                });
+            return;
+        }
         if (tableOrBlockInPiece())
             return;
         guarded(
@@ -982,6 +1025,17 @@ public:
 
     void endBlock() override
     {
+        if (m_main && m_section == Section::Blocks)
+        {
+            guarded(
+                [&]
+                {
+                    closeGroups();
+                    flushPending();
+                    pieceMark(PieceEntity::kBlockEnd, PieceExtra());
+                });
+            return;
+        }
         if (tableOrBlockInPiece())
             return;
         guarded(
@@ -1254,7 +1308,10 @@ public:
                     return;
                 }
                 OdDbAttributePtr p = OdDbAttribute::createObject();
+                const bool layerBefore = !m_unresolvedLayer.empty();
                 setTraits(p.get());
+                if (m_main && !layerBefore && !m_unresolvedLayer.empty())
+                    m_unusual = true; // an attribute's layer not made yet: read at once
                 setText(p.get(), d);
                 p->setTag(textFromDxf(d.tag, singleByte()));
                 p->setInvisible((m_previous.flags & 1) != 0);
@@ -1449,6 +1506,30 @@ private:
             m_unusual = true; // the section read again at once gives the error
     }
 
+    // The block a piece's entity uses, found or made now (see blockId).
+    void useBlock(OdDbEntity* pEnt, const std::string& name)
+    {
+        guarded(
+            [&]
+            {
+                const OdDbObjectId id = blockId(name);
+                if (pEnt->entityKind() == OdDb::kEntityBlockReference)
+                    static_cast<OdDbBlockReference*>(pEnt)->setBlockTableRecord(id);
+                else if (pEnt->entityKind() == OdDb::kEntityDimension)
+                    static_cast<OdDbDimension*>(pEnt)->setDimBlockId(id);
+            });
+    }
+
+    // A mark of a piece of the BLOCKS section: a block starts or ends there.
+    void pieceMark(std::uint8_t kind, PieceExtra extra)
+    {
+        PieceEntity e;
+        e.kind = kind;
+        e.extra = static_cast<std::uint32_t>(m_pieceEntities->extras.size());
+        m_pieceEntities->extras.push_back(std::move(extra));
+        m_pieceEntities->entities.push_back(e);
+    }
+
     // A table's record or a block in a piece of the ENTITIES section: the piece cannot add
     // it to the drawing, the section is read again at once.
     bool tableOrBlockInPiece()
@@ -1505,7 +1586,11 @@ private:
                                                                           : m_main->m_layers.end();
             if (main == m_main->m_layerByWrittenName.end() && byKey == m_main->m_layers.end())
             {
-                m_unusual = true;
+                // A layer the table does not list: made at the join, as the entity is
+                // appended (one such layer an entity at most).
+                if (!m_unresolvedLayer.empty())
+                    m_unusual = true;
+                m_unresolvedLayer = name;
                 return OdDbObjectId();
             }
             const OdDbObjectId id = main != m_main->m_layerByWrittenName.end() ? main->second : byKey->second;
@@ -1543,7 +1628,11 @@ private:
             return it->second;
         if (m_main)
         {
-            m_unusual = true; // a block the drawing has not defined: made at the join
+            // A block not defined yet: its record is found or made at the join, as the
+            // entity that uses it is appended.
+            if (!m_unresolvedBlock.empty())
+                m_unusual = true; // one such block an entity at most
+            m_unresolvedBlock = name;
             return OdDbObjectId();
         }
         // Blocks may be used before they are defined: the record is made at the first use.
@@ -1555,10 +1644,18 @@ private:
     }
 
     // The block the next entity goes to: the block being defined, else model or paper space.
+    // In a piece of the BLOCKS section: the block being defined when the piece is joined
+    // (never looked into).
+    static OdDbBlockTableRecord* currentBlockMark()
+    {
+        static char mark;
+        return reinterpret_cast<OdDbBlockTableRecord*>(&mark);
+    }
+
     OdDbBlockTableRecord* target()
     {
         if (m_section == Section::Blocks)
-            return m_pBlock.get();
+            return m_main ? currentBlockMark() : m_pBlock.get();
         if (m_section != Section::Entities)
             return nullptr;
         return attributes.isInPaperSpace() ? m_paper : m_model;
@@ -1595,7 +1692,7 @@ private:
     OdDbBlockTableRecord* targetFromGroups(const Groups& g)
     {
         if (m_section == Section::Blocks)
-            return m_pBlock.get();
+            return m_main ? currentBlockMark() : m_pBlock.get();
         return g.integer(67) == 1 ? m_paper : m_model;
     }
 
@@ -1681,14 +1778,23 @@ private:
         if (m_pieceEntities)
         {
             PieceEntity e;
-            e.paper = pBlock == m_paper;
+            e.kind = pBlock == m_paper   ? PieceEntity::kPaper
+                     : pBlock == m_model ? PieceEntity::kModel
+                                         : PieceEntity::kCurrentBlock;
             // Handles are kept only outside model space (rememberHandle).
-            const bool keepsHandle = remember && !handle.empty() && pBlock != m_model;
-            if (keepsHandle || (attributes && !attributes->empty()) || links)
+            if (remember && !handle.empty() && pBlock != m_model)
+            {
+                e.handle = static_cast<std::uint32_t>(m_pieceEntities->handles.size());
+                m_pieceEntities->handles.push_back(handle);
+            }
+            if ((attributes && !attributes->empty()) || links || !m_unresolvedBlock.empty() ||
+                !m_unresolvedLayer.empty())
             {
                 PieceExtra x;
-                x.handle = keepsHandle ? handle : std::string();
-                x.remember = keepsHandle;
+                x.blockName.swap(m_unresolvedBlock);
+                m_unresolvedBlock.clear();
+                x.layerName.swap(m_unresolvedLayer);
+                m_unresolvedLayer.clear();
                 if (attributes)
                     x.attributes.swap(*attributes);
                 if (links)
@@ -2167,6 +2273,8 @@ private:
     const Reader* m_main = nullptr;                      // in a piece: the drawing's reader
     PieceEntities* m_pieceEntities = nullptr; // in a piece: what it made
     bool m_unusual = false;                              // in a piece: see Reader(main, ...)
+    std::string m_unresolvedBlock; // in a piece: the block not defined yet the next entity uses
+    std::string m_unresolvedLayer; // in a piece: the layer not made yet the next entity is on
     FileAccess m_file;
     OdDbBlockTableRecordPtr m_pBlock;                       // the block being defined
     std::unordered_map<std::string, OdDbObjectId> m_layers; // by upper-case name

@@ -17,17 +17,17 @@ bool readsWithDxflib();
 // read. Applies to the loads that start afterwards, on any thread; 0 takes back the default.
 void setReleaseStep(std::size_t bytes);
 
-// The ENTITIES section is read in pieces of about this many bytes side by side, however
-// small it is (by default only sections of some megabytes are, in as many pieces as there
-// are cores, eight at most). Applies to the loads that start afterwards; 0 takes back the
+// The BLOCKS and ENTITIES sections are read in pieces of about this many bytes side by
+// side, however small they are (by default only sections of some megabytes are, in as many
+// pieces as there are cores, eight at most). Applies to the loads that start afterwards; 0 takes back the
 // default.
 void setPieceSize(std::size_t bytes);
 
-// How the last load on this thread read its ENTITIES section.
+// How the last load on this thread read its BLOCKS and ENTITIES sections.
 struct PieceReport
 {
-    std::size_t pieces = 0; // read in this many pieces side by side (0: read at once)
-    bool readAgain = false; // the pieces' reading was refused, the section read again at once
+    std::size_t pieces = 0; // read in this many pieces side by side, both together (0: at once)
+    bool readAgain = false; // the pieces' reading of a section was refused, the section read at once
 };
 PieceReport lastPieceReport();
 } // namespace KvDxfTest

@@ -1,4 +1,4 @@
-// The ENTITIES section read in pieces side by side. This program holds the comparison of
+// The BLOCKS and ENTITIES sections read in pieces side by side. This program holds the comparison of
 // the library's reader with dxflib as well (KvDxfReaderComparisonTest.cpp), run here with
 // pieces of a few entities: every drawing it compares goes through the pieces too. The
 // tests below check what only the pieces have: places to cut that are no entity's start,
@@ -82,11 +82,13 @@ const char* const kTables = "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n
                             "  0\nENDSEC\n";
 
 // A drawing whose ENTITIES section holds `entities` a number of times, before and after
-// `middle`.
+// `middle`; blocks: the BLOCKS section's instead of one block.
 std::string drawing(const std::string& entities, int times, const std::string& middle = std::string(),
-                    bool end = true)
+                    bool end = true, const std::string& blocks = std::string())
 {
     std::string s = kTables;
+    if (!blocks.empty())
+        s = s.substr(0, s.find("  0\nBLOCK\n")) + blocks + "  0\nENDSEC\n";
     s += "  0\nSECTION\n  2\nENTITIES\n";
     for (int i = 0; i < times; ++i)
         s += entities;
@@ -136,6 +138,31 @@ TEST(KvDxfPieces, EntitiesReadInPiecesAreTheDrawingReadAtOnce)
     expectSameAsAtOnce(write(dir, "mix.dxf", drawing(kMix, 30)), false);
 }
 
+// Blocks defined in pieces are made at the join in the file's order, their entities in
+// them; a block used before it is defined (by an insert in a block, or in model space) is
+// made where it is first used, as a reading at once makes it.
+TEST(KvDxfPieces, BlocksReadInPiecesAreTheBlocksReadAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto block = [](const std::string& name, const std::string& inside)
+    {
+        return "  0\nBLOCK\n  8\n0\n  2\n" + name + "\n 70\n0\n 10\n1\n 20\n2\n 30\n0\n  3\n" + name + "\n" +
+               inside + "  0\nENDBLK\n  8\n0\n";
+    };
+    const std::string inside = "  0\nLINE\n  5\nA1\n  8\nWALLS\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n"
+                               "  0\nATTDEF\n  8\n0\n 10\n0\n 20\n1\n 40\n1\n  1\nx\n  2\nTAG\n  3\nTag?\n"
+                               "  0\nSOLID\n  8\n0\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n 12\n0\n 22\n1\n 13\n1\n 23\n1\n";
+    std::string blocks = block("DOOR", inside);
+    for (int i = 0; i < 20; ++i)
+        blocks += block("*D" + std::to_string(i), inside);
+    const std::string path = write(dir, "blocks.dxf", drawing(kMix, 5, std::string(), true, blocks));
+    expectSameAsAtOnce(path, false);
+    const std::string nested = blocks + block("OUTER", "  0\nINSERT\n  8\n0\n  2\nLATER\n 10\n0\n 20\n0\n") +
+                               block("LATER", inside) + blocks;
+    expectSameAsAtOnce(write(dir, "nested.dxf", drawing(kMix, 5, std::string(), true, nested)), false);
+}
+
 // A value line "  0" followed by a line that names an entity looks like the start of one;
 // here the line after it is a code line (read as 0), and the reading of the piece before
 // does not land on the place: the pieces are dropped and the section read at once.
@@ -154,9 +181,10 @@ TEST(KvDxfPieces, APlaceToCutInsideAnEntityIsCaught)
     expectSameAsAtOnce(write(dir, "trap.dxf", drawing(std::string(), 0, section)), true);
 }
 
-// What pieces cannot read as a reading at once would (a layer or block the tables lack, a
-// count refused, a section cut short, a polyline that takes its count from the one before)
-// is read at once: the same drawing, or the same failure with the same message.
+// What pieces cannot read as a reading at once would (a count refused, a section cut
+// short, a polyline that takes its count from the one before, an attribute on a layer the
+// table lacks) is read at once: the same drawing, or the same failure with the same
+// message. A layer the table lacks and a block never defined are made at the join.
 TEST(KvDxfPieces, WhatPiecesCannotReadIsReadAtOnce)
 {
     QTemporaryDir dir;
@@ -167,20 +195,25 @@ TEST(KvDxfPieces, WhatPiecesCannotReadIsReadAtOnce)
         std::string middle;
         bool end;
         bool loads;
+        bool readAgain;
     } cases[] = {
-        {"new layer", "  0\nLINE\n  8\nNEW LAYER\n 10\n1\n 20\n2\n 11\n3\n 21\n4\n", true, true},
-        {"undefined block", "  0\nINSERT\n  8\n0\n  2\nNOWHERE\n 10\n7\n 20\n7\n", true, true},
-        {"count beyond reason", "  0\nLWPOLYLINE\n  8\n0\n 90\n2000000000\n 10\n0\n 20\n0\n", true, false},
-        {"negative count", "  0\nSPLINE\n  8\n0\n 72\n-1\n", true, false},
-        {"no count of its own", "  0\nLWPOLYLINE\n  8\n0\n 10\n9\n 20\n9\n 10\n8\n 20\n8\n", true, true},
-        {"a section in the section", "  0\nSECTION\n  2\nOBJECTS\n", true, true},
-        {"cut short", "  0\nLINE\n  8\n0\n 10\n1\n", false, false},
+        {"new layer", "  0\nLINE\n  8\nNEW LAYER\n 10\n1\n 20\n2\n 11\n3\n 21\n4\n", true, true, false},
+        {"attribute on a new layer",
+         "  0\nINSERT\n  8\n0\n 66\n1\n  2\nDOOR\n 10\n7\n 20\n7\n"
+         "  0\nATTRIB\n  8\nNEW LAYER\n 10\n7\n 20\n8\n 40\n1\n  1\nD1\n  2\nTAG\n  0\nSEQEND\n  8\n0\n",
+         true, true, true},
+        {"undefined block", "  0\nINSERT\n  8\n0\n  2\nNOWHERE\n 10\n7\n 20\n7\n", true, true, false},
+        {"count beyond reason", "  0\nLWPOLYLINE\n  8\n0\n 90\n2000000000\n 10\n0\n 20\n0\n", true, false, true},
+        {"negative count", "  0\nSPLINE\n  8\n0\n 72\n-1\n", true, false, true},
+        {"no count of its own", "  0\nLWPOLYLINE\n  8\n0\n 10\n9\n 20\n9\n 10\n8\n 20\n8\n", true, true, true},
+        {"a section in the section", "  0\nSECTION\n  2\nOBJECTS\n", true, true, true},
+        {"cut short", "  0\nLINE\n  8\n0\n 10\n1\n", false, false, true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         const std::string path = write(dir, "case.dxf", drawing(kMix, 12, c.middle, c.end));
-        expectSameAsAtOnce(path, true);
+        expectSameAsAtOnce(path, c.readAgain);
         EXPECT_EQ(read(path, kSmallPieces).loaded, c.loads);
     }
 }
