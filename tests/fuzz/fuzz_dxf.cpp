@@ -11,6 +11,7 @@
 #include "DbLayout.h"
 #include "DbPlotSettingsImpl.h"
 #include "KvDatabase.h"
+#include "KvDxfReaderTestSupport.h"
 #include "KvRenderTestSupport.h"
 
 #include <vector>
@@ -35,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString path = KvFuzz::inputFile(data, size, "dxf");
     CKvDatabasePtr db = CKvDatabase::createObject();
+    // Half the inputs are read in pieces side by side, however small they are, so that both
+    // ways of reading meet every kind of input.
+    KvDxfTest::setPieceSize(size % 2 ? 64 : 0);
     try
     {
         db->LoadFile(OdString(path.toStdWString().c_str()));
