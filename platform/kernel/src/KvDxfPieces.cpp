@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 namespace KvDxf
@@ -98,7 +99,17 @@ void runSideBySide(std::size_t count, const std::function<void(std::size_t)>& wo
     std::vector<std::thread> threads;
     threads.reserve(threadCount);
     for (std::size_t i = 1; i < threadCount; ++i)
-        threads.emplace_back(run);
+    {
+        // A thread the system does not give leaves its share to the others.
+        try
+        {
+            threads.emplace_back(run);
+        }
+        catch (const std::system_error&)
+        {
+            break;
+        }
+    }
     run();
     for (std::thread& t : threads)
         t.join();

@@ -487,30 +487,42 @@ public:
         };
         std::vector<PieceResult> results(count);
         std::atomic<bool> cancel{false};
-        runSideBySide(count,
-                      [&](std::size_t i)
-                      {
-                          PieceResult& r = results[i];
-                          Reader reader(*this, r.report, r.entities);
-                          // About one entity for every hundred bytes.
-                          r.entities.entities.reserve(
-                              static_cast<std::size_t>((i + 1 < count ? starts[i + 1] : end) - starts[i]) / 100);
-                          std::vector<std::vector<HatchPatternLine>> patterns;
-                          reader.setHatchPatterns(&patterns);
-                          r.piece.stopAt = i + 1 < count ? starts[i + 1] : nullptr;
-                          r.piece.mayHoldNul = mayHoldNul;
-                          r.piece.libVersion = libVersion;
-                          r.piece.maxItems = maxItems - itemsBefore;
-                          r.piece.stop = reader.unusualFlag();
-                          r.piece.cancel = &cancel;
-                          parsePiece(starts[i], end, reader, patterns, r.piece, m_file.buffer, starts[i], r.released);
-                          if (!r.piece.unusual)
-                              reader.flushPending();
-                          r.readerUnusual = reader.unusual();
-                          const bool ends = i + 1 < count ? r.piece.landed : r.piece.endOfSection;
-                          if (r.piece.unusual || r.readerUnusual || !ends)
-                              cancel = true;
-                      });
+        runSideBySide(
+            count,
+            [&](std::size_t i)
+            {
+                PieceResult& r = results[i];
+                // What a piece throws (such as running out of memory) is met again
+                // by the reading at once, which reports it as it always has.
+                try
+                {
+                    Reader reader(*this, r.report, r.entities);
+                    // About one entity for every hundred bytes.
+                    r.entities.entities.reserve(
+                        static_cast<std::size_t>((i + 1 < count ? starts[i + 1] : end) - starts[i]) / 100);
+                    std::vector<std::vector<HatchPatternLine>> patterns;
+                    reader.setHatchPatterns(&patterns);
+                    r.piece.stopAt = i + 1 < count ? starts[i + 1] : nullptr;
+                    r.piece.mayHoldNul = mayHoldNul;
+                    r.piece.libVersion = libVersion;
+                    r.piece.maxItems = maxItems - itemsBefore;
+                    r.piece.stop = reader.unusualFlag();
+                    r.piece.cancel = &cancel;
+                    parsePiece(starts[i], end, reader, patterns, r.piece, m_file.buffer, starts[i],
+                               r.released);
+                    if (!r.piece.unusual)
+                        reader.flushPending();
+                    r.readerUnusual = reader.unusual();
+                    const bool ends = i + 1 < count ? r.piece.landed : r.piece.endOfSection;
+                    if (r.piece.unusual || r.readerUnusual || !ends)
+                        cancel = true;
+                }
+                catch (...)
+                {
+                    r.readerUnusual = true;
+                    cancel = true;
+                }
+            });
         std::uint64_t total = 0;
         bool usable = !cancel;
         for (const PieceResult& r : results)
@@ -522,10 +534,11 @@ public:
             t_pieceReport.readAgain = true;
             // The bytes given back are read again from the file for the reading at once.
             const char* const data = m_file.buffer->data();
-            if (!m_file.buffer->restore(static_cast<std::size_t>(from - data), static_cast<std::size_t>(end - data),
-                                        m_file.fd))
+            if (!m_file.buffer->restore(static_cast<std::size_t>(from - data),
+                                        static_cast<std::size_t>(end - data), m_file.fd))
                 throw OdError(eFileAccessErr, OdString(OD_T("Cannot read the drawing ")) +
-                                                  OdString(m_file.path.c_str()) + OD_T(": the file cannot be read"));
+                                                  OdString(m_file.path.c_str()) +
+                                                  OD_T(": the file cannot be read"));
             return nullptr;
         }
         for (PieceResult& r : results)
