@@ -1,5 +1,6 @@
 #include "KvDxfFileBuffer.h"
 
+#include "KvDxfPieces.h"
 #include "KvDxfReaderTestSupport.h"
 
 #include <sys/mman.h>
@@ -16,7 +17,7 @@ namespace
 {
 const std::size_t kDefaultReleaseStep = std::size_t(8) << 20;
 std::atomic<std::size_t> g_releaseStep{kDefaultReleaseStep};
-const std::size_t kPartsAtOnce = 8; // the most parts read side by side (KvDxfPieces)
+const std::size_t kPartsAtOnce = kMaxPieces; // the most parts read side by side
 
 std::size_t pageSize()
 {

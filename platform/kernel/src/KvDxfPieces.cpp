@@ -16,7 +16,6 @@ namespace
 {
 // Sections smaller than this are read at once: threads do not pay for them.
 const std::size_t kMinSectionBytes = std::size_t(2) << 20;
-const std::size_t kMaxPieces = 8;
 std::atomic<std::size_t> g_pieceBytes{0}; // tests: pieces of about this size, whatever the section's
 
 // The line at p without its line end (a carriage return before it too); null past end.
@@ -87,7 +86,7 @@ std::vector<const char*> pieceStarts(const char* from, const char* end)
 
 void runSideBySide(std::size_t count, const std::function<void(std::size_t)>& work)
 {
-    // At most as many threads as cores (eight at most); each takes the next piece to do.
+    // At most as many threads as cores (kMaxPieces at most); each takes the next piece to do.
     const std::size_t cores = std::max<std::size_t>(1, std::thread::hardware_concurrency());
     const std::size_t threadCount = std::min({count, cores, kMaxPieces});
     std::atomic<std::size_t> next{0};

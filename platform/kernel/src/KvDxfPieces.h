@@ -9,6 +9,9 @@
 
 namespace KvDxf
 {
+// The most pieces a section is cut into, and the most threads that read them.
+constexpr std::size_t kMaxPieces = 16;
+
 // The starts of the pieces the section that starts at from (the bytes up to end) is read
 // in (the first is from), or from alone when the section is too small to pay. A piece starts at a line "0" (blanks before
 // it allowed) followed by the name of an entity that may start one (startsPiece). The
@@ -16,7 +19,7 @@ namespace KvDxf
 // well, and the reading of the piece before tells (Piece::landed).
 std::vector<const char*> pieceStarts(const char* from, const char* end);
 
-// Runs work(0) .. work(count - 1) side by side on the calling thread and at most seven
-// more, and returns once all are done.
+// Runs work(0) .. work(count - 1) side by side on the calling thread and at most
+// kMaxPieces - 1 more (no more than there are cores), and returns once all are done.
 void runSideBySide(std::size_t count, const std::function<void(std::size_t)>& work);
 } // namespace KvDxf

@@ -19,7 +19,7 @@ void setReleaseStep(std::size_t bytes);
 
 // The BLOCKS and ENTITIES sections are read in pieces of about this many bytes side by
 // side, however small they are (by default only sections of some megabytes are, in as many
-// pieces as there are cores, eight at most). Applies to the loads that start afterwards; 0 takes back the
+// pieces as there are cores, sixteen at most). Applies to the loads that start afterwards; 0 takes back the
 // default.
 void setPieceSize(std::size_t bytes);
 
