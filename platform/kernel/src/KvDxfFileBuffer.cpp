@@ -17,7 +17,7 @@ namespace
 {
 const std::size_t kDefaultReleaseStep = std::size_t(8) << 20;
 std::atomic<std::size_t> g_releaseStep{kDefaultReleaseStep};
-const std::size_t kPartsAtOnce = kMaxPieces; // the most parts read side by side
+const std::size_t kPartsAtOnce = kMaxThreads; // the most parts read side by side
 
 std::size_t pageSize()
 {

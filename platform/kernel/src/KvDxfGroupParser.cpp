@@ -254,6 +254,24 @@ public:
         m_piece = nullptr;
     }
 
+    // See sectionAfter.
+    static const char* groupsAfter(const char* at, const char* end, bool mayHoldNul, std::string_view name)
+    {
+        const std::pair<unsigned int, std::string_view> expected[] = {{0, "ENDSEC"}, {0, "SECTION"}, {2, name}};
+        const char* p = at;
+        for (const auto& group : expected)
+        {
+            unsigned int code = 0;
+            std::string_view value;
+            if (!readGroup(p, end, mayHoldNul, code, value) || code != group.first || value != group.second)
+                return nullptr;
+        }
+        const char* const next = p;
+        unsigned int code = 1;
+        std::string_view value;
+        return readGroup(p, end, mayHoldNul, code, value) && code == 0 ? next : nullptr;
+    }
+
 private:
     // The group at p: its code and value, p set past it. False when the data ends before
     // the value.
@@ -1151,6 +1169,11 @@ bool parseGroups(const char* data, std::size_t size, DL_CreationInterface& creat
     // An item takes two lines at least, four bytes.
     GroupParser parser(creation, patterns, static_cast<std::uint64_t>(size) / 4);
     return parser.run(data, size, buffer, entities);
+}
+
+const char* sectionAfter(const char* at, const char* end, bool mayHoldNul, std::string_view name)
+{
+    return GroupParser::groupsAfter(at, end, mayHoldNul, name);
 }
 
 bool startsPiece(std::string_view name)

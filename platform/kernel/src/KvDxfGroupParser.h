@@ -72,6 +72,11 @@ struct Piece
 // before it and that completes the one before.
 bool startsPiece(std::string_view name);
 
+// Where the section named `name` has its first object when the groups at `at` are the 0
+// ENDSEC group of a section, then 0 SECTION and 2 `name`, and a 0 group follows them: the
+// place parseGroups hands to an EntitiesReader next. Null when other groups come.
+const char* sectionAfter(const char* at, const char* end, bool mayHoldNul, std::string_view name);
+
 // Reads the piece starting at data, as parseGroups reads; buffer: the bytes from
 // releaseFrom on are given back as the reading goes past them (see FileBuffer::readPast).
 void parsePiece(const char* data, const char* end, DL_CreationInterface& creation,

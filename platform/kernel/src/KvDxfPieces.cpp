@@ -51,20 +51,63 @@ const char* nextStart(const char* p, const char* end)
     }
     return nullptr;
 }
+// The first place of text in [from, end), null when there is none. Past the first
+// megabytes, where a section mostly ends, the bytes are searched in parts side by side.
+const char* firstOf(const char* from, const char* end, std::string_view text)
+{
+    const std::size_t kAtOnce = std::size_t(4) << 20;
+    const std::size_t kPart = std::size_t(1) << 20;
+    const std::size_t size = static_cast<std::size_t>(end - from);
+    const std::size_t first = std::min(size, kAtOnce);
+    if (const void* at = ::memmem(from, first, text.data(), text.size()))
+        return static_cast<const char*>(at);
+    if (first == size || size - first < text.size())
+        return nullptr;
+    // Each part is searched on past its end by the text's length less one: a text across
+    // two parts is found in the first.
+    const char* const rest = from + first - (text.size() - 1);
+    const std::size_t parts = (static_cast<std::size_t>(end - rest) + kPart - 1) / kPart;
+    std::vector<const char*> found(parts, nullptr);
+    std::atomic<std::size_t> firstFound{parts};
+    runSideBySide(parts,
+                  [&](std::size_t i)
+                  {
+                      if (i > firstFound.load(std::memory_order_relaxed))
+                          return; // a part before has it
+                      const char* const b = rest + i * kPart;
+                      const char* const e = std::min(end, b + kPart + text.size() - 1);
+                      found[i] = static_cast<const char*>(
+                          ::memmem(b, static_cast<std::size_t>(e - b), text.data(), text.size()));
+                      if (!found[i])
+                          return;
+                      std::size_t before = firstFound.load(std::memory_order_relaxed);
+                      while (i < before && !firstFound.compare_exchange_weak(before, i))
+                      {
+                      }
+                  });
+    const std::size_t at = firstFound.load();
+    return at < parts ? found[at] : nullptr;
+}
 } // namespace
+
+std::size_t threadsFor(std::size_t count)
+{
+    const std::size_t cores = std::max<std::size_t>(1, std::thread::hardware_concurrency());
+    return std::max<std::size_t>(1, std::min({count, cores, kMaxThreads}));
+}
 
 std::vector<const char*> pieceStarts(const char* from, const char* end)
 {
     std::vector<const char*> starts{from};
     // The pieces are cut before the first line that reads ENDSEC: the section's end, unless
     // a value reads so (the last piece reads on to the section's real end then).
-    if (const void* endsec = ::memmem(from, static_cast<std::size_t>(end - from), "\nENDSEC", 7))
-        end = static_cast<const char*>(endsec);
+    if (const char* endsec = firstOf(from, end, "\nENDSEC"))
+        end = endsec;
     const std::size_t size = static_cast<std::size_t>(end - from);
     const std::size_t forced = g_pieceBytes.load(std::memory_order_relaxed);
     if (forced == 0 && size < kMinSectionBytes)
         return starts;
-    std::size_t count = forced ? size / forced + 1 : std::min<std::size_t>(kMaxPieces, std::thread::hardware_concurrency());
+    std::size_t count = forced ? size / forced + 1 : threadsFor(kMaxThreads * kPiecesPerThread) * kPiecesPerThread;
     if (count < 2)
         return starts;
     const std::size_t step = size / count;
@@ -84,11 +127,10 @@ std::vector<const char*> pieceStarts(const char* from, const char* end)
     return starts;
 }
 
-void runSideBySide(std::size_t count, const std::function<void(std::size_t)>& work)
+void runSideBySide(std::size_t count, const std::function<void(std::size_t)>& work, std::size_t maxThreads)
 {
-    // At most as many threads as cores (kMaxPieces at most); each takes the next piece to do.
-    const std::size_t cores = std::max<std::size_t>(1, std::thread::hardware_concurrency());
-    const std::size_t threadCount = std::min({count, cores, kMaxPieces});
+    // Each thread takes the next piece to do.
+    const std::size_t threadCount = std::max<std::size_t>(1, std::min(threadsFor(count), maxThreads));
     std::atomic<std::size_t> next{0};
     auto run = [&]
     {

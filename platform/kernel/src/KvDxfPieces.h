@@ -9,8 +9,11 @@
 
 namespace KvDxf
 {
-// The most pieces a section is cut into, and the most threads that read them.
-constexpr std::size_t kMaxPieces = 16;
+// The most threads that read a section's pieces, and the pieces a section is cut into for
+// each: pieces that take longer than others (as they do side by side) leave their thread
+// fewer to take, so that all end at about the same time.
+constexpr std::size_t kMaxThreads = 16;
+constexpr std::size_t kPiecesPerThread = 4;
 
 // The starts of the pieces the section that starts at from (the bytes up to end) is read
 // in (the first is from), or from alone when the section is too small to pay. A piece starts at a line "0" (blanks before
@@ -19,7 +22,12 @@ constexpr std::size_t kMaxPieces = 16;
 // well, and the reading of the piece before tells (Piece::landed).
 std::vector<const char*> pieceStarts(const char* from, const char* end);
 
-// Runs work(0) .. work(count - 1) side by side on the calling thread and at most
-// kMaxPieces - 1 more (no more than there are cores), and returns once all are done.
-void runSideBySide(std::size_t count, const std::function<void(std::size_t)>& work);
+// The threads that count pieces are read by: no more than there are cores, kMaxThreads at
+// most, one at least.
+std::size_t threadsFor(std::size_t count);
+
+// Runs work(0) .. work(count - 1) side by side on the calling thread and more, threadsFor(count)
+// and no more than maxThreads in all, and returns once all are done.
+void runSideBySide(std::size_t count, const std::function<void(std::size_t)>& work,
+                   std::size_t maxThreads = kMaxThreads);
 } // namespace KvDxf

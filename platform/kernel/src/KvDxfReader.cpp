@@ -21,7 +21,10 @@
 #include <fstream>
 #include <memory>
 #include <new>
+#include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -373,6 +376,69 @@ struct ViewportLinks
 
 thread_local KvDxfTest::PieceReport t_pieceReport;
 
+using IdByName = std::unordered_map<std::string, OdDbObjectId>;
+
+// What a reader of a piece finds in the drawing's tables without changing them, and what it
+// needs of the reading before it.
+struct PieceContext
+{
+    const IdByName* layers = nullptr; // by upper-case name
+    const IdByName* layerByWrittenName = nullptr;
+    const IdByName* blocks = nullptr;      // by upper-case name
+    OdDbBlockTableRecord* model = nullptr; // told apart by address, never looked into
+    OdDbBlockTableRecord* paper = nullptr;
+    Section section = Section::None;
+    std::string version; // $ACADVER
+};
+
+// What one piece's reading made.
+struct PieceResult
+{
+    Piece piece;
+    ReadReport report;
+    PieceEntities entities;
+    std::size_t released = 0; // bytes given back from one page past the start
+    bool readerUnusual = false;
+};
+
+// A section read in pieces side by side.
+struct SectionPieces
+{
+    const char* from = nullptr; // the section's first object
+    std::vector<PieceResult> results;
+    std::atomic<bool> cancel{false}; // a piece cannot be used: the others stop
+    std::uint64_t items = 0;         // what the pieces' counts gave, together
+
+    // Whether the pieces can be appended as they are: each ended where the next starts, the
+    // last at the section's end, none unusual, and their counts within `budget`.
+    bool usable(std::uint64_t budget) const { return !results.empty() && !cancel && items <= budget; }
+};
+
+// The ENTITIES section read in pieces while the BLOCKS section's entities are still being
+// appended to the drawing. Its pieces find layers and blocks in copies of the tables' maps
+// as the BLOCKS section's pieces found them: what the appending makes meanwhile (the blocks
+// the section defines, layers its entities name that the table lacks) they leave for their
+// own appending to find, as for blocks used before they are defined.
+struct ReadAhead
+{
+    IdByName layers, layerByWrittenName, blocks;
+    PieceContext context;
+    SectionPieces pieces;
+    int libVersion = 0;
+    std::thread thread;
+
+    void wait()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+    ~ReadAhead()
+    {
+        pieces.cancel = true;
+        wait();
+    }
+};
+
 class Reader : public DL_CreationAdapter, public GroupValueSink, public EntitiesReader
 {
 public:
@@ -385,21 +451,29 @@ public:
         std::string path;
     };
 
-    // A reader of one piece of the BLOCKS or ENTITIES section of the drawing that main
-    // reads: it makes the piece's entities into `entities` without touching the drawing, and
-    // finds layers and blocks in main's tables without changing them; a layer or block they
-    // lack is named for the join to find or make. What it cannot do so makes it unusual().
-    Reader(const Reader& main, ReadReport& report, PieceEntities& entities)
-        : m_pDb(nullptr), m_report(report), m_main(&main), m_pieceEntities(&entities)
+    // A reader of one piece of the BLOCKS or ENTITIES section: it makes the piece's entities
+    // into `entities` without touching the drawing, and finds layers and blocks in the
+    // context's maps without changing them; a layer or block they lack is named for the join
+    // to find or make. What it cannot do so makes it unusual().
+    Reader(const PieceContext& context, ReadReport& report, PieceEntities& entities)
+        : m_pDb(nullptr), m_report(report), m_piece(&context), m_pieceEntities(&entities)
     {
-        m_model = main.m_model;
-        m_paper = main.m_paper;
-        m_section = main.m_section;
+        m_model = context.model;
+        m_paper = context.paper;
+        m_section = context.section;
         m_sawFirst = true;
-        m_version = main.m_version;
+        m_version = context.version;
         m_current.reset(std::string());
         m_previous.reset(std::string());
     }
+
+    ~Reader() override { stopReadingAhead(); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // The ENTITIES section's reading ahead, if any, stopped and dropped (the file's bytes
+    // are about to be given back).
+    void stopReadingAhead() { m_readAhead.reset(); }
 
     bool unusual() const { return m_unusual; }
     const bool* unusualFlag() const { return &m_unusual; }
@@ -465,38 +539,76 @@ public:
     // Reads the section's pieces side by side, each into entities of its own, then appends
     // them in the file's order, as a reading at once would have. When a piece does not end
     // exactly where the next starts, or cannot be read as part of a reading at once (see
-    // Piece, Reader(main, ...)), the pieces are dropped and the section is read at once.
+    // Piece, Reader(context, ...)), the pieces are dropped and the section is read at once.
+    // While the BLOCKS section's entities are appended, the ENTITIES section after it is
+    // read ahead (see ReadAhead); it is taken when the section comes, or dropped and read
+    // again as it would have been read without it.
     const char* readEntities(const char* from, const char* end, bool mayHoldNul, int libVersion,
                              std::uint64_t itemsBefore, std::uint64_t maxItems, std::uint64_t& items) override
     {
         // What is still open from the sections before stays for the reading at once.
-        if (m_error || !m_pPending.isNull() || !m_mtextChunks.empty() || !inDrawingSection() ||
-            (m_section == Section::Blocks && !m_pBlock.isNull()) || itemsBefore > maxItems || !m_file.buffer)
+        const bool atOnce = m_error || !m_pPending.isNull() || !m_mtextChunks.empty() || !inDrawingSection() ||
+                            (m_section == Section::Blocks && !m_pBlock.isNull()) || itemsBefore > maxItems ||
+                            !m_file.buffer;
+        if (std::unique_ptr<ReadAhead> ahead = std::move(m_readAhead))
+        {
+            const bool same = !atOnce && m_section == Section::Entities && ahead->pieces.from == from &&
+                              ahead->libVersion == libVersion;
+            if (!same)
+                ahead->pieces.cancel = true;
+            ahead->wait();
+            if (same && ahead->pieces.usable(maxItems - itemsBefore))
+            {
+                t_pieceReport.pieces += ahead->pieces.results.size();
+                t_pieceReport.readAhead = true;
+                return appendPieces(ahead->pieces, items);
+            }
+            // Bytes the pieces gave back are read again from the file.
+            restoreBytes(ahead->pieces.from, end);
+        }
+        if (atOnce)
             return nullptr;
         const std::vector<const char*> starts = pieceStarts(from, end);
-        const std::size_t count = starts.size();
-        if (count < 2)
+        if (starts.size() < 2)
             return nullptr;
-        struct PieceResult
+        SectionPieces pieces;
+        pieces.from = from;
+        const PieceContext context{&m_layers, &m_layerByWrittenName, &m_blocks, m_model, m_paper, m_section,
+                                   m_version};
+        readPieces(pieces, starts, end, context, m_file.buffer, mayHoldNul, libVersion, maxItems - itemsBefore,
+                   kMaxThreads);
+        t_pieceReport.pieces += starts.size();
+        if (!pieces.usable(maxItems - itemsBefore))
         {
-            Piece piece;
-            ReadReport report;
-            PieceEntities entities;
-            std::size_t released = 0; // bytes given back from one page past the start
-            bool readerUnusual = false;
-        };
-        std::vector<PieceResult> results(count);
-        std::atomic<bool> cancel{false};
+            t_pieceReport.readAgain = true;
+            restoreBytes(from, end);
+            return nullptr;
+        }
+        if (m_section == Section::Blocks)
+            readAhead(pieces.results.back().piece.stoppedAt, end, mayHoldNul, libVersion,
+                      itemsBefore + pieces.items, maxItems);
+        return appendPieces(pieces, items);
+    }
+
+    // Reads the pieces that start at `starts` (the section's end: the 0 ENDSEC group before
+    // end) on `threads` threads at most, the calling thread one of them, into `pieces`. The
+    // context and the file's bytes are all the pieces look at.
+    static void readPieces(SectionPieces& pieces, const std::vector<const char*>& starts, const char* end,
+                           const PieceContext& context, FileBuffer* buffer, bool mayHoldNul, int libVersion,
+                           std::uint64_t budget, std::size_t threads)
+    {
+        const std::size_t count = starts.size();
+        pieces.results = std::vector<PieceResult>(count);
         runSideBySide(
             count,
             [&](std::size_t i)
             {
-                PieceResult& r = results[i];
+                PieceResult& r = pieces.results[i];
                 // What a piece throws (such as running out of memory) is met again
                 // by the reading at once, which reports it as it always has.
                 try
                 {
-                    Reader reader(*this, r.report, r.entities);
+                    Reader reader(context, r.report, r.entities);
                     // About one entity for every hundred bytes.
                     r.entities.entities.reserve(
                         static_cast<std::size_t>((i + 1 < count ? starts[i + 1] : end) - starts[i]) / 100);
@@ -505,47 +617,94 @@ public:
                     r.piece.stopAt = i + 1 < count ? starts[i + 1] : nullptr;
                     r.piece.mayHoldNul = mayHoldNul;
                     r.piece.libVersion = libVersion;
-                    r.piece.maxItems = maxItems - itemsBefore;
+                    r.piece.maxItems = budget;
                     r.piece.stop = reader.unusualFlag();
-                    r.piece.cancel = &cancel;
-                    parsePiece(starts[i], end, reader, patterns, r.piece, m_file.buffer, starts[i],
-                               r.released);
+                    r.piece.cancel = &pieces.cancel;
+                    parsePiece(starts[i], end, reader, patterns, r.piece, buffer, starts[i], r.released);
                     if (!r.piece.unusual)
                         reader.flushPending();
                     r.readerUnusual = reader.unusual();
                     const bool ends = i + 1 < count ? r.piece.landed : r.piece.endOfSection;
                     if (r.piece.unusual || r.readerUnusual || !ends)
-                        cancel = true;
+                        pieces.cancel = true;
                 }
                 catch (...)
                 {
                     r.readerUnusual = true;
-                    cancel = true;
+                    pieces.cancel = true;
                 }
-            });
-        std::uint64_t total = 0;
-        bool usable = !cancel;
-        for (const PieceResult& r : results)
-            total += r.piece.items;
-        usable = usable && total <= maxItems - itemsBefore;
-        t_pieceReport.pieces += count;
-        if (!usable)
+            },
+            threads);
+        for (const PieceResult& r : pieces.results)
+            pieces.items += r.piece.items;
+    }
+
+    // Starts reading the ENTITIES section ahead when it follows the BLOCKS section that ends
+    // at `blocksEnd` (its 0 ENDSEC group), with the maps of the tables as they are now.
+    void readAhead(const char* blocksEnd, const char* end, bool mayHoldNul, int libVersion,
+                   std::uint64_t itemsBefore, std::uint64_t maxItems)
+    {
+        // The appending takes a core: reading ahead pays when two more are left.
+        const std::size_t threads = threadsFor(kMaxThreads);
+        const char* const next = blocksEnd ? sectionAfter(blocksEnd, end, mayHoldNul, "ENTITIES") : nullptr;
+        if (threads < 3 || !next || itemsBefore > maxItems)
+            return;
+        auto ahead = std::make_unique<ReadAhead>();
+        ahead->layers = m_layers;
+        ahead->layerByWrittenName = m_layerByWrittenName;
+        ahead->blocks = m_blocks;
+        ahead->context = PieceContext{&ahead->layers, &ahead->layerByWrittenName, &ahead->blocks, m_model,
+                                      m_paper, Section::Entities, m_version};
+        ahead->pieces.from = next;
+        ahead->libVersion = libVersion;
+        ReadAhead* const a = ahead.get();
+        FileBuffer* const buffer = m_file.buffer;
+        const std::uint64_t budget = maxItems - itemsBefore;
+        try
         {
-            t_pieceReport.readAgain = true;
-            // The bytes given back are read again from the file for the reading at once.
-            const char* const data = m_file.buffer->data();
-            if (!m_file.buffer->restore(static_cast<std::size_t>(from - data),
-                                        static_cast<std::size_t>(end - data), m_file.fd))
-                throw OdError(eFileAccessErr, OdString(OD_T("Cannot read the drawing ")) +
-                                                  OdString(m_file.path.c_str()) +
-                                                  OD_T(": the file cannot be read"));
-            return nullptr;
+            ahead->thread = std::thread(
+                [a, end, buffer, mayHoldNul, libVersion, budget, threads]
+                {
+                    const std::vector<const char*> starts = pieceStarts(a->pieces.from, end);
+                    if (starts.size() >= 2)
+                        readPieces(a->pieces, starts, end, a->context, buffer, mayHoldNul, libVersion, budget,
+                                   threads - 1);
+                });
         }
-        for (PieceResult& r : results)
+        catch (const std::system_error&)
         {
-            static const std::string kNoHandle;
-            for (const PieceEntity& e : r.entities.entities)
+            return; // no thread: the section is read when it comes
+        }
+        m_readAhead = std::move(ahead);
+    }
+
+    // Puts back the bytes of [from, end) that pieces gave back, for the section's reading
+    // at once or in pieces again.
+    void restoreBytes(const char* from, const char* end)
+    {
+        const char* const data = m_file.buffer->data();
+        if (!m_file.buffer->restore(static_cast<std::size_t>(from - data), static_cast<std::size_t>(end - data),
+                                    m_file.fd))
+            throw OdError(eFileAccessErr, OdString(OD_T("Cannot read the drawing ")) +
+                                              OdString(m_file.path.c_str()) + OD_T(": the file cannot be read"));
+    }
+
+    // Appends the pieces' entities to the drawing in the file's order; answers where the
+    // reading goes on (the section's 0 ENDSEC group), with the items of their counts.
+    const char* appendPieces(SectionPieces& pieces, std::uint64_t& items)
+    {
+        static const std::string kNoHandle;
+        for (PieceResult& r : pieces.results)
+        {
+            std::vector<PieceEntity>& list = r.entities.entities;
+            for (std::size_t k = 0; k < list.size(); ++k)
             {
+                // The entities were made on other cores: asked for a few ahead, so that they
+                // are at hand when they are appended.
+                const std::size_t kAhead = 8;
+                if (k + kAhead < list.size() && list[k + kAhead].entity)
+                    __builtin_prefetch(list[k + kAhead].entity, 1);
+                PieceEntity& e = list[k];
                 PieceExtra* x = e.extra == PieceEntity::kNone ? nullptr : &r.entities.extras[e.extra];
                 if (e.kind == PieceEntity::kBlockStart)
                 {
@@ -568,18 +727,23 @@ public:
                     place(block, e.entity, e.handle == PieceEntity::kNone ? kNoHandle : r.entities.handles[e.handle],
                           e.handle != PieceEntity::kNone, x ? &x->attributes : nullptr,
                           x ? x->links.get() : nullptr);
+                // The list's reference, let go while the entity is at hand.
+                e.entity->release();
+                e.entity = nullptr;
             }
             r.entities.clear();
             m_report.skippedEntities += r.report.skippedEntities;
             for (const auto& kind : r.report.skippedByKind)
                 m_report.skippedByKind[kind.first] += kind.second;
         }
-        items = total;
-        const char* const resume = results.back().piece.stoppedAt;
-        results.clear();
+        items = pieces.items;
+        const char* const resume = pieces.results.back().piece.stoppedAt;
+        pieces.results.clear();
         // The pieces' lists were made on threads of their own, in memory the allocator keeps
-        // for those threads: given back, so that what comes after the load does not add to it.
-        ::malloc_trim(0);
+        // for those threads: given back, so that what comes after the load does not add to it
+        // (once no section is read ahead any more).
+        if (!m_readAhead)
+            ::malloc_trim(0);
         return resume;
     }
 
@@ -697,7 +861,7 @@ public:
         std::swap(m_previous, m_current); // the lists keep their room
         m_current.reset(kind);
 
-        if ((name == "SECTION" || name == "EOF") && m_main)
+        if ((name == "SECTION" || name == "EOF") && m_piece)
             m_unusual = true; // no end of the section before
         if (name == "SECTION" || name == "EOF")
             m_section = Section::None; // not at ENDSEC: dxflib reports the last entity after it
@@ -1008,7 +1172,7 @@ public:
 
     void addBlock(const DL_BlockData& data) override
     {
-        if (m_main && m_section == Section::Blocks)
+        if (m_piece && m_section == Section::Blocks)
         {
             // A piece of the BLOCKS section: the block is made at the join, in its place.
             guarded(
@@ -1038,7 +1202,7 @@ public:
 
     void endBlock() override
     {
-        if (m_main && m_section == Section::Blocks)
+        if (m_piece && m_section == Section::Blocks)
         {
             guarded(
                 [&]
@@ -1323,7 +1487,7 @@ public:
                 OdDbAttributePtr p = OdDbAttribute::createObject();
                 const bool layerBefore = !m_unresolvedLayer.empty();
                 setTraits(p.get());
-                if (m_main && !layerBefore && !m_unresolvedLayer.empty())
+                if (m_piece && !layerBefore && !m_unresolvedLayer.empty())
                     m_unusual = true; // an attribute's layer not made yet: read at once
                 setText(p.get(), d);
                 p->setTag(textFromDxf(d.tag, singleByte()));
@@ -1515,7 +1679,7 @@ private:
         {
             m_error = std::make_unique<OdError>(eInvalidInput, OdString(e.what()));
         }
-        if (m_error && m_main)
+        if (m_error && m_piece)
             m_unusual = true; // the section read again at once gives the error
     }
 
@@ -1547,9 +1711,9 @@ private:
     // it to the drawing, the section is read again at once.
     bool tableOrBlockInPiece()
     {
-        if (m_main)
+        if (m_piece)
             m_unusual = true;
-        return m_main != nullptr;
+        return m_piece != nullptr;
     }
 
     bool singleByte() const
@@ -1591,13 +1755,13 @@ private:
             return written->second;
         }
         const std::string key = upper(name.empty() ? std::string("0") : name);
-        if (m_main)
+        if (m_piece)
         {
             // A piece finds the layers in the tables without adding any.
-            const auto main = m_main->m_layerByWrittenName.find(name);
-            const auto byKey = main == m_main->m_layerByWrittenName.end() ? m_main->m_layers.find(key)
-                                                                          : m_main->m_layers.end();
-            if (main == m_main->m_layerByWrittenName.end() && byKey == m_main->m_layers.end())
+            const auto main = m_piece->layerByWrittenName->find(name);
+            const auto byKey = main == m_piece->layerByWrittenName->end() ? m_piece->layers->find(key)
+                                                                          : m_piece->layers->end();
+            if (main == m_piece->layerByWrittenName->end() && byKey == m_piece->layers->end())
             {
                 // A layer the table does not list: made at the join, as the entity is
                 // appended (one such layer an entity at most).
@@ -1606,7 +1770,7 @@ private:
                 m_unresolvedLayer = name;
                 return OdDbObjectId();
             }
-            const OdDbObjectId id = main != m_main->m_layerByWrittenName.end() ? main->second : byKey->second;
+            const OdDbObjectId id = main != m_piece->layerByWrittenName->end() ? main->second : byKey->second;
             m_layerByWrittenName[name] = id;
             m_lastLayerName = name;
             m_lastLayerId = id;
@@ -1635,11 +1799,11 @@ private:
     OdDbObjectId blockId(const std::string& name)
     {
         const std::string key = upper(name);
-        const auto& blocks = m_main ? m_main->m_blocks : m_blocks;
+        const IdByName& blocks = m_piece ? *m_piece->blocks : m_blocks;
         auto it = blocks.find(key);
         if (it != blocks.end())
             return it->second;
-        if (m_main)
+        if (m_piece)
         {
             // A block not defined yet: its record is found or made at the join, as the
             // entity that uses it is appended.
@@ -1668,7 +1832,7 @@ private:
     OdDbBlockTableRecord* target()
     {
         if (m_section == Section::Blocks)
-            return m_main ? currentBlockMark() : m_pBlock.get();
+            return m_piece ? currentBlockMark() : m_pBlock.get();
         if (m_section != Section::Entities)
             return nullptr;
         return attributes.isInPaperSpace() ? m_paper : m_model;
@@ -1705,7 +1869,7 @@ private:
     OdDbBlockTableRecord* targetFromGroups(const Groups& g)
     {
         if (m_section == Section::Blocks)
-            return m_main ? currentBlockMark() : m_pBlock.get();
+            return m_piece ? currentBlockMark() : m_pBlock.get();
         return g.integer(67) == 1 ? m_paper : m_model;
     }
 
@@ -2283,16 +2447,17 @@ private:
     OdDbBlockTableRecordPtr m_pPaper;
     OdDbBlockTableRecord* m_model = nullptr; // m_pModel's, or the main reader's in a piece
     OdDbBlockTableRecord* m_paper = nullptr;
-    const Reader* m_main = nullptr;                      // in a piece: the drawing's reader
+    const PieceContext* m_piece = nullptr;    // in a piece: what it finds in the tables
+    std::unique_ptr<ReadAhead> m_readAhead;   // the ENTITIES section, while BLOCKS is appended
     PieceEntities* m_pieceEntities = nullptr; // in a piece: what it made
     bool m_unusual = false;                              // in a piece: see Reader(main, ...)
     std::string m_unresolvedBlock; // in a piece: the block not defined yet the next entity uses
     std::string m_unresolvedLayer; // in a piece: the layer not made yet the next entity is on
     FileAccess m_file;
     OdDbBlockTableRecordPtr m_pBlock;                       // the block being defined
-    std::unordered_map<std::string, OdDbObjectId> m_layers; // by upper-case name
-    std::unordered_map<std::string, OdDbObjectId> m_layerByWrittenName;
-    std::unordered_map<std::string, OdDbObjectId> m_blocks;
+    IdByName m_layers; // by upper-case name
+    IdByName m_layerByWrittenName;
+    IdByName m_blocks;
     std::string m_lastLayerName;
     OdDbObjectId m_lastLayerId;
 
@@ -2607,7 +2772,9 @@ void readFile(OdDbDatabase* database, const std::string& path, ReadReport& repor
         std::vector<std::vector<HatchPatternLine>> patterns;
         reader.setHatchPatterns(&patterns);
         reader.setFileAccess({&data, fd, path});
-        if (!parseGroups(data.data(), got, reader, patterns, &data, &reader))
+        const bool sane = parseGroups(data.data(), got, reader, patterns, &data, &reader);
+        reader.stopReadingAhead(); // a file cut short before its ENTITIES section
+        if (!sane)
             throw readError(eInvalidInput, path, "an entity gives a count beyond reason");
         data.release();
     }

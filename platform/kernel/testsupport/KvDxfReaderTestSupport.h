@@ -18,8 +18,8 @@ bool readsWithDxflib();
 void setReleaseStep(std::size_t bytes);
 
 // The BLOCKS and ENTITIES sections are read in pieces of about this many bytes side by
-// side, however small they are (by default only sections of some megabytes are, in as many
-// pieces as there are cores, sixteen at most). Applies to the loads that start afterwards; 0 takes back the
+// side, however small they are (by default only sections of some megabytes are, in a few
+// pieces for each core, for sixteen cores at most). Applies to the loads that start afterwards; 0 takes back the
 // default.
 void setPieceSize(std::size_t bytes);
 
@@ -28,6 +28,7 @@ struct PieceReport
 {
     std::size_t pieces = 0; // read in this many pieces side by side, both together (0: at once)
     bool readAgain = false; // the pieces' reading of a section was refused, the section read at once
+    bool readAhead = false; // the ENTITIES section was read while the BLOCKS section was appended
 };
 PieceReport lastPieceReport();
 } // namespace KvDxfTest

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QDir>
@@ -158,6 +159,10 @@ TEST(KvDxfPieces, BlocksReadInPiecesAreTheBlocksReadAtOnce)
         blocks += block("*D" + std::to_string(i), inside);
     const std::string path = write(dir, "blocks.dxf", drawing(kMix, 5, std::string(), true, blocks));
     expectSameAsAtOnce(path, false);
+    // The ENTITIES section after them was read while their entities were appended (the
+    // appending takes a core of its own: not on a machine of two).
+    if (std::thread::hardware_concurrency() >= 3)
+        EXPECT_TRUE(read(path, kSmallPieces).pieces.readAhead);
     const std::string nested = blocks + block("OUTER", "  0\nINSERT\n  8\n0\n  2\nLATER\n 10\n0\n 20\n0\n") +
                                block("LATER", inside) + blocks;
     expectSameAsAtOnce(write(dir, "nested.dxf", drawing(kMix, 5, std::string(), true, nested)), false);
@@ -209,12 +214,56 @@ TEST(KvDxfPieces, WhatPiecesCannotReadIsReadAtOnce)
         {"a section in the section", "  0\nSECTION\n  2\nOBJECTS\n", true, true, true},
         {"cut short", "  0\nLINE\n  8\n0\n 10\n1\n", false, false, true},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const std::string path = write(dir, "case.dxf", drawing(kMix, 12, c.middle, c.end));
-        expectSameAsAtOnce(path, c.readAgain);
-        EXPECT_EQ(read(path, kSmallPieces).loaded, c.loads);
-    }
+    // After a BLOCKS section read in pieces as well, the ENTITIES section is read ahead, and
+    // dropped where pieces cannot read it: the same outcome again.
+    std::string blocks;
+    for (int i = 0; i < 12; ++i)
+        blocks += "  0\nBLOCK\n  8\n0\n  2\nB" + std::to_string(i) + "\n 70\n0\n 10\n0\n 20\n0\n"
+                  "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n  0\nENDBLK\n  8\n0\n";
+    for (const std::string& blocksSection : {std::string(), blocks})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name + std::string(blocksSection.empty() ? "" : ", many blocks"));
+            const std::string path = write(dir, "case.dxf", drawing(kMix, 12, c.middle, c.end, blocksSection));
+            expectSameAsAtOnce(path, c.readAgain);
+            const Read r = read(path, kSmallPieces);
+            EXPECT_EQ(r.loaded, c.loads);
+            if (std::thread::hardware_concurrency() >= 3)
+                EXPECT_EQ(r.pieces.readAhead, !blocksSection.empty() && !c.readAgain);
+        }
+}
+
+// What the BLOCKS section makes while its entities are appended (here a layer the table
+// lacks, named by the blocks' lines) the ENTITIES section read ahead cannot find: an
+// attribute on that layer makes its reading ahead dropped, and the section is read in
+// pieces again, once the layer is made. A comment between the sections, a file that ends
+// after its blocks, and one cut short in its entities read as they would without it.
+TEST(KvDxfPieces, TheEntitiesReadAheadAreDroppedWhenTheBlocksMadeWhatTheyNeed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::string blocks;
+    for (int i = 0; i < 12; ++i)
+        blocks += "  0\nBLOCK\n  8\n0\n  2\nB" + std::to_string(i) + "\n 70\n0\n 10\n0\n 20\n0\n"
+                  "  0\nLINE\n  8\nBLOCK LAYER\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n  0\nENDBLK\n  8\n0\n";
+    const std::string onBlockLayer = "  0\nINSERT\n  8\nBLOCK LAYER\n 66\n1\n  2\nB3\n 10\n7\n 20\n7\n"
+                                     "  0\nATTRIB\n  8\nBLOCK LAYER\n 10\n7\n 20\n8\n 40\n1\n  1\nD1\n  2\nTAG\n"
+                                     "  0\nSEQEND\n  8\n0\n";
+    const std::string path = write(dir, "dropped.dxf", drawing(kMix, 12, onBlockLayer, true, blocks));
+    expectSameAsAtOnce(path, false);
+    const Read r = read(path, kSmallPieces);
+    EXPECT_FALSE(r.pieces.readAhead);
+    EXPECT_FALSE(r.pieces.readAgain);
+    EXPECT_NE(r.dump.find("BLOCK LAYER"), std::string::npos);
+
+    std::string commented = drawing(kMix, 12, std::string(), true, blocks);
+    commented.insert(commented.find("  0\nSECTION\n  2\nENTITIES\n"), "999\nbetween the sections\n");
+    expectSameAsAtOnce(write(dir, "commented.dxf", commented), false);
+    EXPECT_FALSE(read(write(dir, "commented.dxf", commented), kSmallPieces).pieces.readAhead);
+
+    const std::string whole = drawing(kMix, 12, std::string(), true, blocks);
+    const std::string afterBlocks = whole.substr(0, whole.find("  0\nSECTION\n  2\nENTITIES\n"));
+    expectSameAsAtOnce(write(dir, "after-blocks.dxf", afterBlocks + "  0\nSECTION\n  2\nENTITIES\n"), false);
+    expectSameAsAtOnce(write(dir, "cut.dxf", drawing(kMix, 12, std::string(), false, blocks)), true);
 }
 } // namespace
