@@ -17,6 +17,8 @@ namespace
 // Sections smaller than this are read at once: threads do not pay for them.
 const std::size_t kMinSectionBytes = std::size_t(2) << 20;
 std::atomic<std::size_t> g_pieceBytes{0}; // tests: pieces of about this size, whatever the section's
+// The bytes searched at once for a section's end (tests: the pieces' size).
+const std::size_t kSearchPart = std::size_t(1) << 20;
 
 // The line at p without its line end (a carriage return before it too); null past end.
 const char* lineAfter(const char* p, const char* end, std::string_view& line)
@@ -51,14 +53,13 @@ const char* nextStart(const char* p, const char* end)
     }
     return nullptr;
 }
-// The first place of text in [from, end), null when there is none. Past the first
-// megabytes, where a section mostly ends, the bytes are searched in parts side by side.
-const char* firstOf(const char* from, const char* end, std::string_view text)
+
+// The first place of text in [from, end), null when there is none. Past the first four
+// parts, where a section mostly ends, the bytes are searched in parts side by side.
+const char* firstOf(const char* from, const char* end, std::string_view text, std::size_t part)
 {
-    const std::size_t kAtOnce = std::size_t(4) << 20;
-    const std::size_t kPart = std::size_t(1) << 20;
     const std::size_t size = static_cast<std::size_t>(end - from);
-    const std::size_t first = std::min(size, kAtOnce);
+    const std::size_t first = std::min(size, 4 * part);
     if (const void* at = ::memmem(from, first, text.data(), text.size()))
         return static_cast<const char*>(at);
     if (first == size || size - first < text.size())
@@ -66,7 +67,7 @@ const char* firstOf(const char* from, const char* end, std::string_view text)
     // Each part is searched on past its end by the text's length less one: a text across
     // two parts is found in the first.
     const char* const rest = from + first - (text.size() - 1);
-    const std::size_t parts = (static_cast<std::size_t>(end - rest) + kPart - 1) / kPart;
+    const std::size_t parts = (static_cast<std::size_t>(end - rest) + part - 1) / part;
     std::vector<const char*> found(parts, nullptr);
     std::atomic<std::size_t> firstFound{parts};
     runSideBySide(parts,
@@ -74,8 +75,8 @@ const char* firstOf(const char* from, const char* end, std::string_view text)
                   {
                       if (i > firstFound.load(std::memory_order_relaxed))
                           return; // a part before has it
-                      const char* const b = rest + i * kPart;
-                      const char* const e = std::min(end, b + kPart + text.size() - 1);
+                      const char* const b = rest + i * part;
+                      const char* const e = std::min(end, b + part + text.size() - 1);
                       found[i] = static_cast<const char*>(
                           ::memmem(b, static_cast<std::size_t>(e - b), text.data(), text.size()));
                       if (!found[i])
@@ -101,10 +102,10 @@ std::vector<const char*> pieceStarts(const char* from, const char* end)
     std::vector<const char*> starts{from};
     // The pieces are cut before the first line that reads ENDSEC: the section's end, unless
     // a value reads so (the last piece reads on to the section's real end then).
-    if (const char* endsec = firstOf(from, end, "\nENDSEC"))
+    const std::size_t forced = g_pieceBytes.load(std::memory_order_relaxed);
+    if (const char* endsec = firstOf(from, end, "\nENDSEC", forced ? forced : kSearchPart))
         end = endsec;
     const std::size_t size = static_cast<std::size_t>(end - from);
-    const std::size_t forced = g_pieceBytes.load(std::memory_order_relaxed);
     if (forced == 0 && size < kMinSectionBytes)
         return starts;
     std::size_t count = forced ? size / forced + 1 : threadsFor(kMaxThreads * kPiecesPerThread) * kPiecesPerThread;
