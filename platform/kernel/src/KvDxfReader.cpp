@@ -590,8 +590,8 @@ public:
         return appendPieces(pieces, items);
     }
 
-    // Reads the pieces that start at `starts` (the section's end: the 0 ENDSEC group before
-    // end) on `threads` threads at most, the calling thread one of them, into `pieces`. The
+    // Reads the pieces that start at `starts` (the last one up to the section's 0 ENDSEC
+    // group) into `pieces`, on `threads` threads at most, the calling thread one of them. The
     // context and the file's bytes are all the pieces look at.
     static void readPieces(SectionPieces& pieces, const std::vector<const char*>& starts, const char* end,
                            const PieceContext& context, FileBuffer* buffer, bool mayHoldNul, int libVersion,

@@ -113,6 +113,17 @@ const std::string kMix = "  0\nLINE\n  5\n1F\n  8\nWALLS\n 10\n1\n 20\n2\n 30\n0
                          "  0\nTEXT\n  8\n0\n 10\n1\n 20\n1\n 30\n0\n 40\n2\n  1\n  0\n"
                          "  0\nWIPEOUT\n  8\n0\n";
 
+// A BLOCKS section's content of twelve blocks B0 .. B11, each a line on the layer given:
+// enough bytes for the section to be read in small pieces.
+std::string twelveBlocks(const std::string& lineLayer)
+{
+    std::string blocks;
+    for (int i = 0; i < 12; ++i)
+        blocks += "  0\nBLOCK\n  8\n0\n  2\nB" + std::to_string(i) + "\n 70\n0\n 10\n0\n 20\n0\n"
+                  "  0\nLINE\n  8\n" + lineLayer + "\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n  0\nENDBLK\n  8\n0\n";
+    return blocks;
+}
+
 // The outcome of reading the file in pieces is that of reading it at once.
 void expectSameAsAtOnce(const std::string& path, bool readAgain)
 {
@@ -216,10 +227,7 @@ TEST(KvDxfPieces, WhatPiecesCannotReadIsReadAtOnce)
     };
     // After a BLOCKS section read in pieces as well, the ENTITIES section is read ahead, and
     // dropped where pieces cannot read it: the same outcome again.
-    std::string blocks;
-    for (int i = 0; i < 12; ++i)
-        blocks += "  0\nBLOCK\n  8\n0\n  2\nB" + std::to_string(i) + "\n 70\n0\n 10\n0\n 20\n0\n"
-                  "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n  0\nENDBLK\n  8\n0\n";
+    const std::string blocks = twelveBlocks("0");
     for (const std::string& blocksSection : {std::string(), blocks})
         for (const auto& c : cases)
         {
@@ -242,10 +250,7 @@ TEST(KvDxfPieces, TheEntitiesReadAheadAreDroppedWhenTheBlocksMadeWhatTheyNeed)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    std::string blocks;
-    for (int i = 0; i < 12; ++i)
-        blocks += "  0\nBLOCK\n  8\n0\n  2\nB" + std::to_string(i) + "\n 70\n0\n 10\n0\n 20\n0\n"
-                  "  0\nLINE\n  8\nBLOCK LAYER\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n  0\nENDBLK\n  8\n0\n";
+    const std::string blocks = twelveBlocks("BLOCK LAYER");
     const std::string onBlockLayer = "  0\nINSERT\n  8\nBLOCK LAYER\n 66\n1\n  2\nB3\n 10\n7\n 20\n7\n"
                                      "  0\nATTRIB\n  8\nBLOCK LAYER\n 10\n7\n 20\n8\n 40\n1\n  1\nD1\n  2\nTAG\n"
                                      "  0\nSEQEND\n  8\n0\n";
