@@ -22,6 +22,17 @@
 class CKvItemSemaphore
 {
 public:
+    // About 27 µs (a pause takes some 18 ns on the machines measured): longer than a
+    // producer under contention takes from one item to the next, so that a worker that runs
+    // short tasks catches the next item without a sleep and a wake-up, and longer than a
+    // caller takes from the end of one batch (woken from its idle wait) to the first item of
+    // the next. Every sleep costs the producer a wake-up system call, which on a virtual
+    // machine is an interrupt to another processor; with four workers on 1 µs tasks the
+    // producer is the bottleneck, and a spin of 4.5 µs still let workers fall asleep between
+    // its items. Measured with the processors free, the pool takes 2.6 times as long without
+    // any spin.
+    static constexpr int kSpins = 1500;
+
     explicit CKvItemSemaphore(int permits = 0) : m_count(permits) {}
     CKvItemSemaphore(const CKvItemSemaphore&) = delete;
     CKvItemSemaphore& operator=(const CKvItemSemaphore&) = delete;
@@ -63,13 +74,14 @@ public:
     // Takes one permit, waiting as long as it takes. When it has to sleep, sleep(semaphore)
     // takes one permit of the given QSemaphore (the pool passes it on to its own wait
     // function); every such permit is released for exactly one sleeper.
-    template <class Sleep> void acquire(Sleep sleep)
+    // A caller that has spun already may ask for fewer spins before the sleep.
+    template <class Sleep> void acquire(Sleep sleep, int spins = kSpins)
     {
         if (tryAcquire())
             return;
         ++m_waiters;
         bool taken = false;
-        for (int i = 0; i < kSpins && !taken; ++i)
+        for (int i = 0; i < spins && !taken; ++i)
         {
             KvSpin::pause();
             taken = tryAcquire();
@@ -116,17 +128,6 @@ private:
             m_waking.store(false);
         }
     }
-
-    // About 27 µs (a pause takes some 18 ns on the machines measured): longer than a
-    // producer under contention takes from one item to the next, so that a worker that runs
-    // short tasks catches the next item without a sleep and a wake-up, and longer than a
-    // caller takes from the end of one batch (woken from its idle wait) to the first item of
-    // the next. Every sleep costs the producer a wake-up system call, which on a virtual
-    // machine is an interrupt to another processor; with four workers on 1 µs tasks the
-    // producer is the bottleneck, and a spin of 4.5 µs still let workers fall asleep between
-    // its items. Measured with the processors free, the pool takes 2.6 times as long without
-    // any spin.
-    static constexpr int kSpins = 1500;
 
     alignas(64) std::atomic<int> m_count;
     alignas(64) std::atomic<int> m_waiters{0};

@@ -14,6 +14,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <cstdint>
 #include <exception>
 
 template <class Task, class Thread, class Locals> class TKvWorkers;
@@ -86,16 +87,19 @@ protected:
         if (m_owner->m_outstanding.load() == 0)
             m_owner->wakeIdleWaiters();
         notifyStarted();
+        // The worker's place in the queue's hand-over, for as long as it serves the queue.
+        const PlaceGuard place(*m_owner);
+        std::uint32_t seen = 0;
         for (;;)
         {
             this->telemetry().enterAwaitState();
             // A worker that has to sleep does so through the pool's wait function, called
             // without the virtual dispatch: the pool's destructor waits for this loop while
             // its own dynamic type already changes.
-            m_owner->m_items.acquire([this](QSemaphore& sleepers)
-                                     { m_owner->Owner::acquireSemaphore(sleepers, 1); });
-
-            QSharedPointer<Task> task;
+            QSharedPointer<Task> task = m_owner->awaitItem(
+                place.m_place,
+                [this](QSemaphore& sleepers) { m_owner->Owner::acquireSemaphore(sleepers, 1); }, seen);
+            if (!task)
             {
                 // The closed test and the serving mark change together under the queue lock,
                 // so that a resume sees either a worker that stays or one that leaves.
@@ -108,9 +112,9 @@ protected:
                 }
                 if (!m_owner->m_list.isEmpty())
                     task = m_owner->m_list.takeFirst();
+                if (!task)
+                    continue; // its task was dropped by clear
             }
-            if (!task)
-                continue; // its task was dropped by clear
             // The worker's reference to its task is the current task from here on. Only the
             // worker changes the current task, so it may read it without the thread lock.
             setCurrentTask(std::move(task));
@@ -125,6 +129,18 @@ protected:
 
 private:
     friend Owner;
+
+    class PlaceGuard
+    {
+    public:
+        explicit PlaceGuard(Owner& owner) : m_owner(owner), m_place(owner.claimPlace()) {}
+        ~PlaceGuard() { m_owner.releasePlace(m_place); }
+        PlaceGuard(const PlaceGuard&) = delete;
+        PlaceGuard& operator=(const PlaceGuard&) = delete;
+
+        Owner& m_owner;
+        const int m_place;
+    };
 
     void runTask(QSharedPointer<Task>& task)
     {

@@ -597,3 +597,83 @@ TEST(WorkerPool, ResumeWithASmallerCountLetsTheSurplusWorkersGo)
         ASSERT_TRUE(pool.enqueue(t));
     EXPECT_TRUE(waitUntil([&] { return allFinished(next[0], next[1], next[2]); }));
 }
+
+// A stream of short tasks in bursts: idle workers are handed new tasks and tasks taken off
+// the list while the producer is at work, and take queued tasks themselves once it is quiet.
+// One worker runs them in queue order; every task runs once.
+TEST(WorkerPool, AStreamOfShortTasksRunsEachTaskOnceAndInOrderOnOneWorker)
+{
+    for (int workers : {1, 4})
+    {
+        SCOPED_TRACE(workers);
+        PlainPool pool(static_cast<unsigned>(workers));
+        pool.start();
+        bounded([&] { pool.awaitStarted(); });
+        std::mutex orderMutex;
+        std::vector<int> order;
+        std::vector<TaskPtr> tasks;
+        for (int i = 0; i < 20000; ++i)
+        {
+            tasks.push_back(task());
+            tasks.back()->m_hook = [&, i](TestTask&)
+            {
+                std::lock_guard<std::mutex> lock(orderMutex);
+                order.push_back(i);
+            };
+        }
+        bounded(
+            [&]
+            {
+                for (size_t i = 0; i < tasks.size(); ++i)
+                {
+                    ASSERT_TRUE(pool.enqueue(tasks[i]));
+                    if (i % 1000 == 999)
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
+                }
+                pool.awaitIdle(0);
+            },
+            milliseconds(60000));
+        ASSERT_EQ(order.size(), tasks.size());
+        for (const TaskPtr& t : tasks)
+            ASSERT_TRUE(t->hasFinished() && t->runs == 1);
+        if (workers == 1)
+            for (size_t i = 0; i < order.size(); ++i)
+                ASSERT_EQ(order[i], static_cast<int>(i));
+        bounded([&] { pool.stop(IKvWorkerThreads::Join); });
+    }
+}
+
+// Idle workers wait for a producer at work to hand them tasks; a pause must still let them
+// go while the producer keeps queuing (it would otherwise wait for the producer to stop),
+// and the resume runs what was queued meanwhile. The producer queues the same tasks again
+// and again, so that nothing but the pool holds it up.
+TEST(WorkerPool, PauseReturnsWhileAProducerKeepsQueuing)
+{
+    PlainPool pool(3);
+    pool.start();
+    bounded([&] { pool.awaitStarted(); });
+    std::vector<TaskPtr> tasks;
+    for (int i = 0; i < 64; ++i)
+        tasks.push_back(task());
+    std::atomic<bool> producing{true};
+    std::atomic<long> accepted{0};
+    Call producer(
+        [&]
+        {
+            for (size_t i = 0; producing; ++i)
+                if (pool.enqueue(tasks[i % tasks.size()]))
+                    ++accepted;
+        });
+    std::this_thread::sleep_for(milliseconds(20));
+    bounded([&] { pool.pause(IKvWorkerThreads::Join); });
+    const long atPause = accepted;
+    EXPECT_TRUE(waitUntil([&] { return accepted > atPause; }));
+    producing = false;
+    ASSERT_TRUE(producer.finished());
+    pool.resume();
+    bounded([&] { pool.awaitIdle(0); }, milliseconds(60000));
+    long runs = 0;
+    for (const TaskPtr& t : tasks)
+        runs += t->runs;
+    EXPECT_EQ(runs, accepted.load());
+}
