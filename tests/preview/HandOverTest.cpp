@@ -125,37 +125,35 @@ TEST(HandOver, TheQueueHandsOutItsOldestWaitingItemFirst)
 {
     TKvSharedBlockingQueue<TestTask, TaskPtr> queue;
     const int place = queue.claimPlace();
-    TaskPtr a = task(), b = task(), c = task(), got;
+    // Parks the worker, queues the item and answers what the worker was handed.
+    const auto handedOnEnqueue = [&](const TaskPtr& item)
+    {
+        queue.m_handOver.park(place);
+        queue.enqueue(item);
+        TaskPtr got;
+        if (!queue.m_handOver.collect(place, got))
+            EXPECT_FALSE(queue.m_handOver.unpark(place, got));
+        return got;
+    };
+    TaskPtr a = task(), b = task(), c = task();
 
     queue.enqueue(a); // nobody parked: listed, with its permit
-    queue.m_handOver.park(place);
-    queue.enqueue(b);
-    ASSERT_TRUE(queue.m_handOver.collect(place, got));
-    EXPECT_EQ(got, a);
+    EXPECT_EQ(handedOnEnqueue(b), a);
     EXPECT_EQ(queue.size(), 1);
     EXPECT_EQ(queue.m_items.available(), 1);
 
     // b waits with its permit: c is listed behind it, b handed out.
-    queue.m_handOver.park(place);
-    queue.enqueue(c);
-    ASSERT_TRUE(queue.m_handOver.collect(place, got));
-    EXPECT_EQ(got, b);
+    EXPECT_EQ(handedOnEnqueue(c), b);
     EXPECT_EQ(queue.dequeue(), c);
     ASSERT_TRUE(queue.m_items.tryAcquire());
 
     // Nothing waits: the new item goes to the parked worker without the list.
-    queue.m_handOver.park(place);
-    queue.enqueue(a);
-    ASSERT_TRUE(queue.m_handOver.collect(place, got));
-    EXPECT_EQ(got, a);
+    EXPECT_EQ(handedOnEnqueue(a), a);
     EXPECT_EQ(queue.size(), 0);
     EXPECT_EQ(queue.m_items.available(), 0);
 
     queue.close(0);
-    queue.m_handOver.park(place);
-    queue.enqueue(b);
-    EXPECT_FALSE(queue.m_handOver.collect(place, got));
-    EXPECT_FALSE(queue.m_handOver.unpark(place, got));
+    EXPECT_TRUE(handedOnEnqueue(b).isNull());
     EXPECT_EQ(queue.size(), 1);
     queue.releasePlace(place);
 }
