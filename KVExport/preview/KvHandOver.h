@@ -97,8 +97,8 @@ public:
 
     // Counts the producers' items: a parked worker that sees the count move knows that a
     // producer is at work and will hand it an item.
-    void noteItem() { m_items.fetch_add(1, std::memory_order_relaxed); }
-    std::uint32_t items() const { return m_items.load(std::memory_order_relaxed); }
+    void noteQueued() { m_queued.fetch_add(1, std::memory_order_relaxed); }
+    std::uint32_t queuedCount() const { return m_queued.load(std::memory_order_relaxed); }
 
 private:
     struct alignas(64) Place
@@ -115,7 +115,7 @@ private:
     // enqueue, changed when a worker parks, unparks or is taken.
     alignas(64) std::atomic<std::uint32_t> m_parked{0};
     // On the same cache line: a producer changes both.
-    std::atomic<std::uint32_t> m_items{0};
+    std::atomic<std::uint32_t> m_queued{0};
     // Bits of the places that belong to a worker.
     alignas(64) std::atomic<std::uint32_t> m_claimed{0};
     Place m_places[kPlaces];

@@ -91,7 +91,7 @@ public:
     // takes the item into its list.
     void enqueue(Ptr item)
     {
-        m_handOver.noteItem();
+        m_handOver.noteQueued();
         if (m_handOver.anyParked() && m_items.available() == 0 && !isClosed() && m_handOver.handOver(item))
             return;
         {
@@ -137,7 +137,7 @@ public:
             m_items.acquire(sleep);
             return item;
         }
-        std::uint32_t now = m_handOver.items();
+        std::uint32_t now = m_handOver.queuedCount();
         if (now == seen && m_items.tryAcquire())
             return item;
         seen = now;
@@ -148,7 +148,7 @@ public:
         {
             if (m_handOver.collect(place, item))
                 return item;
-            now = m_handOver.items();
+            now = m_handOver.queuedCount();
             if (now != seen)
             {
                 seen = now;
