@@ -1,6 +1,7 @@
 #include "Ge/GeMatrix3d.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 const OdGeMatrix3d OdGeMatrix3d::kIdentity;
@@ -268,10 +269,20 @@ OdGeMatrix3d OdGeMatrix3d::mirroring(const OdGeVector3d& lineDirection)
 
 OdGeMatrix3d OdGeMatrix3d::planeToWorldOf(const OdGeVector3d& normal)
 {
-    const double len = normal.length();
-    if (len <= 0.0)
-        return OdGeMatrix3d();
-    const OdGeVector3d n(normal.x / len, normal.y / len, normal.z / len);
+    // A normal whose square leaves a double's range (as long as 1e308, or as short as
+    // 1e-200) is scaled by its largest component first, so that it still gives its direction.
+    OdGeVector3d direction = normal;
+    double len = normal.length();
+    if (!std::isfinite(len) || len < 1e-150)
+    {
+        const double largest = std::max({std::fabs(normal.x), std::fabs(normal.y), std::fabs(normal.z)});
+        if (!(largest > 0.0) || !std::isfinite(normal.x) || !std::isfinite(normal.y) ||
+            !std::isfinite(normal.z))
+            return OdGeMatrix3d();
+        direction = OdGeVector3d(normal.x / largest, normal.y / largest, normal.z / largest);
+        len = direction.length();
+    }
+    const OdGeVector3d n(direction.x / len, direction.y / len, direction.z / len);
     if (std::fabs(n.x) < 1e-12 && std::fabs(n.y) < 1e-12 && n.z > 0)
         return OdGeMatrix3d();
     // The arbitrary axis algorithm of the drawing format.

@@ -1290,8 +1290,8 @@ void CKvVectorizer::appendArcExtremes(std::vector<OdGePoint3d>& out, const OdGeP
                 double along = std::fmod(sweep >= 0 ? peak - start : start - peak, kTwoPi);
                 if (along < 0)
                     along += kTwoPi;
-                if (along > std::fabs(sweep))
-                    continue; // beyond the arc: an end is the extreme
+                if (!(along <= std::fabs(sweep)))
+                    continue; // beyond the arc (an end is the extreme), or not a number
                 const int k = int(std::floor(along / dt));
                 pick(k);
                 pick(k + 1);
